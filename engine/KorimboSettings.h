@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Every user setting of the program, named after its key in Korimbo.ini.
+//
+// A plain record: the settings file layer fills it, the window and the options
+// dialog assign it, and the engine reads it. Nothing here is range-checked;
+// each consumer decides what an out-of-range value means. Until the settings
+// are read, every flag is false, every number 0 and the punctuation set empty.
+struct TKorimboSettings {
+    bool CopyToClipboard = false;
+    bool WarnCopiedToClipboard = false;
+    bool NoStartEndInSpace = false;
+    bool UseUppercase = false;
+    bool UseLowercase = false;
+    bool UseNumbers = false;
+    bool UsePunctuation = false;
+    bool UseSpace = false;
+    std::string PunctuationSet;
+    bool ForceCharFromEachSelectedCharSet = false;
+    bool ForceCharFromEachSelectedCharSetNotSpace = false;
+    std::uint8_t UseRNG = 0;
+    std::int32_t PasswordLength = 0;
+    std::int32_t PasswordStrength = 0;
+    bool TargetPasswordByLength = false;
+};
+
+// Values of UseRNG that name a source; any other value names none.
+inline constexpr std::uint8_t rngMouseMovement = 0;
+inline constexpr std::uint8_t rngCryptoAPI = 1;
