@@ -1,0 +1,1 @@
+# SetControlsEnabled: target_sources(korimbo_common ...)

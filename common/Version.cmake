@@ -1,0 +1,1 @@
+# korimbo_version: the version block and GetFileVersionNumbers/GetFileVersionString

@@ -1,0 +1,1 @@
+# message boxes, hyperlink label, About box: target_sources(korimbo_common ...)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "KorimboSettings.h"
+#include "LargeDivision.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+/// Fills bytes 0 to bits/8 - 1 of a zeroed number with random data and
+/// returns true; false when no data was obtained (the source has already told
+/// the user why, or the user cancelled). `bits` is a multiple of 8 from 8 to
+/// MaxStrengthBits.
+using TGetRandomData = std::function<bool(int bits, TLargeNumber& buffer)>;
+
+// Question texts of the retry rule. Line breaks are LF CR.
+extern const std::string_view MsgPasswordNotValidTryAgain;
+extern const std::string_view MsgTenAttemptsTryAgain;
+
+/// The questions of the retry rule; each returns true for Yes.
+struct TGenerationQuestions {
+    /// Mouse source only, after every invalid password.
+    std::function<bool()> TryAgain;
+    /// After ten invalid passwords in a row: Yes grants ten more attempts.
+    std::function<bool()> TryTenMore;
+};
+
+enum class TGenerateOutcome {
+    Valid,        ///< the password meets the rules
+    Invalid,      ///< the user declined to go on; the last invalid password is kept
+    NoRandomData, ///< the source gave nothing; the password is empty
+};
+
+/// Writes the number out in base N (N = charset size, 2 to 255), most
+/// significant digit first, without leading zero digits; zero gives the
+/// set's first character. Appends nothing else: `password` must be empty.
+void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::string& password);
+
+/// One attempt by strength: draws `bits` rounded up to whole bytes, converts,
+/// and pads at the front with the set's first character until the entropy
+/// reaches `bits`. Returns false when no random data was obtained.
+bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string& password,
+                                const TGetRandomData& getRandomData);
+
+/// One attempt by length: the bits that `length` characters carry, rounded
+/// up; the result is cut alternately at the front and the back to `length`.
+bool GeneratePasswordByLength(std::string_view charset, int length, std::string& password,
+                              const TGetRandomData& getRandomData);
+
+/// Brings a requested strength into 1..MaxStrengthBits, or a requested length
+/// into 1..MaxPasswordLength(charset).
+int ClampTarget(std::string_view charset, bool byLength, int value);
+
+/// The generate-and-check loop: attempts until a password is valid, the user
+/// declines to go on, or no random data is obtained. `target` is clamped
+/// with ClampTarget first. TryAgain is asked only when settings.UseRNG is
+/// rngMouseMovement. Working copies are wiped.
+TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::string_view charset,
+                                       bool byLength, int target, const TGetRandomData& getRandomData,
+                                       const TGenerationQuestions& questions, std::string& password);

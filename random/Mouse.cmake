@@ -1,0 +1,1 @@
+# korimbo_random: TMouseRNG and TRandomGenerator_F

@@ -1,0 +1,1 @@
+# korimbo_osrandom: the kernel generator

@@ -1,0 +1,1 @@
+# korimbo_settings: TIniFile and TKorimboIniFile

@@ -1,0 +1,1 @@
+# korimbo_options: TfrmOptions
