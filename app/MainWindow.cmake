@@ -1,0 +1,1 @@
+# TfrmKorimbo, TSpinEdit and the korimbo executable

@@ -1,0 +1,1 @@
+# the printout: target_sources(korimbo_mainwindow ...)
