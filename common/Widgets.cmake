@@ -1,1 +1,4 @@
-# message boxes, hyperlink label, About box: target_sources(korimbo_common ...)
+# Message boxes, the hyperlink label and the About box.
+target_sources(korimbo_common PRIVATE
+  MessageBoxes.cpp
+)

@@ -1,0 +1,107 @@
+#include "MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include <string>
+
+namespace {
+
+QString& storedTitle()
+{
+    static QString title;
+    return title;
+}
+
+// Our texts break lines with LF CR; a CR shown by the label would be a second
+// break (or a stray glyph), so each pair, and any CR LF or lone CR that slips
+// in, becomes one LF.
+QString toDisplayText(std::string_view text)
+{
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            const char pairedWith = c == '\n' ? '\r' : '\n';
+            if (i + 1 < text.size() && text[i + 1] == pairedWith)
+                ++i;
+            lines += '\n';
+        } else {
+            lines += c;
+        }
+    }
+    return QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size()));
+}
+
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, std::string_view text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton,
+                                    QMessageBox::StandardButton escapeButton, QWidget* parent)
+{
+    const QString shown = toDisplayText(text);
+    QMessageBox box(icon, ApplicationTitle(), shown, buttons, parent);
+    // Messages can quote user input such as the punctuation set; "<b>" there
+    // must show as typed, not as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(escapeButton);
+    box.setAccessibleName(ApplicationTitle());
+    box.setAccessibleDescription(shown);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void showOkBox(QMessageBox::Icon icon, std::string_view text, QWidget* parent)
+{
+    showBox(icon, text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, parent);
+}
+
+} // namespace
+
+void ShowPlainMessage(std::string_view text, QWidget* parent)
+{
+    showOkBox(QMessageBox::NoIcon, text, parent);
+}
+
+void ShowErrorMessage(std::string_view text, QWidget* parent)
+{
+    showOkBox(QMessageBox::Critical, text, parent);
+}
+
+void ShowWarningMessage(std::string_view text, QWidget* parent)
+{
+    showOkBox(QMessageBox::Warning, text, parent);
+}
+
+bool AskWarningYesNo(std::string_view text, QWidget* parent)
+{
+    // Yes is the default, as in the platform's own Yes/No box: Enter goes on
+    // with what was asked ("Try again?"). Esc and the close box answer No.
+    return showBox(QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes, QMessageBox::No, parent)
+        == QMessageBox::Yes;
+}
+
+void ShowInformationMessage(std::string_view text, QWidget* parent)
+{
+    showOkBox(QMessageBox::Information, text, parent);
+}
+
+void ShowApplicationException(const std::exception& error, QWidget* parent)
+{
+    std::string message = error.what();
+    if (!message.empty() && message.back() != '.')
+        message += '.';
+    ShowErrorMessage(message, parent);
+}
+
+QString ApplicationTitle()
+{
+    const QString& title = storedTitle();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+void SetApplicationTitle(const QString& title)
+{
+    storedTitle() = title;
+}
