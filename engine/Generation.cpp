@@ -1,0 +1,279 @@
+#include "Generation.h"
+
+#include "Charset.h"
+#include "Validity.h"
+#include "WipeString.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+const std::string_view MsgPasswordNotValidTryAgain =
+    "The password generated is not valid\n\r"
+    "according to the options you have selected.\n\r"
+    "\n\r"
+    "Try again?";
+const std::string_view MsgTenAttemptsTryAgain =
+    "After 10 attempts to generate a valid password according to the options selected, "
+    "no valid password has been generated.\n\r\n\r"
+    "You may wish to revise your options to remove one or more constraints when checking "
+    "if a password generated is valid\n\r\n\r"
+    "Do you wish to try another 10 times to genreate a valid password?";
+
+namespace {
+
+using u64 = std::uint64_t;
+using u128 = unsigned __int128;
+
+constexpr std::size_t LimbCount = (LargeNumberBytes + 7) / 8;
+constexpr std::size_t MaxDigits = LargeNumberBytes * 8; // base 2 is the longest numeral
+
+bool UsableCharset(std::string_view charset)
+{
+    return charset.size() >= 2 && charset.size() <= MaxCharsetSize;
+}
+
+// Division of a two-limb number by a normalised one-limb divisor with a
+// precomputed reciprocal (Moeller and Granlund, "Improved division by
+// invariant integers", 2011): two multiplications instead of a hardware
+// divide per limb.
+struct TLimbDivisor {
+    u64 d;     // the divisor shifted until its top bit is set
+    u64 v;     // floor((2^128 - 1) / d) - 2^64
+    int shift; // how far it was shifted
+
+    explicit TLimbDivisor(u64 divisor)
+        : d(divisor << std::countl_zero(divisor)),
+          v(static_cast<u64>(~u128(0) / d)),
+          shift(std::countl_zero(divisor))
+    {
+    }
+
+    // (r * 2^64 + limb) / divisor for r < divisor; r becomes the remainder.
+    u64 Divide(u64& r, u64 limb) const
+    {
+        const u64 u1 = shift == 0 ? r : (r << shift) | (limb >> (64 - shift));
+        const u64 u0 = limb << shift;
+        const u128 p = u128(v) * u1 + ((u128(u1) << 64) | u0);
+        u64 q = static_cast<u64>(p >> 64) + 1;
+        u64 rem = u0 - q * d;
+        if (rem > static_cast<u64>(p)) {
+            --q;
+            rem += d;
+        }
+        if (rem >= d) {
+            ++q;
+            rem -= d;
+        }
+        r = rem >> shift;
+        return q;
+    }
+};
+
+// Division of a limb by the small base through a multiplication:
+// m = ceil(2^(64+s) / n) - 2^64 with 2^s >= n is exact for every 64-bit value.
+struct TDigitDivisor {
+    u64 n;
+    u64 m;
+    int s;
+
+    explicit TDigitDivisor(u64 base)
+        : n(base), s(std::bit_width(base - 1))
+    {
+        const u128 scaled = u128(1) << (64 + s);
+        m = static_cast<u64>((scaled + base - 1) / base - (u128(1) << 64));
+    }
+
+    u64 Divide(u64 x, u64& digit) const
+    {
+        const u64 q = static_cast<u64>(((((u128(x) * m) >> 64) + x) >> s));
+        digit = x - q * n;
+        return q;
+    }
+};
+
+int StrengthRequest(int bits)
+{
+    const int clamped = std::clamp(bits, 8, MaxStrengthBits);
+    return (clamped + 7) / 8 * 8;
+}
+
+} // namespace
+
+void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::string& password)
+{
+    if (!UsableCharset(charset))
+        return;
+    const u64 base = charset.size();
+
+    // The largest power of the base that fits a limb: one long division by it
+    // yields that many digits at once.
+    u64 power = base;
+    int digitsPerLimb = 1;
+    while (power <= std::numeric_limits<u64>::max() / base) {
+        power *= base;
+        ++digitsPerLimb;
+    }
+    const TLimbDivisor limbDivisor(power);
+    const TDigitDivisor digitDivisor(base);
+
+    std::array<u64, LimbCount> limbs{};
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(limbs.data(), number.data(), LargeNumberBytes);
+    } else {
+        for (std::size_t i = 0; i < LargeNumberBytes; ++i)
+            limbs[i / 8] |= u64(number[i]) << (8 * (i % 8));
+    }
+    std::size_t used = LimbCount;
+    while (used > 0 && limbs[used - 1] == 0)
+        --used;
+
+    // Filled from the back, least significant digit first.
+    char digits[MaxDigits];
+    char* const end = digits + MaxDigits;
+    char* out = end;
+    while (used > 0) {
+        u64 chunk = 0;
+        for (std::size_t i = used; i-- > 0;)
+            limbs[i] = limbDivisor.Divide(chunk, limbs[i]);
+        while (used > 0 && limbs[used - 1] == 0)
+            --used;
+
+        u64 digit = 0;
+        if (used > 0) {
+            // An inner chunk: all its digits, zeros included.
+            for (int i = 0; i < digitsPerLimb; ++i) {
+                chunk = digitDivisor.Divide(chunk, digit);
+                *--out = charset[digit];
+            }
+        } else {
+            // The leading chunk, which is never zero here: no leading zeros.
+            while (chunk != 0) {
+                chunk = digitDivisor.Divide(chunk, digit);
+                *--out = charset[digit];
+            }
+        }
+    }
+    if (out == end)
+        *--out = charset[0];
+
+    password.assign(out, static_cast<std::size_t>(end - out));
+    WipeBytes(out, static_cast<std::size_t>(end - out));
+    WipeBytes(limbs.data(), sizeof limbs);
+}
+
+bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string& password,
+                                const TGetRandomData& getRandomData)
+{
+    WipeString(password);
+    password.clear();
+    if (!UsableCharset(charset) || !getRandomData)
+        return false;
+    bits = std::clamp(bits, 1, MaxStrengthBits);
+
+    TLargeNumber number;
+    LargeZero(number);
+    const bool ok = getRandomData(StrengthRequest(bits), number);
+    if (ok) {
+        RandomDataToPassword(charset, number, password);
+
+        // The padded length is found first so the password is rebuilt once,
+        // in a buffer of its final size, instead of growing and leaving
+        // copies of itself in freed memory.
+        const double bitsPerChar = BitsPerChar(charset);
+        std::size_t length = password.size();
+        while (static_cast<double>(length) * bitsPerChar < bits)
+            ++length;
+        if (length > password.size()) {
+            std::string padded;
+            padded.reserve(length);
+            padded.append(length - password.size(), charset[0]);
+            padded.append(password);
+            WipeString(password);
+            password.swap(padded);
+            WipeString(padded);
+        }
+    }
+    WipeBytes(number.data(), number.size());
+    return ok;
+}
+
+bool GeneratePasswordByLength(std::string_view charset, int length, std::string& password,
+                              const TGetRandomData& getRandomData)
+{
+    WipeString(password);
+    password.clear();
+    if (!UsableCharset(charset))
+        return false;
+    length = std::clamp(length, 1, MaxPasswordLength(charset));
+
+    const long double x = static_cast<long double>(length) * BitsPerChar(charset);
+    const auto whole = static_cast<long long>(x);
+    const long long bits = whole + (x > static_cast<long double>(whole) ? 1 : 0);
+
+    const bool ok = GeneratePasswordByStrength(charset, static_cast<int>(std::min<long long>(bits, MaxStrengthBits)),
+                                               password, getRandomData);
+
+    // Deleting first, last, first, ... in turn removes the larger half of the
+    // surplus from the front.
+    const auto target = static_cast<std::size_t>(length);
+    if (password.size() > target) {
+        const std::size_t surplus = password.size() - target;
+        const std::size_t front = (surplus + 1) / 2;
+        std::memmove(password.data(), password.data() + front, target);
+        WipeBytes(password.data() + target, surplus);
+        password.resize(target);
+    }
+    return ok;
+}
+
+int ClampTarget(std::string_view charset, bool byLength, int value)
+{
+    const int maximum = byLength ? MaxPasswordLength(charset) : MaxStrengthBits;
+    return std::clamp(value, 1, std::max(maximum, 1));
+}
+
+TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::string_view charset,
+                                       bool byLength, int target, const TGetRandomData& getRandomData,
+                                       const TGenerationQuestions& questions, std::string& password)
+{
+    WipeString(password);
+    password.clear();
+    if (!UsableCharset(charset))
+        return TGenerateOutcome::NoRandomData;
+    target = ClampTarget(charset, byLength, target);
+
+    // An unset question counts as No: the loop must end on its own.
+    const auto ask = [](const std::function<bool()>& question) { return question && question(); };
+
+    std::string attempt;
+    int attempts = 0;
+    TGenerateOutcome outcome = TGenerateOutcome::Invalid;
+    bool done = false;
+    while (!done) {
+        const bool ok = byLength ? GeneratePasswordByLength(charset, target, attempt, getRandomData)
+                                 : GeneratePasswordByStrength(charset, target, attempt, getRandomData);
+        if (!ok) {
+            WipeString(attempt);
+            return TGenerateOutcome::NoRandomData;
+        }
+        done = IsPasswordValid(settings, attempt);
+        if (done)
+            outcome = TGenerateOutcome::Valid;
+        if (!done && settings.UseRNG == rngMouseMovement && !ask(questions.TryAgain))
+            done = true;
+        if (!done) {
+            ++attempts;
+            if (attempts == 10) {
+                if (ask(questions.TryTenMore))
+                    attempts = 0;
+                else
+                    done = true;
+            }
+        }
+    }
+    password.swap(attempt);
+    WipeString(attempt);
+    return outcome;
+}
