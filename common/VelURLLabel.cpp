@@ -1,0 +1,71 @@
+#include "VelURLLabel.h"
+
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPointer>
+#include <QUrl>
+
+TVelURLLabel::TVelURLLabel(QWidget* parent)
+    : QLabel(parent)
+    , FHoverColor(0xFF, 0x00, 0x00)
+    , FNormalColor(0x00, 0x00, 0xFF)
+{
+    setFontColor(FNormalColor);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TVelURLLabel::enterEvent(QEnterEvent* event)
+{
+    QLabel::enterEvent(event);
+    setFontColor(FHoverColor);
+    repaint();
+}
+
+void TVelURLLabel::leaveEvent(QEvent* event)
+{
+    QLabel::leaveEvent(event);
+    setFontColor(FNormalColor);
+    update();
+}
+
+void TVelURLLabel::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        FPressed = true;
+}
+
+void TVelURLLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    // Like a button, the click counts only when the press began on the label
+    // and the release ends on it: sliding off is the user's way to back out.
+    const bool wasPressed = FPressed;
+    FPressed = false;
+    if (wasPressed && rect().contains(event->position().toPoint()))
+        Click();
+}
+
+void TVelURLLabel::Click()
+{
+    QPointer<TVelURLLabel> self(this);
+    emit clicked();
+    // The click handler may have closed the dialog that holds the label.
+    if (!self || FURL.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl(FURL));
+}
+
+void TVelURLLabel::setFontColor(const QColor& color)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, color);
+    setPalette(colours);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+
+class QEnterEvent;
+class QEvent;
+class QMouseEvent;
+
+// A label that behaves like a web link: underlined, NormalColor while the
+// pointer is away and HoverColor while it is over the label, hand cursor, and
+// a click that opens URL with the desktop's handler for it.
+//
+// The properties only store their values: a colour changed while the pointer
+// is away shows after the pointer has next entered and left the label.
+class TVelURLLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QColor NormalColor READ NormalColor WRITE setNormalColor)
+    Q_PROPERTY(QColor HoverColor READ HoverColor WRITE setHoverColor)
+    Q_PROPERTY(QString URL READ URL WRITE setURL)
+
+public:
+    explicit TVelURLLabel(QWidget* parent = nullptr);
+
+    QColor NormalColor() const { return FNormalColor; }
+    void setNormalColor(const QColor& color) { FNormalColor = color; }
+    QColor HoverColor() const { return FHoverColor; }
+    void setHoverColor(const QColor& color) { FHoverColor = color; }
+    QString URL() const { return FURL; }
+    void setURL(const QString& url) { FURL = url; }
+
+signals:
+    /// A completed click on the label, emitted before the address is opened.
+    void clicked();
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    /// The label's click processing: OnClick first, then the address.
+    virtual void Click();
+
+private:
+    void setFontColor(const QColor& color);
+
+    QColor FHoverColor;
+    QColor FNormalColor;
+    QString FURL;
+    bool FPressed = false;
+};
