@@ -1,1 +1,9 @@
 # korimbo_settings: TIniFile and TKorimboIniFile
+add_library(korimbo_settings STATIC
+  IniText.cpp IniText.h
+  IniFile.cpp IniFile.h
+  IniFileConsts.h
+  KorimboIniFile.cpp KorimboIniFile.h
+)
+target_include_directories(korimbo_settings PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(korimbo_settings PUBLIC korimbo_engine PRIVATE korimbo_version)

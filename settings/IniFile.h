@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Raised when the settings file cannot be saved. The message is
+/// "Unable to write to <file name as given>", without a full stop.
+class EIniFileWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// An INI file bound to one file name. The name is kept as given and resolved
+/// against the current directory on every read and write.
+///
+/// Reads go to the file each time (a missing or unreadable file reads as
+/// empty) and see every write made through this object before. Writes are
+/// held in the object until UpdateFile, which saves them all at once: the new
+/// file is written beside the old one and then takes its place, so a failed
+/// save leaves the previous file exactly as it was. Writes that were never
+/// saved are dropped with the object.
+class TIniFile {
+public:
+    explicit TIniFile(std::string fileName);
+    virtual ~TIniFile();
+
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
+
+    const std::string& FileName() const { return FFileName; }
+
+    /// The key's value, empty when present with an empty value; `defaultValue`
+    /// only when the file, the section or the key is missing.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    /// The key's value as an integer (see ParseIniInteger), or `defaultValue`
+    /// when it is missing or is not such a number.
+    std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                             std::int32_t defaultValue) const;
+    /// Any non-zero integer is true; otherwise as ReadInteger.
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    /// Decimal, with a leading "-" when negative.
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    /// "1" or "0".
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+
+    /// Saves every pending write into the file, keeping all its other lines.
+    /// A file that is a symbolic link stays one: the file it leads to is
+    /// replaced. An existing file keeps its permissions; a new one gets those
+    /// of any newly created file. Raises EIniFileWriteError when the file
+    /// cannot be written; the writes then stay pending.
+    void UpdateFile();
+
+private:
+    struct TPendingWrite {
+        std::string Section;
+        std::string Key;
+        std::string Value;
+    };
+
+    std::string ReadCurrentText() const;
+    [[noreturn]] void FailWrite() const;
+
+    std::string FFileName;
+    std::vector<TPendingWrite> FPending;
+};

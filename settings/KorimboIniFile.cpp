@@ -1,0 +1,81 @@
+#include "KorimboIniFile.h"
+
+#include "CharConsts.h"
+#include "VelGeneral.h"
+
+TKorimboIniFile::TKorimboIniFile(const std::string& fileName) : TIniFile(fileName) {}
+
+TKorimboIniFile::~TKorimboIniFile() = default;
+
+bool TKorimboIniFile::ReadSettings()
+{
+    ReadIniFile();
+    return true;
+}
+
+bool TKorimboIniFile::WriteSettings()
+{
+    WriteIniFile();
+    UpdateFile();
+    return true;
+}
+
+void TKorimboIniFile::ReadIniFile()
+{
+    CopyToClipboard = ReadBool(SectionOptions, KeyCopyToClipboard, true);
+    WarnCopiedToClipboard = ReadBool(SectionOptions, KeyWarnCopiedToClipboard, true);
+    NoStartEndInSpace = ReadBool(SectionOptions, KeyNoStartEndInSpace, false);
+
+    UseUppercase = ReadBool(SectionCharacterSets, KeyUseUppercase, true);
+    UseLowercase = ReadBool(SectionCharacterSets, KeyUseLowercase, true);
+    UseNumbers = ReadBool(SectionCharacterSets, KeyUseNumbers, true);
+    UsePunctuation = ReadBool(SectionCharacterSets, KeyUsePunctuation, true);
+    UseSpace = ReadBool(SectionCharacterSets, KeyUseSpace, true);
+    PunctuationSet = ReadString(SectionCharacterSets, KeyPunctuationSet, DefaultPunctuationSet);
+    ForceCharFromEachSelectedCharSet =
+        ReadBool(SectionCharacterSets, KeyForceCharFromEachSelectedCharSet, false);
+    ForceCharFromEachSelectedCharSetNotSpace =
+        ReadBool(SectionCharacterSets, KeyForceCharFromEachSelectedCharSetNotSpace, true);
+
+    UseRNG = static_cast<std::uint8_t>(ReadInteger(SectionRNG, KeyUseRNG, rngMouseMovement) & 0xFF);
+
+    PasswordLength = ReadInteger(SectionGenerate, KeyPasswordLength, 8);
+    PasswordStrength = ReadInteger(SectionGenerate, KeyPasswordStrength, 128);
+    TargetPasswordByLength = ReadBool(SectionGenerate, KeyTargetPasswordByLength, false);
+}
+
+void TKorimboIniFile::WriteIniFile()
+{
+    int major = 0;
+    int minor = 0;
+    int release = 0;
+    int build = 0;
+    GetFileVersionNumbers("", major, minor, release, build);
+    WriteString(SectionKorimbo, KeyVersion, GetFileVersionString(""));
+    WriteInteger(SectionKorimbo, KeyMajorVersion, major);
+    WriteInteger(SectionKorimbo, KeyMinorVersion, minor);
+    WriteInteger(SectionKorimbo, KeyReleaseVersion, release);
+    WriteInteger(SectionKorimbo, KeyBuildVersion, build);
+    WriteInteger(SectionKorimbo, KeyBETAVersion, BETAVersionValue);
+
+    WriteBool(SectionOptions, KeyCopyToClipboard, CopyToClipboard);
+    WriteBool(SectionOptions, KeyWarnCopiedToClipboard, WarnCopiedToClipboard);
+    WriteBool(SectionOptions, KeyNoStartEndInSpace, NoStartEndInSpace);
+
+    WriteBool(SectionCharacterSets, KeyUseUppercase, UseUppercase);
+    WriteBool(SectionCharacterSets, KeyUseLowercase, UseLowercase);
+    WriteBool(SectionCharacterSets, KeyUseNumbers, UseNumbers);
+    WriteBool(SectionCharacterSets, KeyUsePunctuation, UsePunctuation);
+    WriteBool(SectionCharacterSets, KeyUseSpace, UseSpace);
+    WriteString(SectionCharacterSets, KeyPunctuationSet, PunctuationSet);
+    WriteBool(SectionCharacterSets, KeyForceCharFromEachSelectedCharSet,
+              ForceCharFromEachSelectedCharSet);
+    WriteBool(SectionCharacterSets, KeyForceCharFromEachSelectedCharSetNotSpace,
+              ForceCharFromEachSelectedCharSetNotSpace);
+
+    WriteInteger(SectionRNG, KeyUseRNG, UseRNG);
+
+    WriteInteger(SectionGenerate, KeyPasswordLength, PasswordLength);
+    WriteInteger(SectionGenerate, KeyPasswordStrength, PasswordStrength);
+    WriteBool(SectionGenerate, KeyTargetPasswordByLength, TargetPasswordByLength);
+}
