@@ -1,1 +1,7 @@
-# tests
+korimbo_add_test(MouseRNGTest GUI TIMEOUT 60
+  SOURCES MouseRNGTest.cpp
+  LIBS korimbo_random korimbo_common)
+
+# Opens the dialog for a look by hand or under xvfb-run; not a test.
+add_executable(MouseDialogDemo MouseDialogDemo.cpp)
+target_link_libraries(MouseDialogDemo PRIVATE korimbo_random korimbo_common)

@@ -1,0 +1,167 @@
+#include "RandomGenerator.h"
+
+#include "ControlsEnabled.h"
+#include "MouseRNG.h"
+#include "ui_RandomGenerator.h"
+
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
+
+#include <algorithm>
+#include <string.h>
+
+TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TRandomGenerator_F>())
+{
+    ui->setupUi(this);
+
+    // The labels size themselves to their captions; the instructions keep
+    // their width and wrap.
+    ui->lblStored->adjustSize();
+    ui->lblRequired->adjustSize();
+    ui->lblInstructions->resize(ui->lblInstructions->width(),
+                                ui->lblInstructions->heightForWidth(ui->lblInstructions->width()));
+
+    const QRect area = ui->MouseRNG->geometry();
+    FMouseRNGMargin = QPoint(width() - (area.x() + area.width()), height() - (area.y() + area.height()));
+    FStoredFromBottom = height() - ui->lblStored->y();
+    FRequiredFromBottom = height() - ui->lblRequired->y();
+    FButtonsFromBottom = height() - ui->pbOK->y();
+
+    connect(ui->pbOK, &QPushButton::clicked, this, &TRandomGenerator_F::pbOKClick);
+    connect(ui->pbCancel, &QPushButton::clicked, this, &TRandomGenerator_F::pbCancelClick);
+    connect(ui->MouseRNG, &TMouseRNG::OnByteGenerated, this, &TRandomGenerator_F::MouseRNGByteGenerated);
+}
+
+TRandomGenerator_F::~TRandomGenerator_F()
+{
+    // Bytes not taken by CopyRandomData must not stay behind in freed memory.
+    explicit_bzero(CollectedBytes.data(), CollectedBytes.size());
+}
+
+bool TRandomGenerator_F::Complete() const
+{
+    return BitsCollected >= BitsRequired;
+}
+
+void TRandomGenerator_F::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TRandomGenerator_F::FormShow()
+{
+    UpdateDisplay();
+    // A requirement met before any byte came in (0 or less) needs no
+    // collecting: sampling on would only fill the storage behind a usable OK.
+    if (!Complete())
+        ui->MouseRNG->setEnabled(true);
+}
+
+void TRandomGenerator_F::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+
+    // The anchors: the area follows all four edges, the rest the bottom.
+    const QPoint areaPos = ui->MouseRNG->pos();
+    ui->MouseRNG->SetBounds(areaPos.x(), areaPos.y(), width() - FMouseRNGMargin.x() - areaPos.x(),
+                            height() - FMouseRNGMargin.y() - areaPos.y());
+    ui->lblStored->move(ui->lblStored->x(), height() - FStoredFromBottom);
+    ui->lblRequired->move(ui->lblRequired->x(), height() - FRequiredFromBottom);
+    ui->pbOK->move(ui->pbOK->x(), height() - FButtonsFromBottom);
+    ui->pbCancel->move(ui->pbCancel->x(), height() - FButtonsFromBottom);
+
+    FormResize();
+}
+
+void TRandomGenerator_F::FormResize()
+{
+    for (QWidget* label : {static_cast<QWidget*>(ui->lblInstructions), static_cast<QWidget*>(ui->lblStored),
+                           static_cast<QWidget*>(ui->lblRequired)})
+        label->move((width() - label->width()) / 2, label->y());
+
+    QPushButton* ok = ui->pbOK;
+    QPushButton* cancel = ui->pbCancel;
+    const int gap = cancel->x() - (ok->x() + ok->width());
+    ok->move((width() - (ok->width() + gap + cancel->width())) / 2, ok->y());
+    cancel->move(ok->x() + ok->width() + gap, cancel->y());
+}
+
+void TRandomGenerator_F::UpdateDisplay()
+{
+    ui->lblRequired->setText(QStringLiteral("Bits required: %1").arg(BitsRequired));
+    ui->lblRequired->adjustSize();
+
+    const bool enough = Complete();
+    SetControlsEnabled(ui->pbOK, enough);
+    if (enough) {
+        ui->MouseRNG->setEnabled(false);
+        ui->MouseRNG->SetColor(clBtnFace());
+        ui->pbOK->setFocus();
+    }
+
+    ui->lblStored->setText(QStringLiteral("Bits generated: %1").arg(BitsCollected));
+    ui->lblStored->adjustSize();
+}
+
+void TRandomGenerator_F::MouseRNGByteGenerated(TMouseRNG* /*Sender*/, std::uint8_t random)
+{
+    // Once enough is in, the component is off and no byte should come; one
+    // that still does is not stored, so the bytes handed over are exactly
+    // those that completed the requirement.
+    if (Complete())
+        return;
+    const std::size_t position = static_cast<std::size_t>(BitsCollected) / 8;
+    if (position >= CollectedBytes.size()) {
+        // A requirement beyond the storage can never be met: stop collecting
+        // and leave OK disabled rather than report a part as the whole.
+        ui->MouseRNG->setEnabled(false);
+        return;
+    }
+    BitsCollected += 8;
+    CollectedBytes[position] = random;
+    UpdateDisplay();
+}
+
+void TRandomGenerator_F::CopyRandomData(int bits, std::uint8_t* destination)
+{
+    if (!destination || bits < 8 || BitsCollected < 8)
+        return;
+    const int stored = std::min<int>(BitsCollected / 8, static_cast<int>(CollectedBytes.size()));
+    const int count = std::min(bits / 8, stored);
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t& source = CollectedBytes[static_cast<std::size_t>(stored - 1 - i)];
+        destination[i] = source;
+        source = 0;
+    }
+    BitsCollected = 8 * (stored - count);
+}
+
+void TRandomGenerator_F::WipeRandomData()
+{
+    ui->MouseRNG->setEnabled(false);
+    explicit_bzero(CollectedBytes.data(), CollectedBytes.size());
+    BitsRequired = 0;
+    BitsCollected = 0;
+}
+
+void TRandomGenerator_F::pbOKClick()
+{
+    ui->MouseRNG->setEnabled(false);
+    accept();
+}
+
+void TRandomGenerator_F::pbCancelClick()
+{
+    ui->MouseRNG->setEnabled(false);
+    WipeRandomData();
+    QDialog::reject();
+}
+
+void TRandomGenerator_F::reject()
+{
+    pbCancelClick();
+}

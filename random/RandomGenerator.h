@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TMouseRNG;
+
+namespace Ui {
+class TRandomGenerator_F;
+}
+
+/// The modal dialog in which the user makes random data by moving the mouse.
+///
+/// Use: create it without a parent on the heap, set BitsRequired, exec(); on
+/// Accepted take the bytes with CopyRandomData, then delete the dialog.
+/// Cancel, Esc and the close box all end it with Rejected and wipe what was
+/// collected.
+///
+/// The storage of 8 MiB is part of the object itself, so the dialog must
+/// always be allocated with new, never on the stack.
+class TRandomGenerator_F : public QDialog {
+    Q_OBJECT
+
+public:
+    /// The most bits the storage can take: eight for each of its bytes.
+    static constexpr int MaxBitsStored = 8 * 8388608;
+
+    explicit TRandomGenerator_F(QWidget* parent = nullptr);
+    ~TRandomGenerator_F() override;
+
+    TRandomGenerator_F(const TRandomGenerator_F&) = delete;
+    TRandomGenerator_F& operator=(const TRandomGenerator_F&) = delete;
+
+    /// Bits to collect, set before the dialog is shown. Collection ends at
+    /// the first whole byte that reaches it; 0 or less is reached at once.
+    /// More than MaxBitsStored can never be reached, so OK stays disabled.
+    std::int32_t BitsRequired = 0;
+    /// Bits collected and not yet handed over; always a multiple of 8.
+    std::int32_t BitsCollected = 0;
+    /// The collected bytes in arrival order; the rest is zero.
+    std::array<std::uint8_t, 8388608> CollectedBytes{};
+
+    /// Hands over up to `bits` / 8 of the stored bytes, newest first, into
+    /// `destination` from byte 0 upward, and zeroes them in the storage.
+    /// Bytes not asked for stay stored and counted; destination bytes beyond
+    /// those stored are left untouched.
+    void CopyRandomData(int bits, std::uint8_t* destination);
+
+    /// The handler of the component's bytes; public so that tests can feed
+    /// chosen bytes.
+    void MouseRNGByteGenerated(TMouseRNG* Sender, std::uint8_t random);
+
+    /// Cancels from every path (the Cancel button, Esc, the close box).
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormShow();
+    void FormResize();
+    void UpdateDisplay();
+    void WipeRandomData();
+    void pbOKClick();
+    void pbCancelClick();
+    bool Complete() const;
+
+    std::unique_ptr<Ui::TRandomGenerator_F> ui;
+
+    // How far the anchored controls keep from the right and bottom edges,
+    // taken from the form as designed.
+    QPoint FMouseRNGMargin;
+    int FStoredFromBottom = 0;
+    int FRequiredFromBottom = 0;
+    int FButtonsFromBottom = 0;
+};
