@@ -1,5 +1,14 @@
-# Message boxes, the hyperlink label and the About box.
+# Message boxes, the hyperlink label, the About box and the program icon.
 target_sources(korimbo_common PRIVATE
   MessageBoxes.cpp
-  VelURLLabel.cpp
+  VelURLLabel.cpp VelURLLabel.h
+  About.cpp About.h About.ui
+  KorimboIcon.cpp KorimboIcon.h
+  resources/korimbo.qrc
 )
+set_target_properties(korimbo_common PROPERTIES AUTORCC ON)
+target_compile_definitions(korimbo_common PRIVATE KORIMBO_HOMEPAGE_URL="${KORIMBO_HOMEPAGE}")
+
+# Desktop integration: the menu entry and its icon in the hicolor theme.
+install(FILES desktop/korimbo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/korimbo.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
