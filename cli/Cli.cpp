@@ -1,0 +1,416 @@
+#include "Cli.h"
+
+#include "CharToSpoken.h"
+#include "Charset.h"
+#include "CliOptions.h"
+#include "EntropyText.h"
+#include "KorimboIniFile.h"
+#include "VelGeneral.h"
+#include "WipeString.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view UsageLine = "Usage: korimbo-cli [OPTION]...\n";
+
+constexpr std::string_view HelpText =
+    "Print random passwords by the rules of the Korimbo settings file.\n"
+    "\n"
+    "The settings are read from ./Korimbo.ini in the current directory, as the\n"
+    "window program reads them (the defaults when it is missing), and the file is\n"
+    "never written. The options below override them for this run only.\n"
+    "\n"
+    "  -l, --length=N          passwords of exactly N characters\n"
+    "  -s, --strength=BITS     passwords of at least BITS bits of entropy\n"
+    "                          (--length and --strength are alternatives)\n"
+    "      --upper, --no-upper             use or leave out the letters A to Z\n"
+    "      --lower, --no-lower             use or leave out the letters a to z\n"
+    "      --digits, --no-digits           use or leave out the digits 0 to 9\n"
+    "      --punctuation[=SET], --no-punctuation\n"
+    "                          use or leave out the punctuation characters; with\n"
+    "                          SET, use the characters of SET as punctuation\n"
+    "      --space, --no-space             use or leave out the space\n"
+    "      --rule=RULE         'all': every selected set must occur in a password,\n"
+    "                          the space included; 'no-space': every selected set\n"
+    "                          but the space; 'none': no such rule\n"
+    "      --no-edge-space     a password must not begin or end with a space\n"
+    "      --edge-space        it may\n"
+    "  -n, --count=K           print K passwords, one per line (default 1)\n"
+    "      --spoken            follow each password by its spoken form, one\n"
+    "                          indented line per character\n"
+    "      --entropy           follow each password by its entropy in bits,\n"
+    "                          with '.' as the decimal separator\n"
+    "      --settings=FILE     read the settings from FILE instead\n"
+    "  -q, --quiet             no warnings on standard error\n"
+    "  -h, --help              show this help and exit\n"
+    "      --version           show the version and exit\n"
+    "\n"
+    "The random data always comes from the operating system's generator: the\n"
+    "UseRNG setting is ignored, since the mouse source needs the window program.\n"
+    "A length above the maximum for the character set, or a strength above 8192\n"
+    "bits, is brought down to the maximum with a warning, as the window program's\n"
+    "spin edits do. A password that breaks the rules is discarded and drawn again;\n"
+    "after 10 in a row the program gives up.\n"
+    "\n"
+    "Exit status: 0 the passwords were written (also when the reader of a pipe\n"
+    "stops early); 1 the output could not be written; 2 bad options, settings file\n"
+    "or character set; 3 no valid password in 10 attempts; 4 the random source\n"
+    "failed.\n";
+
+// Message texts hold LF CR line breaks for the window's message boxes; a
+// terminal wants plain LF.
+std::string ForTerminal(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        result += text[i];
+        if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r')
+            ++i;
+    }
+    return result;
+}
+
+// The window asks whether to try ten more times; here the answer is always
+// No, so the question becomes a statement.
+std::string TenAttemptsStatement()
+{
+    std::string_view text = MsgTenAttemptsTryAgain;
+    const std::size_t question = text.rfind("\n\r\n\r");
+    if (question != std::string_view::npos)
+        text = text.substr(0, question);
+    std::string statement = ForTerminal(text);
+    if (!statement.empty() && statement.back() != '.')
+        statement += '.';
+    return statement;
+}
+
+std::string Message(std::string_view text)
+{
+    std::string line(CliProgramName);
+    line += ": ";
+    line += text;
+    line += '\n';
+    return line;
+}
+
+std::string ErrnoText(int error)
+{
+    return std::strerror(error);
+}
+
+void ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
+{
+    if (options.UseUppercase)
+        settings.UseUppercase = *options.UseUppercase;
+    if (options.UseLowercase)
+        settings.UseLowercase = *options.UseLowercase;
+    if (options.UseNumbers)
+        settings.UseNumbers = *options.UseNumbers;
+    if (options.UsePunctuation)
+        settings.UsePunctuation = *options.UsePunctuation;
+    if (options.PunctuationSet)
+        settings.PunctuationSet = *options.PunctuationSet;
+    if (options.UseSpace)
+        settings.UseSpace = *options.UseSpace;
+    if (options.NoStartEndInSpace)
+        settings.NoStartEndInSpace = *options.NoStartEndInSpace;
+    if (options.Rule) {
+        settings.ForceCharFromEachSelectedCharSet = *options.Rule == TCliRule::All;
+        settings.ForceCharFromEachSelectedCharSetNotSpace = *options.Rule == TCliRule::NoSpace;
+    }
+    if (options.Length) {
+        settings.TargetPasswordByLength = true;
+        settings.PasswordLength = *options.Length;
+    } else if (options.Strength) {
+        settings.TargetPasswordByLength = false;
+        settings.PasswordStrength = *options.Strength;
+    }
+}
+
+// Reads a file named on the command line far enough to know it can serve as
+// settings: readable, and text rather than a program or an image.
+std::string CheckNamedSettingsFile(const std::string& name)
+{
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0)
+        return "cannot read the settings file '" + name + "': " + ErrnoText(errno);
+    if (S_ISDIR(status.st_mode))
+        return "cannot read the settings file '" + name + "': " + ErrnoText(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return "cannot read the settings file '" + name + "': it is not a regular file";
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "cannot read the settings file '" + name + "': " + ErrnoText(errno);
+    std::string problem;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = "cannot read the settings file '" + name + "': " + ErrnoText(errno);
+            break;
+        }
+        if (got == 0)
+            break;
+        if (std::memchr(buffer, '\0', static_cast<std::size_t>(got)) != nullptr) {
+            problem = "'" + name + "' is not a settings file: it holds binary data";
+            break;
+        }
+    }
+    ::close(fd);
+    return problem;
+}
+
+// The usual file: what the window program would do with it, defaults when it
+// cannot be read, but the user hears about a file that is there and unusable.
+std::string CheckUsualSettingsFile(const std::string& name)
+{
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0)
+        return errno == ENOENT ? std::string() : "cannot read " + name + " (" + ErrnoText(errno) + ")";
+    if (S_ISDIR(status.st_mode))
+        return "cannot read " + name + " (" + ErrnoText(EISDIR) + ")";
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return "cannot read " + name + " (" + ErrnoText(errno) + ")";
+    ::close(fd);
+    return {};
+}
+
+void AppendPasswordBlock(TBatchWriter& out, const TCliOptions& options, const TCharToSpoken& spoken,
+                         std::string_view charset, const std::string& password)
+{
+    out.Append(password);
+    out.Append('\n');
+    if (options.Spoken) {
+        for (const char c : password) {
+            // A spoken line names the character: it is as secret as the password.
+            std::string line = spoken.TranslateChar(c);
+            out.Append("  ");
+            out.Append(line);
+            out.Append('\n');
+            WipeString(line);
+        }
+    }
+    if (options.Entropy) {
+        out.Append("  Password entropy: ");
+        out.Append(FormatEntropy(PasswordEntropy(charset, password), "."));
+        out.Append(" bits\n");
+    }
+}
+
+class TRun {
+public:
+    TRun(TOutputSink& out, TOutputSink& err, TRandomSource& random) : FErr(err), FWriter(out), FRandom(random) {}
+
+    ~TRun() { WipeString(FCharset); }
+
+    int Run(const std::vector<std::string>& arguments)
+    {
+        const TCliParseResult parsed = ParseCliOptions(arguments);
+        if (!parsed.Ok) {
+            FErr.Write(Message(parsed.Error) + std::string(UsageLine) +
+                       "Try 'korimbo-cli --help' for more information.\n");
+            return ExitUsage;
+        }
+        const TCliOptions& options = parsed.Options;
+        if (options.Help)
+            return WriteInfo(std::string(UsageLine) + std::string(HelpText));
+        if (options.Version)
+            return WriteInfo(std::string(CliProgramName) + " v" + GetFileVersionString("") + "\n");
+        FQuiet = options.Quiet;
+
+        TCliSettingsLoad loaded = LoadCliSettings(options.SettingsFile);
+        if (!loaded.Ok)
+            return Fail(loaded.Error, ExitUsage);
+        if (!loaded.Warning.empty())
+            Warn(loaded.Warning);
+        TKorimboSettings& settings = loaded.Settings;
+        ApplyOptions(options, settings);
+
+        const TCharsetStatus charsetStatus = BuildCharset(settings, FCharset);
+        if (charsetStatus != TCharsetStatus::Ok)
+            return Fail(ForTerminal(CharsetStatusMessage(charsetStatus)), ExitUsage);
+        if (FCharset.size() > MaxCharsetSize)
+            return Fail(ForTerminal(MsgCharsetTooLarge), ExitUsage);
+        if (FCharset.find_first_of("\n\r") != std::string::npos)
+            return Fail("the punctuation set holds a line break, and passwords are written one per line",
+                        ExitUsage);
+
+        const bool byLength = settings.TargetPasswordByLength;
+        const int asked = byLength ? settings.PasswordLength : settings.PasswordStrength;
+        const int target = ClampTarget(FCharset, byLength, asked);
+        if (target != asked) {
+            const std::string maximum =
+                std::to_string(byLength ? MaxPasswordLength(FCharset) : MaxStrengthBits);
+            Warn(byLength ? "a length of " + std::to_string(asked) + " is outside 1 to " + maximum +
+                                " for this character set; using " + std::to_string(target)
+                          : "a strength of " + std::to_string(asked) + " bits is outside 1 to " + maximum +
+                                "; using " + std::to_string(target));
+        }
+
+        return Generate(options, settings, byLength, target);
+    }
+
+private:
+    TOutputSink& FErr;
+    TBatchWriter FWriter;
+    TRandomSource& FRandom;
+    std::string FCharset;
+    std::string FPendingWarnings;
+    bool FQuiet = false;
+    static constexpr int MaxEdgeWarnings = 100;
+    int FEdgeWarnings = 0;
+    std::uint64_t FEdgeWarningsLeftOut = 0;
+
+    int Generate(const TCliOptions& options, const TKorimboSettings& settings, bool byLength, int target)
+    {
+        TRandomPool pool(FRandom);
+        pool.ExpectRequests(options.Count);
+        TCliGenerator generator(settings, FCharset, byLength, target, pool);
+        const TCharToSpoken spoken;
+        std::string password;
+        for (std::uint64_t number = 1; number <= options.Count && !FWriter.Stopped(); ++number) {
+            const TGenerateOutcome outcome = generator.Next(password);
+            if (outcome != TGenerateOutcome::Valid) {
+                WipeString(password);
+                const int status = Finish();
+                if (status != ExitSuccess)
+                    return status;
+                if (outcome == TGenerateOutcome::Invalid)
+                    return Fail(TenAttemptsStatement(), ExitNoValidPassword);
+                return Fail(OsRandomStatusMessage(generator.RandomStatus()), ExitRandomFailed);
+            }
+            AppendPasswordBlock(FWriter, options, spoken, FCharset, password);
+            WarnAboutEdges(password, options.Count > 1 ? number : 0);
+            WipeString(password);
+        }
+        return Finish();
+    }
+
+    // The window warns in a box about each password it shows; here the
+    // warnings are kept until the passwords are out, so that they follow
+    // them, and so that a reader who stopped early is not bothered with them.
+    void WarnAboutEdges(const std::string& password, std::uint64_t number)
+    {
+        const bool starts = !password.empty() && password.front() == ' ';
+        const bool ends = !password.empty() && password.back() == ' ';
+        if (FQuiet || (!starts && !ends))
+            return;
+        if (FEdgeWarnings == MaxEdgeWarnings) {
+            ++FEdgeWarningsLeftOut;
+            return;
+        }
+        ++FEdgeWarnings;
+        const std::string which = number != 0 ? "password " + std::to_string(number) + ": " : std::string();
+        if (starts)
+            Warn(which + "WARNING: Password starts with whitespace");
+        if (ends)
+            Warn(which + "WARNING: Password ends with whitespace");
+    }
+
+    void Warn(const std::string& text)
+    {
+        if (!FQuiet)
+            FPendingWarnings += Message(text);
+    }
+
+    void WritePendingWarnings()
+    {
+        // After the reader has gone, warnings about passwords it may never
+        // have read are noise.
+        if (FWriter.Result().Status == TWriteStatus::ReaderGone)
+            FPendingWarnings.clear();
+        if (!FPendingWarnings.empty())
+            FErr.Write(FPendingWarnings);
+        FPendingWarnings.clear();
+    }
+
+    // Writes what is left; a reader that went away early is a quiet end.
+    int Finish()
+    {
+        FWriter.Flush();
+        if (FEdgeWarningsLeftOut != 0)
+            Warn("WARNING: " + std::to_string(FEdgeWarningsLeftOut) +
+                 " more passwords start or end with whitespace");
+        WritePendingWarnings();
+        const TWriteResult result = FWriter.Result();
+        if (result.Status == TWriteStatus::Failed) {
+            FErr.Write(Message("cannot write the passwords: " + ErrnoText(result.Error)));
+            return ExitWriteFailed;
+        }
+        return ExitSuccess;
+    }
+
+    int Fail(std::string_view text, int status)
+    {
+        WritePendingWarnings();
+        FErr.Write(Message(text));
+        return status;
+    }
+
+    int WriteInfo(const std::string& text)
+    {
+        FWriter.Append(text);
+        return Finish();
+    }
+};
+
+} // namespace
+
+TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile)
+{
+    TCliSettingsLoad result;
+    const std::string name = settingsFile ? *settingsFile : std::string(KorimboIniFileName);
+    if (settingsFile) {
+        result.Error = CheckNamedSettingsFile(name);
+        if (!result.Error.empty())
+            return result;
+    } else {
+        const std::string problem = CheckUsualSettingsFile(name);
+        if (!problem.empty())
+            result.Warning = problem + "; the default settings apply";
+    }
+    TKorimboIniFile file(name);
+    file.ReadSettings();
+    result.Settings = static_cast<const TKorimboSettings&>(file);
+    result.Ok = true;
+    return result;
+}
+
+TCliGenerator::TCliGenerator(const TKorimboSettings& settings, std::string_view charset, bool byLength, int target,
+                             TRandomPool& pool)
+    : FSettings(settings), FCharset(charset), FByLength(byLength), FTarget(target)
+{
+    // The source is the operating system's whatever the file says: the
+    // mouse needs a window.
+    FSettings.UseRNG = rngCryptoAPI;
+    FGetRandomData = [this, &pool](int bits, TLargeNumber& buffer) {
+        FRandomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
+        return FRandomStatus == TOsRandomStatus::Ok;
+    };
+    FQuestions.TryAgain = [] { return false; };
+    FQuestions.TryTenMore = [] { return false; };
+}
+
+TGenerateOutcome TCliGenerator::Next(std::string& password)
+{
+    password.clear();
+    return GenerateValidPassword(FSettings, FCharset, FByLength, FTarget, FGetRandomData, FQuestions, password);
+}
+
+int RunCli(int argc, const char* const argv[], TOutputSink& out, TOutputSink& err, TRandomSource& random)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    return TRun(out, err, random).Run(arguments);
+}

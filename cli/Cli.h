@@ -1,0 +1,66 @@
+#pragma once
+
+#include "CliOutput.h"
+#include "CliRandom.h"
+#include "Generation.h"
+#include "KorimboSettings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Exit statuses; the help text and the manual page list them.
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitWriteFailed = 1;
+inline constexpr int ExitUsage = 2; // bad options, settings file or character set
+inline constexpr int ExitNoValidPassword = 3;
+inline constexpr int ExitRandomFailed = 4;
+
+inline constexpr std::string_view CliProgramName = "korimbo-cli";
+
+/// The settings a run uses, or why there are none.
+struct TCliSettingsLoad {
+    bool Ok = false;
+    std::string Error;   ///< when not Ok
+    std::string Warning; ///< when Ok but the usual file could not be read
+    TKorimboSettings Settings;
+};
+
+/// Reads the settings as the window program does: ./Korimbo.ini, with the
+/// defaults when it is missing or cannot be read (then with a warning). A file
+/// named on the command line must be a readable settings file: a missing,
+/// unreadable or binary one is an error, since the user asked for it.
+TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile);
+
+/// Generation as the window program does it with the operating system's
+/// source: the same rules, the same use of the random bytes, the retry rule
+/// with every question answered No (the question after each invalid password
+/// belongs to the mouse source and is never asked).
+class TCliGenerator {
+public:
+    TCliGenerator(const TKorimboSettings& settings, std::string_view charset, bool byLength, int target,
+                  TRandomPool& pool);
+    TCliGenerator(const TCliGenerator&) = delete;
+    TCliGenerator& operator=(const TCliGenerator&) = delete;
+
+    /// One password into `password`. Invalid: ten invalid passwords in a row
+    /// (the last one is left in `password` for the caller to wipe).
+    /// NoRandomData: the source failed; RandomStatus() says how.
+    TGenerateOutcome Next(std::string& password);
+    TOsRandomStatus RandomStatus() const { return FRandomStatus; }
+
+private:
+    TKorimboSettings FSettings;
+    std::string_view FCharset;
+    bool FByLength;
+    int FTarget;
+    TGetRandomData FGetRandomData;
+    TGenerationQuestions FQuestions;
+    TOsRandomStatus FRandomStatus = TOsRandomStatus::Ok;
+};
+
+/// The whole program: parses the arguments (argv[0] is the program name),
+/// writes passwords to `out` and messages to `err`, draws every random byte
+/// from `random`, and returns the exit status.
+int RunCli(int argc, const char* const argv[], TOutputSink& out, TOutputSink& err, TRandomSource& random);

@@ -1,0 +1,294 @@
+#include "CliOptions.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string_view>
+
+namespace {
+
+enum class TOptionId {
+    Length, Strength, Upper, NoUpper, Lower, NoLower, Digits, NoDigits, Punctuation,
+    NoPunctuation, Space, NoSpace, Rule, NoEdgeSpace, EdgeSpace, Count, Spoken, Entropy,
+    Settings, Quiet, Help, Version,
+};
+
+enum class TArgument { None, Required, Optional };
+
+struct TOptionSpec {
+    std::string_view Name;
+    char Short; // 0 when there is no short form
+    TArgument Argument;
+    TOptionId Id;
+};
+
+constexpr std::array Specs{
+    TOptionSpec{"length", 'l', TArgument::Required, TOptionId::Length},
+    TOptionSpec{"strength", 's', TArgument::Required, TOptionId::Strength},
+    TOptionSpec{"upper", 0, TArgument::None, TOptionId::Upper},
+    TOptionSpec{"no-upper", 0, TArgument::None, TOptionId::NoUpper},
+    TOptionSpec{"lower", 0, TArgument::None, TOptionId::Lower},
+    TOptionSpec{"no-lower", 0, TArgument::None, TOptionId::NoLower},
+    TOptionSpec{"digits", 0, TArgument::None, TOptionId::Digits},
+    TOptionSpec{"no-digits", 0, TArgument::None, TOptionId::NoDigits},
+    TOptionSpec{"punctuation", 0, TArgument::Optional, TOptionId::Punctuation},
+    TOptionSpec{"no-punctuation", 0, TArgument::None, TOptionId::NoPunctuation},
+    TOptionSpec{"space", 0, TArgument::None, TOptionId::Space},
+    TOptionSpec{"no-space", 0, TArgument::None, TOptionId::NoSpace},
+    TOptionSpec{"rule", 0, TArgument::Required, TOptionId::Rule},
+    TOptionSpec{"no-edge-space", 0, TArgument::None, TOptionId::NoEdgeSpace},
+    TOptionSpec{"edge-space", 0, TArgument::None, TOptionId::EdgeSpace},
+    TOptionSpec{"count", 'n', TArgument::Required, TOptionId::Count},
+    TOptionSpec{"spoken", 0, TArgument::None, TOptionId::Spoken},
+    TOptionSpec{"entropy", 0, TArgument::None, TOptionId::Entropy},
+    TOptionSpec{"settings", 0, TArgument::Required, TOptionId::Settings},
+    TOptionSpec{"quiet", 'q', TArgument::None, TOptionId::Quiet},
+    TOptionSpec{"help", 'h', TArgument::None, TOptionId::Help},
+    TOptionSpec{"version", 0, TArgument::None, TOptionId::Version},
+};
+
+// A positive whole number in plain decimal. Values too large for the type
+// saturate: the caller decides whether that means clamping or refusal.
+bool ParsePositive(std::string_view text, std::uint64_t limit, std::uint64_t& value, bool& saturated)
+{
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    value = 0;
+    saturated = false;
+    for (char c : text) {
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (value > (limit - digit) / 10) {
+            value = limit;
+            saturated = true;
+            break;
+        }
+        value = value * 10 + digit;
+    }
+    return value != 0;
+}
+
+class TParser {
+public:
+    explicit TParser(const std::vector<std::string>& arguments) : FArguments(arguments) {}
+
+    TCliParseResult Run()
+    {
+        TCliParseResult result;
+        bool optionsEnded = false;
+        for (FIndex = 0; FIndex < FArguments.size() && !FStopped; ++FIndex) {
+            const std::string_view word = FArguments[FIndex];
+            if (optionsEnded || word.size() < 2 || word[0] != '-') {
+                return Fail("unexpected argument '" + std::string(word) + "'");
+            }
+            if (word == "--") {
+                optionsEnded = true;
+            } else if (word.starts_with("--")) {
+                if (!LongOption(word.substr(2)))
+                    return FailWithCurrent();
+            } else if (!ShortOptions(word.substr(1))) {
+                return FailWithCurrent();
+            }
+        }
+        if (FOptions.Length && FOptions.Strength && !FStopped)
+            return Fail("options '--length' and '--strength' are alternatives: give only one of them");
+        result.Ok = true;
+        result.Options = std::move(FOptions);
+        return result;
+    }
+
+private:
+    const std::vector<std::string>& FArguments;
+    std::size_t FIndex = 0;
+    TCliOptions FOptions;
+    std::string FError;
+    bool FStopped = false;
+
+    TCliParseResult Fail(std::string error)
+    {
+        TCliParseResult result;
+        result.Error = std::move(error);
+        return result;
+    }
+
+    TCliParseResult FailWithCurrent() { return Fail(std::move(FError)); }
+
+    bool LongOption(std::string_view body)
+    {
+        const std::size_t equals = body.find('=');
+        const std::string_view name = body.substr(0, equals);
+        std::optional<std::string_view> inlineValue;
+        if (equals != std::string_view::npos)
+            inlineValue = body.substr(equals + 1);
+
+        const TOptionSpec* found = nullptr;
+        int prefixMatches = 0;
+        for (const TOptionSpec& spec : Specs) {
+            if (spec.Name == name) {
+                found = &spec;
+                prefixMatches = 1;
+                break;
+            }
+            if (!name.empty() && spec.Name.starts_with(name)) {
+                found = &spec;
+                ++prefixMatches;
+            }
+        }
+        const std::string shown = "--" + std::string(name);
+        if (prefixMatches == 0) {
+            FError = "unrecognized option '" + shown + "'";
+            return false;
+        }
+        if (prefixMatches > 1) {
+            FError = "option '" + shown + "' is ambiguous";
+            return false;
+        }
+        const std::string canonical = "--" + std::string(found->Name);
+        std::optional<std::string_view> value;
+        switch (found->Argument) {
+        case TArgument::None:
+            if (inlineValue) {
+                FError = "option '" + canonical + "' doesn't allow an argument";
+                return false;
+            }
+            break;
+        case TArgument::Optional:
+            value = inlineValue;
+            break;
+        case TArgument::Required:
+            if (inlineValue) {
+                value = inlineValue;
+            } else if (FIndex + 1 < FArguments.size()) {
+                value = FArguments[++FIndex];
+            } else {
+                FError = "option '" + canonical + "' requires an argument";
+                return false;
+            }
+            break;
+        }
+        return Apply(*found, canonical, value);
+    }
+
+    bool ShortOptions(std::string_view letters)
+    {
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            const auto spec = std::find_if(Specs.begin(), Specs.end(),
+                                           [&](const TOptionSpec& s) { return s.Short == letters[i]; });
+            const std::string shown = std::string("-") + letters[i];
+            if (spec == Specs.end()) {
+                FError = "invalid option '" + shown + "'";
+                return false;
+            }
+            if (spec->Argument == TArgument::None) {
+                if (!Apply(*spec, shown, std::nullopt))
+                    return false;
+                if (FStopped)
+                    return true;
+                continue;
+            }
+            std::string_view value;
+            if (i + 1 < letters.size()) {
+                value = letters.substr(i + 1);
+            } else if (FIndex + 1 < FArguments.size()) {
+                value = FArguments[++FIndex];
+            } else {
+                FError = "option '" + shown + "' requires an argument";
+                return false;
+            }
+            return Apply(*spec, shown, value);
+        }
+        return true;
+    }
+
+    bool Number(std::string_view shown, std::string_view what, std::string_view text, int& out)
+    {
+        std::uint64_t value = 0;
+        bool saturated = false;
+        if (!ParsePositive(text, INT_MAX, value, saturated)) {
+            FError = "invalid " + std::string(what) + " '" + std::string(text) + "' for '" +
+                     std::string(shown) + "': a whole number of 1 or more is needed";
+            return false;
+        }
+        out = static_cast<int>(value);
+        return true;
+    }
+
+    bool Apply(const TOptionSpec& spec, std::string_view shown, std::optional<std::string_view> value)
+    {
+        switch (spec.Id) {
+        case TOptionId::Length: {
+            int length = 0;
+            if (!Number(shown, "length", *value, length))
+                return false;
+            FOptions.Length = length;
+            return true;
+        }
+        case TOptionId::Strength: {
+            int strength = 0;
+            if (!Number(shown, "strength", *value, strength))
+                return false;
+            FOptions.Strength = strength;
+            return true;
+        }
+        case TOptionId::Count: {
+            std::uint64_t count = 0;
+            bool saturated = false;
+            if (!ParsePositive(*value, UINT64_MAX, count, saturated) || saturated) {
+                FError = "invalid count '" + std::string(*value) + "' for '" + std::string(shown) +
+                         "': a whole number of 1 or more is needed";
+                return false;
+            }
+            FOptions.Count = count;
+            return true;
+        }
+        case TOptionId::Upper: FOptions.UseUppercase = true; return true;
+        case TOptionId::NoUpper: FOptions.UseUppercase = false; return true;
+        case TOptionId::Lower: FOptions.UseLowercase = true; return true;
+        case TOptionId::NoLower: FOptions.UseLowercase = false; return true;
+        case TOptionId::Digits: FOptions.UseNumbers = true; return true;
+        case TOptionId::NoDigits: FOptions.UseNumbers = false; return true;
+        case TOptionId::Punctuation:
+            FOptions.UsePunctuation = true;
+            if (value)
+                FOptions.PunctuationSet = std::string(*value);
+            return true;
+        case TOptionId::NoPunctuation: FOptions.UsePunctuation = false; return true;
+        case TOptionId::Space: FOptions.UseSpace = true; return true;
+        case TOptionId::NoSpace: FOptions.UseSpace = false; return true;
+        case TOptionId::Rule:
+            if (*value == "all") {
+                FOptions.Rule = TCliRule::All;
+            } else if (*value == "no-space") {
+                FOptions.Rule = TCliRule::NoSpace;
+            } else if (*value == "none") {
+                FOptions.Rule = TCliRule::None;
+            } else {
+                FError = "invalid rule '" + std::string(*value) +
+                         "' for '--rule': it is one of 'all', 'no-space' and 'none'";
+                return false;
+            }
+            return true;
+        case TOptionId::NoEdgeSpace: FOptions.NoStartEndInSpace = true; return true;
+        case TOptionId::EdgeSpace: FOptions.NoStartEndInSpace = false; return true;
+        case TOptionId::Spoken: FOptions.Spoken = true; return true;
+        case TOptionId::Entropy: FOptions.Entropy = true; return true;
+        case TOptionId::Quiet: FOptions.Quiet = true; return true;
+        case TOptionId::Settings:
+            if (value->empty()) {
+                FError = "option '--settings' needs a file name";
+                return false;
+            }
+            FOptions.SettingsFile = std::string(*value);
+            return true;
+        case TOptionId::Help: FOptions.Help = true; FStopped = true; return true;
+        case TOptionId::Version: FOptions.Version = true; FStopped = true; return true;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TCliParseResult ParseCliOptions(const std::vector<std::string>& arguments)
+{
+    return TParser(arguments).Run();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The usage rule of the options dialog's three radio buttons.
+enum class TCliRule {
+    All,     ///< every selected set, the space included
+    NoSpace, ///< every selected set but the space
+    None,    ///< no usage rule
+};
+
+/// What the command line asks for. Every setting override is optional: an
+/// absent one keeps the value of the settings file.
+struct TCliOptions {
+    std::optional<int> Length;   ///< --length; saturated at INT_MAX, clamped later
+    std::optional<int> Strength; ///< --strength; saturated at INT_MAX, clamped later
+    std::optional<bool> UseUppercase;
+    std::optional<bool> UseLowercase;
+    std::optional<bool> UseNumbers;
+    std::optional<bool> UsePunctuation;
+    std::optional<std::string> PunctuationSet; ///< --punctuation=SET
+    std::optional<bool> UseSpace;
+    std::optional<TCliRule> Rule;
+    std::optional<bool> NoStartEndInSpace;
+    std::uint64_t Count = 1;
+    bool Spoken = false;
+    bool Entropy = false;
+    bool Quiet = false;
+    std::optional<std::string> SettingsFile;
+    bool Help = false;    ///< parsing stopped at --help
+    bool Version = false; ///< parsing stopped at --version
+};
+
+struct TCliParseResult {
+    bool Ok = false;
+    std::string Error; ///< one line without the program name, when not Ok
+    TCliOptions Options;
+};
+
+/// Parses the arguments after the program name, GNU style: long options may
+/// be abbreviated to any unambiguous prefix and take their argument after
+/// "=" or as the next word (an optional argument only after "="); short
+/// options may be bundled and take the rest of the word or the next word;
+/// "--" ends the options. --help and --version end parsing where they stand.
+/// The program takes no operands.
+TCliParseResult ParseCliOptions(const std::vector<std::string>& arguments);

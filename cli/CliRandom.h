@@ -1,0 +1,48 @@
+#pragma once
+
+#include "OsRandom.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+/// A stream of random bytes: the kernel's generator in the program, a fixed
+/// stream in the tests.
+class TRandomSource {
+public:
+    virtual ~TRandomSource() = default;
+    virtual TOsRandomStatus Fill(std::uint8_t* destination, std::size_t count) = 0;
+};
+
+class TOsRandomSource final : public TRandomSource {
+public:
+    TOsRandomStatus Fill(std::uint8_t* destination, std::size_t count) override;
+};
+
+/// Hands out the source's bytes in the order the source produces them, but
+/// fetches them for many requests at once: the stream a caller sees is the
+/// one it would see asking the source request by request, with a system call
+/// for a whole batch of passwords instead of one per attempt. Bytes are wiped
+/// in the pool as they are handed out, and the rest when the pool goes.
+class TRandomPool {
+public:
+    static constexpr std::size_t Capacity = 64 * 1024;
+
+    explicit TRandomPool(TRandomSource& source);
+    ~TRandomPool();
+    TRandomPool(const TRandomPool&) = delete;
+    TRandomPool& operator=(const TRandomPool&) = delete;
+
+    /// How many more requests are likely: a refill fetches that many times
+    /// the size of the request that runs the pool dry, within Capacity.
+    void ExpectRequests(std::uint64_t requests) { FExpectedRequests = requests; }
+
+    TOsRandomStatus Take(std::uint8_t* destination, std::size_t count);
+
+private:
+    TRandomSource& FSource;
+    std::unique_ptr<std::uint8_t[]> FBytes;
+    std::size_t FStart = 0;
+    std::size_t FEnd = 0;
+    std::uint64_t FExpectedRequests = 0;
+};

@@ -1,0 +1,474 @@
+#include "Charset.h"
+#include "Cli.h"
+#include "CliTestSupport.h"
+#include "Generation.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRunResult RunCliWith(const std::vector<std::string>& arguments, TRandomSource& random, TStringSink* out = nullptr)
+{
+    std::vector<const char*> argv{"korimbo-cli"};
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    TStringSink ownOut;
+    TStringSink err;
+    TStringSink& sink = out != nullptr ? *out : ownOut;
+    TRunResult result;
+    result.Status = RunCli(static_cast<int>(argv.size()), argv.data(), sink, err, random);
+    result.Out = sink.Text;
+    result.Err = err.Text;
+    return result;
+}
+
+TRunResult RunCliWith(const std::vector<std::string>& arguments)
+{
+    TStreamSource random(1);
+    return RunCliWith(arguments, random);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "output does not end with a line break";
+    return lines;
+}
+
+// Every test runs in a directory of its own, so ./Korimbo.ini is whatever
+// the test puts there.
+class CliRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FOldDirectory = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "korimbo-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        FDirectory = pattern;
+        fs::current_path(FDirectory);
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(FOldDirectory);
+        fs::permissions(FDirectory, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(FDirectory);
+    }
+
+    static void WriteFile(const fs::path& path, const std::string& content)
+    {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+
+    static TKorimboSettings Defaults()
+    {
+        const TCliSettingsLoad loaded = LoadCliSettings(std::nullopt);
+        EXPECT_TRUE(loaded.Ok);
+        return loaded.Settings;
+    }
+
+    fs::path FOldDirectory;
+    fs::path FDirectory;
+};
+
+// What the window program makes of the same stream with the operating
+// system's source: GenerateValidPassword, fed byte by byte.
+std::string WindowPasswords(TKorimboSettings settings, std::uint64_t seed, int count)
+{
+    settings.UseRNG = rngCryptoAPI;
+    TStreamSource stream(seed);
+    const TGetRandomData getRandomData = [&](int bits, TLargeNumber& number) {
+        for (int i = 0; i < bits / 8; ++i)
+            number[static_cast<std::size_t>(i)] = stream.NextByte();
+        return true;
+    };
+    TGenerationQuestions questions;
+    questions.TryAgain = [] {
+        ADD_FAILURE() << "the mouse source's question was asked";
+        return false;
+    };
+    questions.TryTenMore = [] { return false; };
+    std::string charset;
+    EXPECT_EQ(BuildCharset(settings, charset), TCharsetStatus::Ok);
+    const bool byLength = settings.TargetPasswordByLength;
+    const int target = byLength ? settings.PasswordLength : settings.PasswordStrength;
+    std::string all;
+    for (int i = 0; i < count; ++i) {
+        std::string password;
+        EXPECT_EQ(GenerateValidPassword(settings, charset, byLength, target, getRandomData, questions, password),
+                  TGenerateOutcome::Valid);
+        all += password + "\n";
+    }
+    return all;
+}
+
+struct TSameBytesCase {
+    std::vector<std::string> Arguments;
+    std::function<void(TKorimboSettings&)> InWindow;
+};
+
+TEST_F(CliRun, SameBytesGiveTheWindowProgramsPasswords)
+{
+    const TSameBytesCase cases[] = {
+        {{}, [](TKorimboSettings&) {}},
+        {{"-l", "8"},
+         [](TKorimboSettings& s) {
+             s.TargetPasswordByLength = true;
+             s.PasswordLength = 8;
+         }},
+        // A two-character set by strength: lengths vary with the value drawn.
+        {{"-s", "9", "--no-upper", "--no-lower", "--no-digits", "--no-space", "--punctuation=01"},
+         [](TKorimboSettings& s) {
+             s.PasswordStrength = 9;
+             s.UseUppercase = s.UseLowercase = s.UseNumbers = s.UseSpace = false;
+             s.PunctuationSet = "01";
+         }},
+        // Strict rules: many attempts are discarded, each with fresh bytes.
+        {{"-l", "8", "--rule=no-space", "--no-edge-space"},
+         [](TKorimboSettings& s) {
+             s.TargetPasswordByLength = true;
+             s.PasswordLength = 8;
+             s.ForceCharFromEachSelectedCharSet = false;
+             s.ForceCharFromEachSelectedCharSetNotSpace = true;
+             s.NoStartEndInSpace = true;
+         }},
+        {{"-s", "8192", "--no-space", "--rule=none"},
+         [](TKorimboSettings& s) {
+             s.PasswordStrength = 8192;
+             s.UseSpace = false;
+             s.ForceCharFromEachSelectedCharSetNotSpace = false;
+         }},
+        {{"-l", "1246"},
+         [](TKorimboSettings& s) {
+             s.TargetPasswordByLength = true;
+             s.PasswordLength = 1246;
+         }},
+    };
+    const int count = 40;
+    for (const TSameBytesCase& c : cases) {
+        for (const std::uint64_t seed : {1u, 2u, 3u}) {
+            TKorimboSettings window = Defaults();
+            c.InWindow(window);
+            std::vector<std::string> arguments = c.Arguments;
+            arguments.insert(arguments.end(), {"-q", "-n", std::to_string(count)});
+            TStreamSource stream(seed);
+            const TRunResult cli = RunCliWith(arguments, stream);
+            ASSERT_EQ(cli.Status, ExitSuccess) << cli.Err;
+            EXPECT_EQ(cli.Out, WindowPasswords(window, seed, count))
+                << "arguments " << ::testing::PrintToString(c.Arguments) << ", seed " << seed;
+        }
+    }
+}
+
+TEST_F(CliRun, TheFilesRandomSourceIsIgnored)
+{
+    WriteFile("Korimbo.ini", "[RNG]\nUseRNG=7\n[Generate]\nTargetPasswordByLength=1\nPasswordLength=10\n");
+    const TRunResult result = RunCliWith({"-q", "-n", "3"});
+    EXPECT_EQ(result.Status, ExitSuccess) << result.Err;
+    ASSERT_EQ(Lines(result.Out).size(), 3u);
+    for (const std::string& line : Lines(result.Out))
+        EXPECT_EQ(line.size(), 10u);
+}
+
+TEST(CliRandomPool, HandsOutTheSourcesStreamInOrderWhateverTheBatches)
+{
+    for (const std::uint64_t expected : {0u, 1u, 7u, 100000u}) {
+        TStreamSource pooled(5);
+        TStreamSource reference(5);
+        TRandomPool pool(pooled);
+        pool.ExpectRequests(expected);
+        for (const std::size_t size : {16u, 1u, 1024u, 7u, 333u, 1024u, 16u, 5000u, 1u}) {
+            std::vector<std::uint8_t> got(size);
+            ASSERT_EQ(pool.Take(got.data(), size), TOsRandomStatus::Ok);
+            for (std::size_t i = 0; i < size; ++i)
+                ASSERT_EQ(got[i], reference.NextByte()) << "request of " << size << ", byte " << i;
+        }
+    }
+}
+
+TEST(CliRandomPool, FetchesManyRequestsAtOnceButNoMoreThanExpected)
+{
+    TStreamSource source(1);
+    TRandomPool pool(source);
+    pool.ExpectRequests(10000);
+    std::uint8_t bytes[16];
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(pool.Take(bytes, sizeof bytes), TOsRandomStatus::Ok);
+    EXPECT_LE(source.Requests, 3);
+    EXPECT_EQ(source.BytesDelivered, 160000u);
+
+    // One password asks the source for exactly what it needs.
+    TStreamSource single(1);
+    TRandomPool small(single);
+    small.ExpectRequests(1);
+    ASSERT_EQ(small.Take(bytes, sizeof bytes), TOsRandomStatus::Ok);
+    EXPECT_EQ(single.BytesDelivered, 16u);
+}
+
+TEST_F(CliRun, RandomSourceFailuresEndWithTheirMessage)
+{
+    for (const TOsRandomStatus failure : {TOsRandomStatus::NoContext, TOsRandomStatus::NoData}) {
+        TStreamSource random(1);
+        random.FailFromRequest = 1;
+        random.Failure = failure;
+        const TRunResult result = RunCliWith({}, random);
+        EXPECT_EQ(result.Status, ExitRandomFailed);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "korimbo-cli: " + std::string(OsRandomStatusMessage(failure)) + "\n");
+    }
+
+    // A failure halfway keeps the passwords made before it: 64 passwords of
+    // 1024 bytes fill the first batch of random data.
+    TStreamSource random(1);
+    random.FailFromRequest = 2;
+    const TRunResult result = RunCliWith({"-s", "8192", "-q", "-n", "1000"}, random);
+    EXPECT_EQ(result.Status, ExitRandomFailed);
+    EXPECT_EQ(Lines(result.Out).size(), 64u);
+    EXPECT_EQ(result.Err, "korimbo-cli: Unable to obtain random data from Microsoft RNG.\n");
+}
+
+TEST_F(CliRun, TenInvalidPasswordsInARowEndTheRun)
+{
+    // Punctuation is required but the set is empty: nothing can pass.
+    TStreamSource random(1);
+    const TRunResult result = RunCliWith({"--punctuation=", "--rule=no-space"}, random);
+    EXPECT_EQ(result.Status, ExitNoValidPassword);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err,
+              "korimbo-cli: After 10 attempts to generate a valid password according to the options selected, "
+              "no valid password has been generated.\n\n"
+              "You may wish to revise your options to remove one or more constraints when checking if a "
+              "password generated is valid.\n");
+    EXPECT_EQ(random.BytesDelivered, 10u * 16u) << "exactly ten attempts of 128 bits";
+}
+
+TEST_F(CliRun, UnusableCharacterSetsAreRefusedBeforeAnyRandomData)
+{
+    const std::string tooLarge(256 - 63, '#');
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--no-upper", "--no-lower", "--no-digits", "--no-punctuation", "--no-space"},
+         "korimbo-cli: Please select one or more chacter sets from which passwords should be generated\n"},
+        {{"--no-upper", "--no-lower", "--no-digits", "--punctuation=", "--no-space"},
+         "korimbo-cli: Please select one or more chacter sets from which passwords should be generated\n"},
+        {{"--no-upper", "--no-lower", "--no-digits", "--no-punctuation"},
+         "korimbo-cli: A password generated using only a single character will not be very secure...\n\n"
+         "Please select more character sets from which passwords should be generated\n"},
+        {{"--punctuation=" + tooLarge},
+         "korimbo-cli: This version of the software can only operate with a character set of \n"
+         "less 256 characters or less.\n\n"
+         "Please change your character set options to reduce the number of \npossible characters.\n"},
+        {{"--punctuation=#\n"},
+         "korimbo-cli: the punctuation set holds a line break, and passwords are written one per line\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        TStreamSource random(1);
+        const TRunResult result = RunCliWith(arguments, random);
+        EXPECT_EQ(result.Status, ExitUsage);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, message);
+        EXPECT_EQ(random.Requests, 0);
+    }
+
+    // 255 characters is the largest usable set.
+    const TRunResult largest = RunCliWith({"-q", "--punctuation=" + tooLarge.substr(1)});
+    EXPECT_EQ(largest.Status, ExitSuccess) << largest.Err;
+}
+
+TEST_F(CliRun, TargetsBeyondTheMaximaAreClampedWithAWarning)
+{
+    const TRunResult length = RunCliWith({"-l", "5000", "--no-space"});
+    EXPECT_EQ(length.Status, ExitSuccess);
+    ASSERT_EQ(Lines(length.Out).size(), 1u);
+    EXPECT_EQ(Lines(length.Out)[0].size(), 1249u);
+    EXPECT_EQ(length.Err, "korimbo-cli: a length of 5000 is outside 1 to 1249 for this character set; using 1249\n");
+
+    const TRunResult strength = RunCliWith({"-s", "99999999999", "--no-space"});
+    EXPECT_EQ(strength.Status, ExitSuccess);
+    EXPECT_EQ(strength.Err, "korimbo-cli: a strength of " + std::to_string(INT_MAX) +
+                                " bits is outside 1 to 8192; using 8192\n");
+
+    // Out of range in the file: the same clamping, as the window's spin edits.
+    WriteFile("Korimbo.ini", "[Generate]\nPasswordStrength=-5\n");
+    const TRunResult fromFile = RunCliWith({"--no-space", "--rule=none"});
+    EXPECT_EQ(fromFile.Status, ExitSuccess);
+    EXPECT_EQ(fromFile.Err, "korimbo-cli: a strength of -5 bits is outside 1 to 8192; using 1\n");
+
+    EXPECT_EQ(RunCliWith({"-q", "-l", "5000"}).Err, "");
+}
+
+TEST_F(CliRun, SpokenLinesAndEntropyFollowEachPassword)
+{
+    TConstantSource zeros(0);
+    const TRunResult result =
+        RunCliWith({"--no-upper", "--no-digits", "--no-punctuation", "--no-space", "--rule=none", "-l", "3", "-n", "2",
+             "--spoken", "--entropy"},
+            zeros);
+    EXPECT_EQ(result.Status, ExitSuccess) << result.Err;
+    const std::string block = "aaa\n"
+                              "  Lower case 'a' (Alpha)\n"
+                              "  Lower case 'a' (Alpha)\n"
+                              "  Lower case 'a' (Alpha)\n"
+                              "  Password entropy: 14.1013 bits\n";
+    EXPECT_EQ(result.Out, block + block);
+    EXPECT_EQ(result.Err, "");
+}
+
+TEST_F(CliRun, EdgeSpacesAreWarnedAboutOnStandardError)
+{
+    // The set "x " and bytes of 0xFF: passwords made only of spaces.
+    const std::vector<std::string> spaces{"--no-upper", "--no-lower", "--no-digits", "--punctuation=x",
+                                          "--space",    "--rule=none", "--edge-space", "-l", "4"};
+    TConstantSource ones(0xFF);
+    const TRunResult one = RunCliWith(spaces, ones);
+    EXPECT_EQ(one.Status, ExitSuccess);
+    EXPECT_EQ(one.Out, "    \n");
+    EXPECT_EQ(one.Err, "korimbo-cli: WARNING: Password starts with whitespace\n"
+                       "korimbo-cli: WARNING: Password ends with whitespace\n");
+
+    std::vector<std::string> two = spaces;
+    two.insert(two.end(), {"-n", "2"});
+    const TRunResult numbered = RunCliWith(two, ones);
+    EXPECT_EQ(numbered.Err, "korimbo-cli: password 1: WARNING: Password starts with whitespace\n"
+                            "korimbo-cli: password 1: WARNING: Password ends with whitespace\n"
+                            "korimbo-cli: password 2: WARNING: Password starts with whitespace\n"
+                            "korimbo-cli: password 2: WARNING: Password ends with whitespace\n");
+
+    two.push_back("--quiet");
+    EXPECT_EQ(RunCliWith(two, ones).Err, "");
+}
+
+TEST_F(CliRun, OutputGoesOutInLargeBatches)
+{
+    TStringSink out;
+    TStreamSource random(1);
+    const TRunResult result = RunCliWith({"-q", "-n", "10000", "-l", "20"}, random, &out);
+    EXPECT_EQ(result.Status, ExitSuccess);
+    EXPECT_EQ(Lines(result.Out).size(), 10000u);
+    // 210,000 bytes in 64 KiB batches.
+    EXPECT_EQ(out.Writes, 4);
+}
+
+TEST_F(CliRun, AReaderThatGoesAwayEndsTheRunQuietly)
+{
+    TStringSink out;
+    out.FailFromWrite = 1;
+    out.Failure = {TWriteStatus::ReaderGone, EPIPE};
+    TStreamSource random(1);
+    const TRunResult result = RunCliWith({"-n", "1000000"}, random, &out);
+    EXPECT_EQ(result.Status, ExitSuccess);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(out.Writes, 1);
+    EXPECT_LT(random.BytesDelivered, 1000000u) << "generation goes on after the reader has gone";
+}
+
+TEST_F(CliRun, AnOutputThatFailsIsAnError)
+{
+    TStringSink out;
+    out.FailFromWrite = 1;
+    out.Failure = {TWriteStatus::Failed, ENOSPC};
+    TStreamSource random(1);
+    const TRunResult result = RunCliWith({"-q"}, random, &out);
+    EXPECT_EQ(result.Status, ExitWriteFailed);
+    EXPECT_EQ(result.Err, "korimbo-cli: cannot write the passwords: " + std::string(std::strerror(ENOSPC)) + "\n");
+}
+
+TEST_F(CliRun, SettingsComeFromTheFileAndTheFileIsNeverWritten)
+{
+    const std::string content = "[CharacterSets]\nUseSpace=0\nUsePunctuation=0\n"
+                                "[Generate]\nTargetPasswordByLength=1\nPasswordLength=12\n";
+    WriteFile("Korimbo.ini", content);
+    const auto before = fs::last_write_time("Korimbo.ini");
+    const TRunResult result = RunCliWith({"-n", "20"});
+    EXPECT_EQ(result.Status, ExitSuccess) << result.Err;
+    for (const std::string& line : Lines(result.Out)) {
+        EXPECT_EQ(line.size(), 12u);
+        EXPECT_EQ(line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(fs::last_write_time("Korimbo.ini"), before);
+    std::ifstream in("Korimbo.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+
+    // Another file by name; the usual one is then not read.
+    WriteFile("other.ini", "[Generate]\nTargetPasswordByLength=1\nPasswordLength=5\n");
+    const TRunResult other = RunCliWith({"-q", "--settings", "other.ini"});
+    EXPECT_EQ(other.Status, ExitSuccess);
+    ASSERT_EQ(Lines(other.Out).size(), 1u);
+    EXPECT_EQ(Lines(other.Out)[0].size(), 5u);
+
+    // Without a file: the defaults, and no file appears.
+    fs::remove("Korimbo.ini");
+    const TRunResult defaults = RunCliWith({"-q"});
+    EXPECT_EQ(defaults.Status, ExitSuccess);
+    EXPECT_EQ(Lines(defaults.Out).at(0).size(), 20u) << "128 bits over 95 characters";
+    EXPECT_FALSE(fs::exists("Korimbo.ini"));
+}
+
+TEST_F(CliRun, ANamedSettingsFileThatCannotServeIsAnError)
+{
+    fs::create_directory("folder");
+    WriteFile("binary.ini", std::string("[Generate]\nPasswordLength=12\n\0\x7f" "ELF", 34));
+    const std::pair<std::string, std::string> cases[] = {
+        {"missing.ini", "korimbo-cli: cannot read the settings file 'missing.ini': " +
+                            std::string(std::strerror(ENOENT)) + "\n"},
+        {"folder", "korimbo-cli: cannot read the settings file 'folder': " + std::string(std::strerror(EISDIR)) +
+                       "\n"},
+        {"binary.ini", "korimbo-cli: 'binary.ini' is not a settings file: it holds binary data\n"},
+        {"/dev/zero", "korimbo-cli: cannot read the settings file '/dev/zero': it is not a regular file\n"},
+    };
+    for (const auto& [name, message] : cases) {
+        TStreamSource random(1);
+        const TRunResult result = RunCliWith({"--settings", name}, random);
+        EXPECT_EQ(result.Status, ExitUsage) << name;
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, message);
+        EXPECT_EQ(random.Requests, 0);
+    }
+}
+
+TEST_F(CliRun, AnUnreadableUsualFileGivesTheDefaultsWithAWarning)
+{
+    fs::create_directory("Korimbo.ini");
+    const TRunResult result = RunCliWith({});
+    EXPECT_EQ(result.Status, ExitSuccess);
+    EXPECT_EQ(Lines(result.Out).size(), 1u);
+    EXPECT_EQ(result.Err, "korimbo-cli: cannot read ./Korimbo.ini (" + std::string(std::strerror(EISDIR)) +
+                              "); the default settings apply\n");
+}
+
+TEST_F(CliRun, HelpAndVersion)
+{
+    const TRunResult help = RunCliWith({"--help"});
+    EXPECT_EQ(help.Status, ExitSuccess);
+    EXPECT_EQ(help.Out.rfind("Usage: korimbo-cli [OPTION]...\n", 0), 0u);
+    EXPECT_NE(help.Out.find("UseRNG setting is ignored"), std::string::npos);
+    EXPECT_EQ(help.Err, "");
+
+    // This test program carries the version block too.
+    const TRunResult version = RunCliWith({"--version"});
+    EXPECT_EQ(version.Status, ExitSuccess);
+    EXPECT_EQ(version.Out, "korimbo-cli v2.50.00.0082\n");
+}
+
+} // namespace
