@@ -1,6 +1,7 @@
 #include "Charset.h"
 
 #include "CharConsts.h"
+#include "WipeString.h"
 
 #include <cmath>
 
@@ -18,6 +19,7 @@ const std::string_view MsgCharsetTooLarge =
 
 TCharsetStatus BuildCharset(const TKorimboSettings& settings, std::string& charset)
 {
+    WipeString(charset);
     charset.clear();
     // Reserving once keeps the joined alphabet in a single buffer, which the
     // caller's WipeString then clears completely.

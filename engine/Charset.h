@@ -31,13 +31,14 @@ TCharsetStatus BuildCharset(const TKorimboSettings& settings, std::string& chars
 /// The message for a failed BuildCharset, empty for Ok.
 std::string_view CharsetStatusMessage(TCharsetStatus status);
 
-/// log2 of the number of characters, computed in extended precision.
+/// log2 of the number of characters, computed in extended precision and
+/// rounded to double; 0 for the empty set.
 double BitsPerChar(std::string_view charset);
 
 /// Length of the password times BitsPerChar of the character set; 0 when empty.
 double PasswordEntropy(std::string_view charset, std::string_view password);
 
 /// The length maximum for a character set: MaxStrengthBits / BitsPerChar,
-/// truncated toward zero (1246 for 95 characters). The set must have at
-/// least two characters.
+/// truncated toward zero (1246 for 95 characters); 0 for a set of fewer than
+/// two characters.
 int MaxPasswordLength(std::string_view charset);

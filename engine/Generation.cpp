@@ -71,7 +71,7 @@ struct TLimbDivisor {
     }
 };
 
-// Division of a limb by the small base through a multiplication:
+// Division of a limb by a constant below 2^63 through a multiplication:
 // m = ceil(2^(64+s) / n) - 2^64 with 2^s >= n is exact for every 64-bit value.
 struct TDigitDivisor {
     u64 n;
@@ -117,6 +117,11 @@ void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, 
     }
     const TLimbDivisor limbDivisor(power);
     const TDigitDivisor digitDivisor(base);
+    const int lowDigits = digitsPerLimb / 2;
+    u64 halfPower = 1;
+    for (int i = 0; i < lowDigits; ++i)
+        halfPower *= base;
+    const TDigitDivisor halfDivisor(halfPower);
 
     std::array<u64, LimbCount> limbs{};
     if constexpr (std::endian::native == std::endian::little) {
@@ -142,10 +147,23 @@ void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, 
 
         u64 digit = 0;
         if (used > 0) {
-            // An inner chunk: all its digits, zeros included.
-            for (int i = 0; i < digitsPerLimb; ++i) {
-                chunk = digitDivisor.Divide(chunk, digit);
-                *--out = charset[digit];
+            // An inner chunk: all its digits, zeros included. Its two halves
+            // are split at the same time, as two independent chains.
+            u64 low = 0;
+            u64 high = halfDivisor.Divide(chunk, low);
+            char* lowOut = out;
+            out -= digitsPerLimb;
+            char* highOut = out + (digitsPerLimb - lowDigits);
+            u64 highDigit = 0;
+            for (int i = 0; i < lowDigits; ++i) {
+                low = digitDivisor.Divide(low, digit);
+                high = digitDivisor.Divide(high, highDigit);
+                *--lowOut = charset[digit];
+                *--highOut = charset[highDigit];
+            }
+            if (highOut != out) {
+                digitDivisor.Divide(high, highDigit);
+                *--highOut = charset[highDigit];
             }
         } else {
             // The leading chunk, which is never zero here: no leading zeros.

@@ -34,27 +34,38 @@ enum class TGenerateOutcome {
 /// Writes the number out in base N (N = charset size, 2 to 255), most
 /// significant digit first, without leading zero digits; zero gives the
 /// set's first character. Appends nothing else: `password` must be empty.
+/// The numeral is digit for digit the one repeated LargeDivide by N gives,
+/// but found by dividing 64-bit limbs by the largest power of N that fits one.
+/// A set of fewer than 2 or more than 255 characters leaves `password` empty.
 void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::string& password);
 
 /// One attempt by strength: draws `bits` rounded up to whole bytes, converts,
 /// and pads at the front with the set's first character until the entropy
-/// reaches `bits`. Returns false when no random data was obtained.
+/// reaches `bits`. Returns false when no random data was obtained. `bits` is
+/// first brought into 1..MaxStrengthBits, so 8 to 8192 bits are drawn; a set
+/// of fewer than 2 or more than 255 characters returns false without drawing.
+/// The previous value of `password` is wiped.
 bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string& password,
                                 const TGetRandomData& getRandomData);
 
 /// One attempt by length: the bits that `length` characters carry, rounded
 /// up; the result is cut alternately at the front and the back to `length`.
+/// `length` is first brought into 1..MaxPasswordLength(charset); unusable
+/// sets are refused as by GeneratePasswordByStrength.
 bool GeneratePasswordByLength(std::string_view charset, int length, std::string& password,
                               const TGetRandomData& getRandomData);
 
 /// Brings a requested strength into 1..MaxStrengthBits, or a requested length
-/// into 1..MaxPasswordLength(charset).
+/// into 1..MaxPasswordLength(charset) (1 for a set of fewer than 2 characters).
 int ClampTarget(std::string_view charset, bool byLength, int value);
 
 /// The generate-and-check loop: attempts until a password is valid, the user
 /// declines to go on, or no random data is obtained. `target` is clamped
 /// with ClampTarget first. TryAgain is asked only when settings.UseRNG is
-/// rngMouseMovement. Working copies are wiped.
+/// rngMouseMovement; an unset question counts as No. Working copies are
+/// wiped. A set of fewer than 2 or more than 255 characters draws nothing and
+/// gives NoRandomData with an empty password: the window refuses such sets
+/// with its own messages before it gets here.
 TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::string_view charset,
                                        bool byLength, int target, const TGetRandomData& getRandomData,
                                        const TGenerationQuestions& questions, std::string& password);
