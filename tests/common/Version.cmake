@@ -1,1 +1,11 @@
 # tests
+korimbo_add_test(korimbo_version_test SOURCES VersionTest.cpp
+  LIBS korimbo_version korimbo_version_note)
+
+# A program file built without the version block: it must read as having none,
+# both for itself and when the other test names it.
+korimbo_add_test(korimbo_version_no_block_test SOURCES VersionNoBlockTest.cpp
+  LIBS korimbo_version)
+add_dependencies(korimbo_version_test korimbo_version_no_block_test)
+target_compile_definitions(korimbo_version_test PRIVATE
+  KORIMBO_PROGRAM_WITHOUT_BLOCK="$<TARGET_FILE:korimbo_version_no_block_test>")

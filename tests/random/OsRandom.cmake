@@ -1,1 +1,2 @@
 # tests
+korimbo_add_test(korimbo_osrandom_test SOURCES OsRandomTest.cpp LIBS korimbo_osrandom)
