@@ -1,0 +1,335 @@
+#include "Options.h"
+
+#include "ui_Options.h"
+
+#include "CharConsts.h"
+#include "KorimboSettings.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTabBar>
+#include <QValidator>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The punctuation set is stored as single-byte (Latin-1) text, so a character
+// beyond U+00FF could only be lost or changed on the way to the settings.
+// NUL, CR and LF are refused as well: the settings file keeps a value on one
+// line and cuts it at a NUL, so they would not come back as they were stored.
+class TLatin1Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*pos*/) const override
+    {
+        const bool storable = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
+            const char16_t code = c.unicode();
+            return code <= 0xFF && code != 0 && code != u'\n' && code != u'\r';
+        });
+        return storable ? Acceptable : Invalid;
+    }
+};
+
+// The layout was drawn for 8-point "MS Sans Serif" at 96 dpi, whose average
+// character is 5 pixels wide and whose lines are 13 pixels high.
+constexpr double DesignAverageCharWidth = 5.0;
+constexpr double DesignLineHeight = 13.0;
+constexpr double LargestLayoutScale = 4.0;
+constexpr double LayoutScaleStep = 0.01;
+
+QRect ScaledRect(const QRect& design, double scale)
+{
+    // Scale both edges rather than the size, so that controls that touch in
+    // the design still touch and none drifts by accumulated rounding.
+    const int left = qRound(design.left() * scale);
+    const int top = qRound(design.top() * scale);
+    const int right = qRound((design.left() + design.width()) * scale);
+    const int bottom = qRound((design.top() + design.height()) * scale);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QString WithoutAccelerators(const QString& caption)
+{
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
+// Whether `widget`'s caption is shown whole at the size `rect`.
+bool CaptionFits(const QWidget* widget, const QRect& rect)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        if (label->wordWrap())
+            return label->heightForWidth(rect.width()) <= rect.height();
+        const QSize needed = label->sizeHint();
+        return needed.width() <= rect.width() && needed.height() <= rect.height();
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+        // A push button's size hint has a style minimum wider than the
+        // design's buttons; only the caption itself has to fit.
+        const QFontMetrics metrics = button->fontMetrics();
+        const int margin = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        return metrics.horizontalAdvance(WithoutAccelerators(button->text())) + margin <= rect.width()
+               && metrics.height() + margin / 2 <= rect.height();
+    }
+    if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)) {
+        const QSize needed = widget->sizeHint();
+        return needed.width() <= rect.width() && needed.height() <= rect.height();
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        return group->minimumSizeHint().width() <= rect.width();
+    return true;
+}
+
+} // namespace
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
+
+QList<QRadioButton*> TRadioGroup::Items() const
+{
+    return findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    const QList<QRadioButton*> items = Items();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i]->isChecked())
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    const QList<QRadioButton*> items = Items();
+    index = std::clamp(index, -1, static_cast<int>(items.size()) - 1);
+    if (index >= 0) {
+        items[index]->setChecked(true);
+        return;
+    }
+    // An exclusive button refuses to be cleared while it is the checked one.
+    for (QRadioButton* item : items) {
+        if (!item->isChecked())
+            continue;
+        item->setAutoExclusive(false);
+        item->setChecked(false);
+        item->setAutoExclusive(true);
+    }
+}
+
+TfrmOptions::TfrmOptions(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmOptions>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+
+    QFont courier(QStringLiteral("Courier"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    if (font().pointSizeF() > 0)
+        courier.setPointSizeF(font().pointSizeF());
+    else
+        courier.setPixelSize(font().pixelSize());
+    ui->edPunctuationSet->setFont(courier);
+    ui->edPunctuationSet->setValidator(new TLatin1Validator(ui->edPunctuationSet));
+
+    for (QGroupBox* group : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3, ui->GroupBox4,
+                             static_cast<QGroupBox*>(ui->rgRNGType)})
+        group->setAccessibleName(group->title());
+    // The notes under the choices say what each choice means.
+    ui->rbMandatoryOneFromEachSelected->setAccessibleDescription(ui->Label3->text());
+    ui->rbMandatoryOneFromEachSelectedExceptSpace->setAccessibleDescription(ui->Label4->text());
+    ui->rbMandatoryNone->setAccessibleDescription(ui->Label5->text());
+    ui->ckNoStartEndInSpace->setAccessibleDescription(ui->Label7->text());
+
+    ScaleLayout();
+
+    connect(ui->pbOK, &QPushButton::clicked, this, &TfrmOptions::pbOKClick);
+    connect(ui->pbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->pbReset, &QPushButton::clicked, this, &TfrmOptions::pbResetClick);
+    // toggled rather than clicked: the enabling must follow the mark however
+    // it changes, by mouse, keyboard or loading.
+    connect(ui->ckCopyToClipboard, &QCheckBox::toggled, this, &TfrmOptions::ckCopyToClipboardClick);
+
+    FormCreate();
+}
+
+TfrmOptions::~TfrmOptions() = default;
+
+void TfrmOptions::FormCreate()
+{
+    ui->pcOptions->setCurrentWidget(ui->tsCharsets);
+}
+
+void TfrmOptions::FormShow()
+{
+    if (!Settings)
+        return;
+    ui->ckCopyToClipboard->setChecked(Settings->CopyToClipboard);
+    ui->ckWarnClipboardCopy->setChecked(Settings->WarnCopiedToClipboard);
+    ui->ckNoStartEndInSpace->setChecked(Settings->NoStartEndInSpace);
+
+    ui->ckUseUppercase->setChecked(Settings->UseUppercase);
+    ui->ckUseLowercase->setChecked(Settings->UseLowercase);
+    ui->ckUseNumbers->setChecked(Settings->UseNumbers);
+    ui->ckUsePunctuation->setChecked(Settings->UsePunctuation);
+    ui->ckUseSpace->setChecked(Settings->UseSpace);
+
+    ui->edPunctuationSet->setText(QString::fromLatin1(Settings->PunctuationSet));
+
+    // Checked in this order, the first flag wins when both are set.
+    ui->rbMandatoryNone->setChecked(true);
+    if (Settings->ForceCharFromEachSelectedCharSetNotSpace)
+        ui->rbMandatoryOneFromEachSelectedExceptSpace->setChecked(true);
+    if (Settings->ForceCharFromEachSelectedCharSet)
+        ui->rbMandatoryOneFromEachSelected->setChecked(true);
+
+    ui->rgRNGType->SetItemIndex(Settings->UseRNG);
+
+    EnableDisableControls();
+}
+
+void TfrmOptions::pbOKClick()
+{
+    if (Settings) {
+        Settings->CopyToClipboard = ui->ckCopyToClipboard->isChecked();
+        Settings->WarnCopiedToClipboard = ui->ckWarnClipboardCopy->isChecked();
+        Settings->NoStartEndInSpace = ui->ckNoStartEndInSpace->isChecked();
+
+        Settings->UseUppercase = ui->ckUseUppercase->isChecked();
+        Settings->UseLowercase = ui->ckUseLowercase->isChecked();
+        Settings->UseNumbers = ui->ckUseNumbers->isChecked();
+        Settings->UsePunctuation = ui->ckUsePunctuation->isChecked();
+        Settings->UseSpace = ui->ckUseSpace->isChecked();
+
+        const QByteArray punctuation = ui->edPunctuationSet->text().toLatin1();
+        Settings->PunctuationSet.assign(punctuation.constData(), static_cast<std::size_t>(punctuation.size()));
+
+        Settings->ForceCharFromEachSelectedCharSetNotSpace =
+            ui->rbMandatoryOneFromEachSelectedExceptSpace->isChecked();
+        Settings->ForceCharFromEachSelectedCharSet = ui->rbMandatoryOneFromEachSelected->isChecked();
+
+        Settings->UseRNG = static_cast<std::uint8_t>(std::max(ui->rgRNGType->ItemIndex(), 0));
+    }
+    accept();
+}
+
+void TfrmOptions::pbResetClick()
+{
+    ui->edPunctuationSet->setText(
+        QString::fromLatin1(DefaultPunctuationSet.data(), static_cast<qsizetype>(DefaultPunctuationSet.size())));
+}
+
+void TfrmOptions::ckCopyToClipboardClick()
+{
+    EnableDisableControls();
+}
+
+void TfrmOptions::EnableDisableControls()
+{
+    ui->ckWarnClipboardCopy->setEnabled(ui->ckCopyToClipboard->isChecked());
+}
+
+void TfrmOptions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A window restored by the window system is shown again too; only a
+    // showing by the program loads the controls, or the user's edits would
+    // be thrown away.
+    if (event->spontaneous())
+        return;
+    CentreOverMainWindow();
+    FormShow();
+}
+
+void TfrmOptions::CentreOverMainWindow()
+{
+    QWidget* anchor = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (!anchor || anchor == this)
+        return; // QDialog has already centred it on the screen.
+    QRect frame = frameGeometry();
+    frame.moveCenter(anchor->frameGeometry().center());
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect available = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - frame.width() + 1)));
+        frame.moveTop(std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() - frame.height() + 1)));
+    }
+    move(frame.topLeft());
+}
+
+namespace {
+
+// The controls whose places come from the design, with those places: the
+// form's own controls and everything on the pages. The pages themselves are
+// placed by the page control.
+std::vector<std::pair<QWidget*, QRect>> DesignedControls(const QWidget* form, const QTabWidget* pages)
+{
+    std::vector<std::pair<QWidget*, QRect>> controls;
+    for (QWidget* child : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        controls.emplace_back(child, child->geometry());
+    for (int i = 0; i < pages->count(); ++i) {
+        std::vector<QWidget*> containers{pages->widget(i)};
+        while (!containers.empty()) {
+            QWidget* container = containers.back();
+            containers.pop_back();
+            for (QWidget* child : container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                controls.emplace_back(child, child->geometry());
+                if (qobject_cast<QGroupBox*>(child))
+                    containers.push_back(child);
+            }
+        }
+    }
+    return controls;
+}
+
+} // namespace
+
+bool TfrmOptions::CaptionsFitAt(double scale) const
+{
+    for (const auto& [control, design] : DesignedControls(this, ui->pcOptions)) {
+        if (!CaptionFits(control, ScaledRect(design, scale)))
+            return false;
+    }
+    // The tallest page must still fit below the tabs.
+    int lowest = 0;
+    for (int i = 0; i < ui->pcOptions->count(); ++i) {
+        for (const QWidget* child : ui->pcOptions->widget(i)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            lowest = std::max(lowest, child->geometry().bottom() + 1);
+    }
+    const int frame = ui->pcOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ui->pcOptions);
+    const int pageHeight = ScaledRect(ui->pcOptions->geometry(), scale).height()
+                           - ui->pcOptions->tabBar()->sizeHint().height() - 2 * frame;
+    return qRound(lowest * scale) <= pageHeight;
+}
+
+void TfrmOptions::ScaleLayout()
+{
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->ensurePolished();
+
+    const QFontMetricsF metrics(font());
+    double scale = std::max({1.0, metrics.averageCharWidth() / DesignAverageCharWidth,
+                             metrics.height() / DesignLineHeight});
+    while (scale < LargestLayoutScale && !CaptionsFitAt(scale))
+        scale += LayoutScaleStep;
+    FLayoutScale = scale;
+
+    for (const auto& [control, design] : DesignedControls(this, ui->pcOptions))
+        control->setGeometry(ScaledRect(design, scale));
+    setFixedSize(ScaledRect(QRect(0, 0, 531, 461), scale).size());
+}

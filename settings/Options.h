@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QList>
+
+#include <memory>
+
+class QRadioButton;
+class QShowEvent;
+struct TKorimboSettings;
+
+namespace Ui {
+class TfrmOptions;
+}
+
+/// A group box whose radio buttons, its direct children in the order they
+/// were added, form one list addressed by an item index.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit TRadioGroup(QWidget* parent = nullptr);
+
+    /// The index of the checked item, -1 when none is checked.
+    int ItemIndex() const;
+    /// Checks the item `index`. An index below -1 counts as -1, which clears
+    /// every item; one beyond the last item selects the last.
+    void SetItemIndex(int index);
+
+    QList<QRadioButton*> Items() const;
+};
+
+/// The options dialog: edits every setting the main window does not show.
+///
+/// Made for one modal showing. The caller assigns `Settings` before showing
+/// it; the dialog loads its controls from there when shown and writes them
+/// back only on OK. It neither owns nor frees the settings.
+class TfrmOptions : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmOptions(QWidget* parent = nullptr);
+    ~TfrmOptions() override;
+
+    TKorimboSettings* Settings = nullptr;
+
+    void FormCreate();
+    void FormShow();
+    void pbOKClick();
+    void pbResetClick();
+    void ckCopyToClipboardClick();
+    void EnableDisableControls();
+
+    /// The factor by which the layout was enlarged so that the platform's
+    /// font fits every caption (1 for the font the layout was drawn for).
+    double LayoutScale() const { return FLayoutScale; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ScaleLayout();
+    bool CaptionsFitAt(double scale) const;
+    void CentreOverMainWindow();
+
+    std::unique_ptr<Ui::TfrmOptions> ui;
+    double FLayoutScale = 1.0;
+};
