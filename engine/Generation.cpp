@@ -93,6 +93,27 @@ struct TDigitDivisor {
     }
 };
 
+// Wipes on every way out, also when a random source or a question throws.
+class TWipeOnExit {
+public:
+    TWipeOnExit(void* data, std::size_t size) : FData(data), FSize(size) {}
+    explicit TWipeOnExit(std::string& s) : FString(&s) {}
+    ~TWipeOnExit()
+    {
+        if (FString)
+            WipeString(*FString);
+        else
+            WipeBytes(FData, FSize);
+    }
+    TWipeOnExit(const TWipeOnExit&) = delete;
+    TWipeOnExit& operator=(const TWipeOnExit&) = delete;
+
+private:
+    void* FData = nullptr;
+    std::size_t FSize = 0;
+    std::string* FString = nullptr;
+};
+
 int StrengthRequest(int bits)
 {
     const int clamped = std::clamp(bits, 8, MaxStrengthBits);
@@ -192,6 +213,7 @@ bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string&
 
     TLargeNumber number;
     LargeZero(number);
+    const TWipeOnExit wipeNumber(number.data(), number.size());
     const bool ok = getRandomData(StrengthRequest(bits), number);
     if (ok) {
         RandomDataToPassword(charset, number, password);
@@ -213,7 +235,6 @@ bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string&
             WipeString(padded);
         }
     }
-    WipeBytes(number.data(), number.size());
     return ok;
 }
 
@@ -266,16 +287,15 @@ TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::st
     const auto ask = [](const std::function<bool()>& question) { return question && question(); };
 
     std::string attempt;
+    const TWipeOnExit wipeAttempt(attempt);
     int attempts = 0;
     TGenerateOutcome outcome = TGenerateOutcome::Invalid;
     bool done = false;
     while (!done) {
         const bool ok = byLength ? GeneratePasswordByLength(charset, target, attempt, getRandomData)
                                  : GeneratePasswordByStrength(charset, target, attempt, getRandomData);
-        if (!ok) {
-            WipeString(attempt);
+        if (!ok)
             return TGenerateOutcome::NoRandomData;
-        }
         done = IsPasswordValid(settings, attempt);
         if (done)
             outcome = TGenerateOutcome::Valid;
@@ -292,6 +312,5 @@ TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::st
         }
     }
     password.swap(attempt);
-    WipeString(attempt);
     return outcome;
 }
