@@ -185,15 +185,15 @@ std::string CheckUsualSettingsFile(const std::string& name)
     return {};
 }
 
-void AppendPasswordBlock(TBatchWriter& out, const TCliOptions& options, const TCharToSpoken& spoken,
+void AppendPasswordBlock(TBatchWriter& out, const TCliOptions& options, const TCharToSpoken* spoken,
                          std::string_view charset, const std::string& password)
 {
     out.Append(password);
     out.Append('\n');
-    if (options.Spoken) {
+    if (spoken != nullptr) {
         for (const char c : password) {
             // A spoken line names the character: it is as secret as the password.
-            std::string line = spoken.TranslateChar(c);
+            std::string line = spoken->TranslateChar(c);
             out.Append("  ");
             out.Append(line);
             out.Append('\n');
@@ -276,7 +276,9 @@ private:
         TRandomPool pool(FRandom);
         pool.ExpectRequests(options.Count);
         TCliGenerator generator(settings, FCharset, byLength, target, pool);
-        const TCharToSpoken spoken;
+        std::optional<TCharToSpoken> spoken;
+        if (options.Spoken)
+            spoken.emplace();
         std::string password;
         for (std::uint64_t number = 1; number <= options.Count && !FWriter.Stopped(); ++number) {
             const TGenerateOutcome outcome = generator.Next(password);
@@ -289,7 +291,7 @@ private:
                     return Fail(TenAttemptsStatement(), ExitNoValidPassword);
                 return Fail(OsRandomStatusMessage(generator.RandomStatus()), ExitRandomFailed);
             }
-            AppendPasswordBlock(FWriter, options, spoken, FCharset, password);
+            AppendPasswordBlock(FWriter, options, spoken ? &*spoken : nullptr, FCharset, password);
             WarnAboutEdges(password, options.Count > 1 ? number : 0);
             WipeString(password);
         }

@@ -33,7 +33,9 @@ TBatchWriter::TBatchWriter(TOutputSink& sink) : FSink(sink), FBuffer(new char[Ca
 
 TBatchWriter::~TBatchWriter()
 {
-    WipeBytes(FBuffer.get(), Capacity);
+    // Flush wipes what it writes; only an unwritten rest is left. Wiping the
+    // whole buffer would touch pages a short run never used.
+    WipeBytes(FBuffer.get(), FUsed);
 }
 
 void TBatchWriter::Append(std::string_view bytes)

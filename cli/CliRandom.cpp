@@ -14,7 +14,8 @@ TRandomPool::TRandomPool(TRandomSource& source) : FSource(source), FBytes(new st
 
 TRandomPool::~TRandomPool()
 {
-    WipeBytes(FBytes.get(), Capacity);
+    // Bytes handed out are wiped as they go; only the unused rest is left.
+    WipeBytes(FBytes.get() + FStart, FEnd - FStart);
 }
 
 TOsRandomStatus TRandomPool::Take(std::uint8_t* destination, std::size_t count)
