@@ -1,6 +1,9 @@
 korimbo_add_test(MouseRNGTest GUI TIMEOUT 60
   SOURCES MouseRNGTest.cpp
   LIBS korimbo_random korimbo_common)
+korimbo_add_test(RandomGeneratorTest GUI TIMEOUT 60
+  SOURCES RandomGeneratorTest.cpp
+  LIBS korimbo_random korimbo_common)
 
 # Opens the dialog for a look by hand or under xvfb-run; not a test.
 add_executable(MouseDialogDemo MouseDialogDemo.cpp)

@@ -1,0 +1,273 @@
+#include "RandomGenerator.h"
+
+#include "ControlsEnabled.h"
+#include "ModalHelper.h"
+#include "MouseRNG.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Parts {
+    QPushButton* ok;
+    QPushButton* cancel;
+    TMouseRNG* area;
+    QLabel* stored;
+    QLabel* required;
+};
+
+Parts PartsOf(TRandomGenerator_F& dialog)
+{
+    Parts parts{dialog.findChild<QPushButton*>("pbOK"), dialog.findChild<QPushButton*>("pbCancel"),
+                dialog.findChild<TMouseRNG*>("MouseRNG"), dialog.findChild<QLabel*>("lblStored"),
+                dialog.findChild<QLabel*>("lblRequired")};
+    EXPECT_TRUE(parts.ok && parts.cancel && parts.area && parts.stored && parts.required);
+    return parts;
+}
+
+// The 8 MiB storage belongs inside the object, so the dialog lives on the heap.
+std::unique_ptr<TRandomGenerator_F> ShownDialog(int bitsRequired)
+{
+    auto dialog = std::make_unique<TRandomGenerator_F>(nullptr);
+    dialog->BitsRequired = bitsRequired;
+    dialog->show();
+    QApplication::processEvents();
+    return dialog;
+}
+
+// One byte from the component itself: four samples far enough apart.
+void WaggleOneByte(TMouseRNG& area)
+{
+    static int step = 0;
+    for (int i = 0; i < 4; ++i, ++step) {
+        const QPointF local(20 + (step % 2) * 40 + (step % 7), 20 + (step % 3) * 30);
+        QMouseEvent move(QEvent::MouseMove, local, area.mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&area, &move);
+        area.SampleTimerTick();
+    }
+}
+
+bool StorageIsZero(const TRandomGenerator_F& dialog)
+{
+    return std::all_of(dialog.CollectedBytes.begin(), dialog.CollectedBytes.end(),
+                       [](std::uint8_t b) { return b == 0; });
+}
+
+TEST(RandomGenerator, CollectsUntilRequiredThenStopsAndOffersOK)
+{
+    auto dialog = ShownDialog(128);
+    const Parts parts = PartsOf(*dialog);
+    EXPECT_EQ(dialog->windowTitle(), "Random Data Generation");
+    EXPECT_EQ(parts.required->text(), "Bits required: 128");
+    EXPECT_EQ(parts.stored->text(), "Bits generated: 0");
+    EXPECT_FALSE(parts.ok->isEnabled());
+    EXPECT_TRUE(parts.area->isEnabled());
+    EXPECT_EQ(parts.area->Color(), clWindow());
+
+    for (int bits = 8; bits <= 128; bits += 8) {
+        WaggleOneByte(*parts.area);
+        ASSERT_EQ(dialog->BitsCollected, bits);
+        ASSERT_EQ(parts.stored->text(), QString("Bits generated: %1").arg(bits));
+        ASSERT_EQ(parts.ok->isEnabled(), bits == 128);
+    }
+    EXPECT_FALSE(parts.area->isEnabled());
+    EXPECT_EQ(parts.area->Color(), clBtnFace());
+    EXPECT_EQ(parts.area->Canvas().pixel(10, 10) | 0xff000000u, clBtnFace().rgb());
+    EXPECT_EQ(dialog->focusWidget(), parts.ok);
+
+    // After completion nothing more is taken, neither from the area nor a
+    // stray byte.
+    WaggleOneByte(*parts.area);
+    dialog->MouseRNGByteGenerated(parts.area, 0xAB);
+    EXPECT_EQ(dialog->BitsCollected, 128);
+    EXPECT_EQ(dialog->CollectedBytes[16], 0);
+}
+
+TEST(RandomGenerator, EnterDoesNothingWhileCollectingAndAcceptsWhenComplete)
+{
+    auto dialog = ShownDialog(16);
+    const Parts parts = PartsOf(*dialog);
+    // A focused button of an active dialog may take the Enter key itself.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    for (QWidget* target : {static_cast<QWidget*>(dialog.get()), static_cast<QWidget*>(parts.cancel)}) {
+        parts.cancel->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+        EXPECT_TRUE(dialog->isVisible());
+    }
+
+    WaggleOneByte(*parts.area);
+    WaggleOneByte(*parts.area);
+    ASSERT_TRUE(parts.ok->isEnabled());
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->BitsCollected, 16) << "OK keeps the bytes for CopyRandomData";
+    EXPECT_FALSE(parts.area->isEnabled());
+}
+
+TEST(RandomGenerator, EveryWayOfCancellingWipesAllStorage)
+{
+    const std::vector<std::pair<const char*, std::function<void(TRandomGenerator_F&)>>> ways = {
+        {"Cancel button", [](TRandomGenerator_F& d) { PartsOf(d).cancel->click(); }},
+        {"Esc", [](TRandomGenerator_F& d) { QTest::keyClick(PartsOf(d).cancel, Qt::Key_Escape); }},
+        {"close box", [](TRandomGenerator_F& d) { d.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        const auto& cancel = way.second;
+        auto dialog = std::make_unique<TRandomGenerator_F>(nullptr);
+        dialog->BitsRequired = 64;
+        TRandomGenerator_F* raw = dialog.get();
+        AnswerNextModal([&, raw](QWidget* modal) {
+            EXPECT_EQ(modal, raw);
+            for (std::uint8_t b : {0x11, 0x22, 0x33})
+                raw->MouseRNGByteGenerated(nullptr, b);
+            // Not only the used bytes are wiped.
+            raw->CollectedBytes.back() = 0x5A;
+            cancel(*raw);
+        });
+        EXPECT_EQ(dialog->exec(), QDialog::Rejected);
+        ExpectNoPendingModalAnswers();
+        EXPECT_EQ(dialog->BitsCollected, 0);
+        EXPECT_EQ(dialog->BitsRequired, 0);
+        EXPECT_TRUE(StorageIsZero(*dialog));
+        EXPECT_FALSE(PartsOf(*dialog).area->isEnabled());
+    }
+}
+
+TEST(RandomGenerator, CopyRandomDataHandsOverNewestFirstAndZeroes)
+{
+    auto dialog = std::make_unique<TRandomGenerator_F>(nullptr);
+    dialog->BitsRequired = 64;
+    for (std::uint8_t b : {0xB1, 0xB2, 0xB3})
+        dialog->MouseRNGByteGenerated(nullptr, b);
+
+    std::vector<std::uint8_t> all(4, 0xEE);
+    auto copy = std::make_unique<TRandomGenerator_F>(nullptr);
+    copy->BitsRequired = 64;
+    for (std::uint8_t b : {0xB1, 0xB2, 0xB3})
+        copy->MouseRNGByteGenerated(nullptr, b);
+    copy->CopyRandomData(24, all.data());
+    EXPECT_EQ(all, (std::vector<std::uint8_t>{0xB3, 0xB2, 0xB1, 0xEE}));
+    EXPECT_EQ(copy->BitsCollected, 0);
+    EXPECT_TRUE(StorageIsZero(*copy));
+
+    // Fewer asked for than stored: the newest goes, the older stay put.
+    std::vector<std::uint8_t> part(2, 0xEE);
+    dialog->CopyRandomData(8, part.data());
+    EXPECT_EQ(part, (std::vector<std::uint8_t>{0xB3, 0xEE}));
+    EXPECT_EQ(dialog->BitsCollected, 16);
+    EXPECT_EQ(dialog->CollectedBytes[0], 0xB1);
+    EXPECT_EQ(dialog->CollectedBytes[1], 0xB2);
+    EXPECT_EQ(dialog->CollectedBytes[2], 0);
+
+    // More asked for than stored: only what is there; the rest is untouched.
+    std::vector<std::uint8_t> more(4, 0xEE);
+    dialog->CopyRandomData(32, more.data());
+    EXPECT_EQ(more, (std::vector<std::uint8_t>{0xB2, 0xB1, 0xEE, 0xEE}));
+    EXPECT_EQ(dialog->BitsCollected, 0);
+    EXPECT_TRUE(StorageIsZero(*dialog));
+}
+
+TEST(RandomGenerator, CopyRandomDataRefusesCountsBelowOneByte)
+{
+    auto dialog = std::make_unique<TRandomGenerator_F>(nullptr);
+    dialog->BitsRequired = 64;
+    for (std::uint8_t b : {0xB1, 0xB2})
+        dialog->MouseRNGByteGenerated(nullptr, b);
+    std::uint8_t untouched = 0xEE;
+    for (int bits : {-800, -8, 0, 7}) {
+        dialog->CopyRandomData(bits, &untouched);
+        EXPECT_EQ(untouched, 0xEE) << bits;
+        EXPECT_EQ(dialog->BitsCollected, 16) << bits;
+    }
+    dialog->CopyRandomData(16, nullptr);
+    EXPECT_EQ(dialog->BitsCollected, 16);
+}
+
+TEST(RandomGenerator, RequirementsOutsideTheUsualRange)
+{
+    // Met before anything is collected: OK at once, no sampling.
+    for (int bits : {0, -8}) {
+        auto dialog = ShownDialog(bits);
+        const Parts parts = PartsOf(*dialog);
+        EXPECT_TRUE(parts.ok->isEnabled()) << bits;
+        EXPECT_FALSE(parts.area->isEnabled()) << bits;
+    }
+
+    // Not a multiple of 8: the byte that reaches it completes it.
+    {
+        auto dialog = ShownDialog(12);
+        const Parts parts = PartsOf(*dialog);
+        dialog->MouseRNGByteGenerated(parts.area, 1);
+        EXPECT_FALSE(parts.ok->isEnabled());
+        dialog->MouseRNGByteGenerated(parts.area, 2);
+        EXPECT_TRUE(parts.ok->isEnabled());
+        EXPECT_EQ(dialog->BitsCollected, 16);
+        std::uint8_t out[2] = {0, 0};
+        dialog->CopyRandomData(12, out);
+        EXPECT_EQ(out[0], 2);
+        EXPECT_EQ(out[1], 0);
+    }
+
+    // Beyond the storage: it fills up, then refuses; OK is never offered.
+    {
+        auto dialog = ShownDialog(TRandomGenerator_F::MaxBitsStored + 8);
+        const Parts parts = PartsOf(*dialog);
+        dialog->BitsCollected = TRandomGenerator_F::MaxBitsStored - 8;
+        dialog->MouseRNGByteGenerated(parts.area, 0x77);
+        EXPECT_EQ(dialog->CollectedBytes.back(), 0x77);
+        dialog->MouseRNGByteGenerated(parts.area, 0x78);
+        EXPECT_EQ(dialog->BitsCollected, TRandomGenerator_F::MaxBitsStored);
+        EXPECT_FALSE(parts.ok->isEnabled());
+        EXPECT_FALSE(parts.area->isEnabled());
+    }
+}
+
+TEST(RandomGenerator, ResizingCentresButtonsAndAnchorsTheArea)
+{
+    auto dialog = ShownDialog(128);
+    const Parts parts = PartsOf(*dialog);
+    EXPECT_EQ(dialog->minimumSize(), QSize(600, 400));
+
+    struct Case {
+        QSize size;
+        int ok;
+        int cancel;
+    };
+    for (const Case& c : {Case{{800, 400}, 318, 406}, Case{{602, 400}, 219, 307}, Case{{801, 523}, 319, 407}}) {
+        dialog->resize(c.size);
+        QApplication::processEvents();
+        ASSERT_EQ(dialog->size(), c.size);
+        EXPECT_EQ(parts.ok->x(), c.ok) << c.size.width();
+        EXPECT_EQ(parts.cancel->x(), c.cancel) << c.size.width();
+        EXPECT_EQ(parts.ok->y(), c.size.height() - 61);
+        EXPECT_EQ(parts.required->y(), c.size.height() - 85);
+        EXPECT_EQ(parts.stored->x(), (c.size.width() - parts.stored->width()) / 2);
+
+        // The area keeps its margins, within its own size rule.
+        const QRect area = parts.area->geometry();
+        EXPECT_EQ(area.topLeft(), QPoint(8, 44));
+        EXPECT_EQ(area.width(), parts.area->ConstrainedSize({c.size.width() - 26, 1}).width());
+        EXPECT_EQ(area.height(), parts.area->ConstrainedSize({1, c.size.height() - 158}).height());
+        EXPECT_EQ((area.width() - 2) % 2, 0);
+        EXPECT_EQ((area.height() - 2) % 2, 0);
+    }
+}
+
+} // namespace
