@@ -1,0 +1,261 @@
+#include "IniFile.h"
+#include "IniText.h"
+#include "TempDirectory.h"
+
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+using IniFile = TempDirectoryTest;
+
+TEST_F(IniFile, ReadsValuesAsProfileFilesDo)
+{
+    struct TCase {
+        const char* Name;
+        std::string Content;
+        const char* Section;
+        const char* Key;
+        std::optional<std::string> Value;
+    };
+    const TCase cases[] = {
+        {"plain", "[S]\nk=v\n", "S", "k", "v"},
+        {"names in any case", "[oPTIONS]\ncOPYtoclipboard=1\n", "Options", "CopyToClipboard", "1"},
+        {"first section wins", "[S]\nk=1\n[s]\nk=2\n", "S", "k", "1"},
+        {"only the first section counts", "[S]\na=1\n[S]\nk=2\n", "S", "k", std::nullopt},
+        {"first key wins", "[S]\nK=1\nk=2\n", "S", "k", "1"},
+        {"CR LF", "[S]\r\nk=v\r\nj=w\r\n", "S", "j", "w"},
+        {"CR alone", "[S]\rk=v\rj=w\r", "S", "j", "w"},
+        {"mixed line ends", "[A]\r\nk=1\n[S]\rj=w\r\nx=y", "S", "j", "w"},
+        {"blanks trimmed", "\t [ S ] \x0B\n \x0C k \x1A=\t v w \x1A\x0C\n", "S", "k", "v w"},
+        {"double quotes", "[S]\nk= \"a b\" \n", "S", "k", "a b"},
+        {"single quotes", "[S]\nk='a b'\n", "S", "k", "a b"},
+        {"quotes kept inside", "[S]\nk=\" a \"\n", "S", "k", " a "},
+        {"one pair only", "[S]\nk=\"\"a\"\"\n", "S", "k", "\"a\""},
+        {"unmatched quotes stay", "[S]\nk=\"a'\n", "S", "k", "\"a'"},
+        {"lone quote stays", "[S]\nk=\"\n", "S", "k", "\""},
+        {"empty quotes", "[S]\nk=\"\"\n", "S", "k", ""},
+        {"present and empty", "[S]\nk=\n", "S", "k", ""},
+        {"value holds equals signs", "[S]\nk=a=b\n", "S", "k", "a=b"},
+        {"comment is no key", "[S]\n;k=1\n", "S", "k", std::nullopt},
+        {"indented comment", "[S]\n  ;k=1\nk=2\n", "S", "k", "2"},
+        {"line without equals", "[S]\nk\nk=2\n", "S", "k", "2"},
+        {"keys before any section", "k=1\n[S]\n", "S", "k", std::nullopt},
+        {"unclosed header opens nothing", "[S]\n[T\nk=1\n", "S", "k", "1"},
+        {"unclosed header is no section", "[T\nk=1\n", "T", "k", std::nullopt},
+        {"NUL bytes survive", "[S]\nk=a\0b\n"s, "S", "k", "a\0b"s},
+        {"Latin-1 bytes survive", "[S]\nk=\xE9\xFF\x80\n", "S", "k", "\xE9\xFF\x80"},
+        {"no final line end", "[S]\nk=v", "S", "k", "v"},
+        {"missing section", "[S]\nk=v\n", "T", "k", std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile("test.ini", c.Content);
+        const TIniFile ini("test.ini");
+        const std::string read = ini.ReadString(c.Section, c.Key, "<default>");
+        EXPECT_EQ(read, c.Value.value_or("<default>"));
+    }
+}
+
+TEST_F(IniFile, IntegersAndBooleans)
+{
+    struct TCase {
+        const char* Text;
+        std::int32_t Value; // 77 is the default
+    };
+    const TCase cases[] = {
+        {"0", 0}, {"42", 42}, {"+5", 5}, {"-5", -5}, {"007", 7}, {" 42 ", 42}, {"\"12\"", 12},
+        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+        {"2147483648", 77}, {"-2147483649", 77}, {"4294967296", 77},
+        {"0x20", 32}, {"0X20", 32}, {"$20", 32}, {"0xff", 255}, {"0x100", 256}, {"0x0", 0},
+        {"0xFFFFFFFF", -1}, {"0x80000000", -2147483647 - 1}, {"-0x10", -16}, {"-$10", -16},
+        {"0x100000000", 77}, {"0x000000001", 77}, {"0x", 77}, {"$", 77}, {"0xg", 77},
+        {"12abc", 77}, {"true", 77}, {"1.5", 77}, {"", 77}, {"-", 77}, {"- 5", 77},
+        {"--5", 77}, {"0x-5", 77}, {"1 2", 77}, {"1e3", 77},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        WriteFile("test.ini", "[S]\nk="s + c.Text + "\n");
+        const TIniFile ini("test.ini");
+        EXPECT_EQ(ini.ReadInteger("S", "k", 77), c.Value);
+        // Blanks and quotes are the file's business, not the number's.
+        if (std::string_view(c.Text).find_first_of(" \"") == std::string_view::npos) {
+            EXPECT_EQ(ParseIniInteger(c.Text), c.Value == 77 ? std::nullopt : std::optional(c.Value));
+        }
+    }
+
+    WriteFile("test.ini", "[S]\ntwo=2\nminus=-1\nzero=0x0\nword=true\nyes=yes\nempty=\n");
+    const TIniFile ini("test.ini");
+    EXPECT_TRUE(ini.ReadBool("S", "two", false));
+    EXPECT_TRUE(ini.ReadBool("S", "minus", false));
+    EXPECT_FALSE(ini.ReadBool("S", "zero", true));
+    EXPECT_TRUE(ini.ReadBool("S", "word", true));
+    EXPECT_FALSE(ini.ReadBool("S", "yes", false));
+    EXPECT_TRUE(ini.ReadBool("S", "empty", true));
+    EXPECT_FALSE(ini.ReadBool("S", "missing", false));
+}
+
+TEST_F(IniFile, WriteChangesOnlyItsOwnLine)
+{
+    const std::string before =
+        "; hand-written\r\n"
+        "stray=before any section\r\n"
+        "\r\n"
+        "[Options]\r\n"
+        "  Copy = 1   \r\n"
+        "Unknown=kept\r\n"
+        "no equals sign here\r\n"
+        "\r\n"
+        "; trailing comment of Options\r\n"
+        "[Other]\r\n"
+        "x=\"quoted\"\r\n";
+    WriteFile("test.ini", before);
+    TIniFile ini("test.ini");
+    ini.WriteString("options", "copy", "0");
+    ini.WriteString("OPTIONS", "Added", "new");
+    ini.WriteString("Fresh", "k", "v");
+    ini.WriteInteger("Other", "n", -16);
+    ini.WriteBool("Other", "b", true);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile("test.ini"),
+              "; hand-written\r\n"
+              "stray=before any section\r\n"
+              "\r\n"
+              "[Options]\r\n"
+              "  Copy = 0\r\n"
+              "Unknown=kept\r\n"
+              "Added=new\r\n"
+              "no equals sign here\r\n"
+              "\r\n"
+              "; trailing comment of Options\r\n"
+              "[Other]\r\n"
+              "x=\"quoted\"\r\n"
+              "n=-16\r\n"
+              "b=1\r\n"
+              "\r\n"
+              "[Fresh]\r\n"
+              "k=v\r\n");
+}
+
+TEST_F(IniFile, LineEndsOfTheFileAreKept)
+{
+    struct TCase {
+        const char* Name;
+        std::string Before;
+        std::string After;
+    };
+    const TCase cases[] = {
+        {"new file", "", "[S]\nk=v\n"},
+        {"CR only", "[S]\ra=1\r", "[S]\ra=1\rk=v\r"},
+        {"no final line end", "[S]\na=1", "[S]\na=1\nk=v"},
+        {"header last", "[S]", "[S]\nk=v"},
+        {"section added after open line", "[T]\nx=1", "[T]\nx=1\n\n[S]\nk=v\n"},
+        {"NUL and binary lines kept", "\0\xFF\n[S]\n"s, "\0\xFF\n[S]\nk=v\n"s},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove("test.ini");
+        if (!c.Before.empty())
+            WriteFile("test.ini", c.Before);
+        TIniFile ini("test.ini");
+        ini.WriteString("S", "k", "v");
+        ini.UpdateFile();
+        EXPECT_EQ(ReadFile("test.ini"), c.After);
+    }
+}
+
+TEST_F(IniFile, EveryValueReadsBackAsWritten)
+{
+    std::string allBytes;
+    for (int c = 0; c < 256; ++c)
+        if (c != '\r' && c != '\n')
+            allBytes += static_cast<char>(c);
+    const std::string values[] = {
+        "", " ", "  lead", "trail ", "\ttab", "end\x1A", "\"quoted\"", "'single'", "\"", "'",
+        "\"\"", "\"mixed'", "a\"b", "=", ";not a comment", "[not a section]",
+        "@[\\]^_!\"#$%&'()*+,-./:;<=>?`{|}~ ", allBytes,
+    };
+    {
+        TIniFile ini("test.ini");
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            ini.WriteString("S", "k" + std::to_string(i), values[i]);
+        ini.UpdateFile();
+    }
+    const TIniFile ini("test.ini");
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(ini.ReadString("S", "k" + std::to_string(i), "<default>"), values[i]) << i;
+    EXPECT_EQ(ReadFile("test.ini").substr(0, 19), "[S]\nk0=\nk1=\" \"\nk2=\"");
+}
+
+TEST_F(IniFile, ALineBreakCannotSmuggleInLines)
+{
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", "a\n[RNG]\r\nUseRNG=1");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile("test.ini"), "[S]\nk=a\n");
+    EXPECT_EQ(ini.ReadString("RNG", "UseRNG", "<default>"), "<default>");
+}
+
+TEST_F(IniFile, WritesArePendingUntilUpdateFileAndReadsSeeThem)
+{
+    WriteFile("test.ini", "[S]\nk=old\n");
+    {
+        TIniFile ini("test.ini");
+        ini.WriteString("S", "k", "new");
+        ini.WriteString("T", "j", "added");
+        ini.WriteString("s", "K", "newer");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "newer");
+        EXPECT_EQ(ini.ReadString("T", "j", ""), "added");
+        EXPECT_EQ(ReadFile("test.ini"), "[S]\nk=old\n");
+
+        // A read also sees what changed on disk meanwhile under the writes.
+        WriteFile("test.ini", "[S]\nk=old\nother=disk\n");
+        EXPECT_EQ(ini.ReadString("S", "other", ""), "disk");
+
+        ini.UpdateFile();
+        EXPECT_EQ(ReadFile("test.ini"), "[S]\nk=newer\nother=disk\n\n[T]\nj=added\n");
+        ini.WriteString("S", "k", "dropped");
+    }
+    // The unsaved write died with the object.
+    EXPECT_EQ(ReadFile("test.ini"), "[S]\nk=newer\nother=disk\n\n[T]\nj=added\n");
+
+    TIniFile idle("test.ini");
+    idle.UpdateFile();
+    EXPECT_EQ(ReadFile("test.ini"), "[S]\nk=newer\nother=disk\n\n[T]\nj=added\n");
+}
+
+TEST_F(IniFile, NameIsResolvedAgainstTheCurrentDirectoryEachTime)
+{
+    std::filesystem::create_directory("one");
+    std::filesystem::create_directory("two");
+    WriteFile("one/test.ini", "[S]\nk=one\n");
+    WriteFile("two/test.ini", "[S]\nk=two\n");
+    std::filesystem::current_path("one");
+    TIniFile ini("./test.ini");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "one");
+    std::filesystem::current_path("../two");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "two");
+    ini.WriteString("S", "j", "2");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(FDir / "two/test.ini"), "[S]\nk=two\nj=2\n");
+    EXPECT_EQ(ReadFile(FDir / "one/test.ini"), "[S]\nk=one\n");
+    EXPECT_EQ(ini.FileName(), "./test.ini");
+}
+
+TEST_F(IniFile, UnreadableFilesReadAsEmpty)
+{
+    std::filesystem::create_directory("dir.ini");
+    const TIniFile dir("dir.ini");
+    EXPECT_EQ(dir.ReadString("S", "k", "d"), "d");
+    ASSERT_EQ(::mkfifo("fifo.ini", 0600), 0);
+    const TIniFile fifo("fifo.ini");
+    EXPECT_EQ(fifo.ReadInteger("S", "k", 5), 5);
+    const TIniFile missing("missing/test.ini");
+    EXPECT_FALSE(missing.ReadBool("S", "k", false));
+}
+
+} // namespace

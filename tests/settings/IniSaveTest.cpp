@@ -1,0 +1,208 @@
+#include "IniFile.h"
+#include "TempDirectory.h"
+
+#include <csignal>
+#include <functional>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+using IniSave = TempDirectoryTest;
+
+mode_t ModeOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST_F(IniSave, SymbolicLinkStaysALinkToTheReplacedFile)
+{
+    std::filesystem::create_directory("real");
+    WriteFile("real/settings.ini", "[S]\nk=old\n");
+    std::filesystem::create_symlink("real/settings.ini", "test.ini");
+    // A link to a link, relative to its own directory.
+    std::filesystem::create_directory("links");
+    std::filesystem::create_symlink("../test.ini", "links/test.ini");
+
+    TIniFile ini("links/test.ini");
+    ini.WriteString("S", "k", "new");
+    ini.UpdateFile();
+
+    EXPECT_TRUE(std::filesystem::is_symlink("links/test.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink("test.ini"));
+    EXPECT_EQ(ReadFile("real/settings.ini"), "[S]\nk=new\n");
+    EXPECT_EQ(Listing("real"), std::set<std::string>{"settings.ini"});
+}
+
+TEST_F(IniSave, ExistingFileKeepsItsPermissionsAndNewFileFollowsTheUmask)
+{
+    WriteFile("kept.ini", "[S]\n");
+    ASSERT_EQ(::chmod("kept.ini", 0640), 0);
+    TIniFile kept("kept.ini");
+    kept.WriteString("S", "k", "v");
+    kept.UpdateFile();
+    EXPECT_EQ(ModeOf("kept.ini"), 0640u);
+
+    const mode_t previous = ::umask(027);
+    TIniFile created("created.ini");
+    created.WriteString("S", "k", "v");
+    created.UpdateFile();
+    ::umask(previous);
+    EXPECT_EQ(ModeOf("created.ini"), 0640u);
+}
+
+// What a failed save must leave: the error with the name as given, the old
+// file byte for byte, no temporary file, and the writes still pending.
+void ExpectFailedSave(TIniFile& ini, const std::filesystem::path& dir,
+                      const std::filesystem::path& file, const std::string& oldContent)
+{
+    const auto before = TempDirectoryTest::Listing(dir);
+    try {
+        ini.UpdateFile();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const EIniFileWriteError& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + ini.FileName());
+    }
+    EXPECT_EQ(TempDirectoryTest::Listing(dir), before);
+    if (!oldContent.empty()) {
+        EXPECT_EQ(TempDirectoryTest::ReadFile(file), oldContent);
+    }
+}
+
+TEST_F(IniSave, PathThatIsADirectory)
+{
+    std::filesystem::create_directory("test.ini");
+    WriteFile("test.ini/inside", "x");
+    TIniFile ini("./test.ini");
+    ini.WriteString("S", "k", "v");
+    ExpectFailedSave(ini, ".", "", "");
+    EXPECT_TRUE(std::filesystem::is_directory("test.ini"));
+    EXPECT_EQ(ReadFile("test.ini/inside"), "x");
+}
+
+TEST_F(IniSave, DirectoryThatDoesNotExistAndLaterDoes)
+{
+    TIniFile ini("sub/test.ini");
+    ini.WriteString("S", "k", "v");
+    ExpectFailedSave(ini, ".", "", "");
+    // The writes were kept, so saving again once the cause is gone works.
+    std::filesystem::create_directory("sub");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile("sub/test.ini"), "[S]\nk=v\n");
+}
+
+TEST_F(IniSave, FileThatCannotBeReadIsNotOverwritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    WriteFile("test.ini", "[S]\nsecret=kept\n");
+    ASSERT_EQ(::chmod("test.ini", 0200), 0);
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", "v");
+    ExpectFailedSave(ini, ".", "", "");
+    ASSERT_EQ(::chmod("test.ini", 0600), 0);
+    EXPECT_EQ(ReadFile("test.ini"), "[S]\nsecret=kept\n");
+}
+
+// A small tmpfs of our own, so that a read-only or full file system can be
+// had even as root, whom permissions do not stop. Needs the right to mount.
+class TScratchMount {
+public:
+    TScratchMount(const std::filesystem::path& where, const char* options)
+        : FWhere(where)
+    {
+        std::filesystem::create_directory(where);
+        FMounted = ::mount("korimbo-test", where.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~TScratchMount()
+    {
+        if (FMounted)
+            ::umount2(FWhere.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return FMounted; }
+    bool Remount(unsigned long flags, const char* options)
+    {
+        return ::mount("korimbo-test", FWhere.c_str(), "tmpfs", MS_REMOUNT | flags, options) == 0;
+    }
+
+private:
+    std::filesystem::path FWhere;
+    bool FMounted = false;
+};
+
+TEST_F(IniSave, ReadOnlyDirectory)
+{
+    const std::string old = "[S]\nk=old\n";
+    if (::geteuid() != 0) {
+        std::filesystem::create_directory("ro");
+        WriteFile("ro/test.ini", old);
+        ASSERT_EQ(::chmod("ro", 0555), 0);
+        TIniFile ini("ro/test.ini");
+        ini.WriteString("S", "k", "new");
+        ExpectFailedSave(ini, "ro", "ro/test.ini", old);
+        return;
+    }
+    TScratchMount mount("ro", "size=64k,mode=0755");
+    if (!mount.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    WriteFile("ro/test.ini", old);
+    ASSERT_TRUE(mount.Remount(MS_RDONLY, "size=64k,mode=0755"));
+    TIniFile ini("ro/test.ini");
+    ini.WriteString("S", "k", "new");
+    ExpectFailedSave(ini, "ro", "ro/test.ini", old);
+}
+
+TEST_F(IniSave, FullDisk)
+{
+    TScratchMount mount("full", "size=16k,mode=0755");
+    if (!mount.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string old = "[S]\nk=old\n";
+    WriteFile("full/test.ini", old);
+    // Fill what is left of the file system.
+    {
+        std::ofstream filler("full/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 64 && filler.good(); ++i)
+            filler << block << std::flush;
+    }
+    TIniFile ini("full/test.ini");
+    ini.WriteString("S", "k", std::string(8192, 'n'));
+    ExpectFailedSave(ini, "full", "full/test.ini", old);
+}
+
+// A file size limit makes the write itself fail part-way, as a full disk
+// would, and needs no privileges.
+TEST_F(IniSave, WriteThatStopsHalfWay)
+{
+    const std::string old = "[S]\nk=old\n";
+    WriteFile("test.ini", old);
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", std::string(4096, 'n'));
+
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto before = Listing(".");
+    bool failed = false;
+    try {
+        ini.UpdateFile();
+    } catch (const EIniFileWriteError& error) {
+        failed = std::string(error.what()) == "Unable to write to test.ini";
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(ReadFile("test.ini"), old);
+    EXPECT_EQ(Listing("."), before);
+}
+
+} // namespace

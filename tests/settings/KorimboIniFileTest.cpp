@@ -1,0 +1,278 @@
+#include "CharConsts.h"
+#include "KorimboIniFile.h"
+#include "TempDirectory.h"
+
+#include <random>
+
+namespace {
+
+using namespace std::string_literals;
+
+using KorimboIniFile = TempDirectoryTest;
+
+const std::string DefaultFile =
+    "[Korimbo]\n"
+    "Version=2.50.00.0082\n"
+    "MajorVersion=2\n"
+    "MinorVersion=50\n"
+    "ReleaseVersion=0\n"
+    "BuildVersion=82\n"
+    "BETAVersion=-1\n"
+    "\n"
+    "[Options]\n"
+    "CopyToClipboard=1\n"
+    "WarnCopiedToClipboard=1\n"
+    "NoStartEndInSpace=0\n"
+    "\n"
+    "[CharacterSets]\n"
+    "UseUppercase=1\n"
+    "UseLowercase=1\n"
+    "UseNumbers=1\n"
+    "UsePunctuation=1\n"
+    "UseSpace=1\n"
+    "PunctuationSet=@[\\]^_!\"#$%&'()*+,-./:;<=>?`{|}~\n"
+    "ForceCharFromEachSelectedCharSet=0\n"
+    "ForceCharFromEachSelectedCharSetNotSpace=1\n"
+    "\n"
+    "[RNG]\n"
+    "UseRNG=0\n"
+    "\n"
+    "[Generate]\n"
+    "PasswordLength=8\n"
+    "PasswordStrength=128\n"
+    "TargetPasswordByLength=0\n";
+
+void ExpectDefaults(const TKorimboSettings& s)
+{
+    EXPECT_TRUE(s.CopyToClipboard);
+    EXPECT_TRUE(s.WarnCopiedToClipboard);
+    EXPECT_FALSE(s.NoStartEndInSpace);
+    EXPECT_TRUE(s.UseUppercase);
+    EXPECT_TRUE(s.UseLowercase);
+    EXPECT_TRUE(s.UseNumbers);
+    EXPECT_TRUE(s.UsePunctuation);
+    EXPECT_TRUE(s.UseSpace);
+    EXPECT_EQ(s.PunctuationSet, DefaultPunctuationSet);
+    EXPECT_FALSE(s.ForceCharFromEachSelectedCharSet);
+    EXPECT_TRUE(s.ForceCharFromEachSelectedCharSetNotSpace);
+    EXPECT_EQ(s.UseRNG, 0);
+    EXPECT_EQ(s.PasswordLength, 8);
+    EXPECT_EQ(s.PasswordStrength, 128);
+    EXPECT_FALSE(s.TargetPasswordByLength);
+}
+
+TEST_F(KorimboIniFile, WithoutAFileEverySettingHasItsDefaultAndTheFirstSaveListsAll)
+{
+    TKorimboIniFile settings(KorimboIniFileName);
+    // Nothing is read before ReadSettings, and the object is one record.
+    const TKorimboSettings& record = settings;
+    EXPECT_FALSE(record.CopyToClipboard);
+    EXPECT_EQ(record.PasswordStrength, 0);
+    EXPECT_TRUE(record.PunctuationSet.empty());
+    EXPECT_FALSE(std::filesystem::exists("Korimbo.ini"));
+
+    EXPECT_TRUE(settings.ReadSettings());
+    ExpectDefaults(settings);
+    EXPECT_FALSE(std::filesystem::exists("Korimbo.ini"));
+
+    EXPECT_TRUE(settings.WriteSettings());
+    EXPECT_EQ(ReadFile("Korimbo.ini"), DefaultFile);
+}
+
+TEST_F(KorimboIniFile, HandEditedValuesReadAsSpecifiedAndAreWrittenBack)
+{
+    WriteFile("Korimbo.ini",
+              "[Options]\n"
+              "UseRNG=1\n"
+              "CopyToClipboard=2\n"
+              "WarnCopiedToClipboard=true\n"
+              "NoStartEndInSpace=yes\n"
+              "[CharacterSets]\n"
+              "UseSpace=0x0\n"
+              "UseNumbers=-1\n"
+              "PunctuationSet=\n"
+              "ForceCharFromEachSelectedCharSet=1\n"
+              "[Generate]\n"
+              "PasswordStrength=0x100\n"
+              "PasswordLength=-5\n"
+              "TargetPasswordByLength=$1\n");
+    TKorimboIniFile settings(KorimboIniFileName);
+    settings.ReadSettings();
+    EXPECT_EQ(settings.UseRNG, 0);  // its section is RNG, not Options
+    EXPECT_TRUE(settings.CopyToClipboard);
+    EXPECT_TRUE(settings.WarnCopiedToClipboard);
+    EXPECT_FALSE(settings.NoStartEndInSpace);
+    EXPECT_FALSE(settings.UseSpace);
+    EXPECT_TRUE(settings.UseNumbers);
+    EXPECT_EQ(settings.PunctuationSet, "");
+    EXPECT_TRUE(settings.ForceCharFromEachSelectedCharSet);
+    EXPECT_TRUE(settings.ForceCharFromEachSelectedCharSetNotSpace);
+    EXPECT_EQ(settings.PasswordStrength, 256);
+    EXPECT_EQ(settings.PasswordLength, -5);
+    EXPECT_TRUE(settings.TargetPasswordByLength);
+
+    settings.WriteSettings();
+    TKorimboIniFile again(KorimboIniFileName);
+    again.ReadSettings();
+    EXPECT_EQ(again.PunctuationSet, "");
+    EXPECT_EQ(again.PasswordLength, -5);
+    EXPECT_EQ(again.ReadString(SectionCharacterSets, KeyPunctuationSet, "<default>"), "");
+    EXPECT_EQ(again.ReadString(SectionCharacterSets, KeyUseSpace, ""), "0");
+    EXPECT_EQ(again.ReadString(SectionGenerate, KeyPasswordLength, ""), "-5");
+    // The hand-written key in the wrong section is not the program's to touch.
+    EXPECT_EQ(again.ReadString(SectionOptions, KeyUseRNG, ""), "1");
+}
+
+TEST_F(KorimboIniFile, UseRNGKeepsItsLowByte)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"0", 0}, {"1", 1}, {"2", 2}, {"255", 255}, {"256", 0}, {"257", 1}, {"-1", 255},
+        {"0x1FF", 255}, {"junk", 0},
+    };
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        WriteFile("Korimbo.ini", "[RNG]\nUseRNG="s + text + "\n");
+        TKorimboIniFile settings(KorimboIniFileName);
+        settings.ReadSettings();
+        EXPECT_EQ(settings.UseRNG, value);
+        settings.WriteSettings();
+        EXPECT_EQ(settings.ReadString(SectionRNG, KeyUseRNG, ""), std::to_string(value));
+    }
+}
+
+TEST_F(KorimboIniFile, PunctuationSetSurvivesAsTyped)
+{
+    WriteFile("Korimbo.ini", "[CharacterSets]\nPunctuationSet=#\n");
+    {
+        TKorimboIniFile settings(KorimboIniFileName);
+        settings.ReadSettings();
+        EXPECT_EQ(settings.PunctuationSet, "#");
+        // Blanks at the ends and quotes around it would be lost on a plain
+        // write; Latin-1 letters are single bytes like any other.
+        settings.PunctuationSet = " \"!\xA7\xE9 ";
+        settings.WriteSettings();
+    }
+    TKorimboIniFile settings(KorimboIniFileName);
+    settings.ReadSettings();
+    EXPECT_EQ(settings.PunctuationSet, " \"!\xA7\xE9 ");
+
+    // Without the key the default comes back.
+    WriteFile("Korimbo.ini", "[CharacterSets]\n");
+    settings.ReadSettings();
+    EXPECT_EQ(settings.PunctuationSet, DefaultPunctuationSet);
+}
+
+TEST_F(KorimboIniFile, SaveReplacesTheVersionSectionAndKeepsWhatItDoesNotKnow)
+{
+    const std::string handMade =
+        "; my settings\n"
+        "[Korimbo]\n"
+        "Version=9.99\n"
+        "BETAVersion=0\n"
+        "Comment=mine\n"
+        "\n"
+        "[Options]\n"
+        "CopyToClipboard=0\n"
+        "Colour=blue\n"
+        "\n"
+        "[Plugins]\n"
+        "Path=/opt/x\n";
+    WriteFile("Korimbo.ini", handMade);
+    TKorimboIniFile settings(KorimboIniFileName);
+    settings.ReadSettings();
+    EXPECT_FALSE(settings.CopyToClipboard);
+    settings.WriteSettings();
+
+    const std::string saved = ReadFile("Korimbo.ini");
+    EXPECT_EQ(saved.substr(0, saved.find("[CharacterSets]")),
+              "; my settings\n"
+              "[Korimbo]\n"
+              "Version=2.50.00.0082\n"
+              "BETAVersion=-1\n"
+              "Comment=mine\n"
+              "MajorVersion=2\n"
+              "MinorVersion=50\n"
+              "ReleaseVersion=0\n"
+              "BuildVersion=82\n"
+              "\n"
+              "[Options]\n"
+              "CopyToClipboard=0\n"
+              "Colour=blue\n"
+              "WarnCopiedToClipboard=1\n"
+              "NoStartEndInSpace=0\n"
+              "\n"
+              "[Plugins]\n"
+              "Path=/opt/x\n"
+              "\n");
+}
+
+TEST_F(KorimboIniFile, FailedSaveRaisesTheErrorAndKeepsTheOldFile)
+{
+    std::filesystem::create_directory("Korimbo.ini");
+    TKorimboIniFile settings(KorimboIniFileName);
+    settings.ReadSettings();
+    settings.PasswordLength = 20;
+    try {
+        settings.WriteSettings();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const EIniFileWriteError& error) {
+        EXPECT_STREQ(error.what(), "Unable to write to ./Korimbo.ini");
+    }
+    EXPECT_EQ(settings.PasswordLength, 20);
+    EXPECT_EQ(Listing("."), std::set<std::string>{"Korimbo.ini"});
+
+    // The next close saves again and succeeds once the way is clear.
+    std::filesystem::remove("Korimbo.ini");
+    EXPECT_TRUE(settings.WriteSettings());
+    TKorimboIniFile again(KorimboIniFileName);
+    again.ReadSettings();
+    EXPECT_EQ(again.PasswordLength, 20);
+    EXPECT_EQ(ReadFile("Korimbo.ini").find("PasswordLength=20\n") != std::string::npos, true);
+}
+
+TEST_F(KorimboIniFile, DamagedFilesReadAsDefaultsAndSurviveASave)
+{
+    std::mt19937 generator(20261222);
+    std::string noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(generator());
+    struct TCase {
+        const char* Name;
+        std::string Content;
+        bool HoldsOurSections; // if not, the save only adds to the end
+    };
+    const TCase cases[] = {
+        {"empty", "", false},
+        {"random bytes", noise, false},
+        {"100 kB line", "[Generate]\nPasswordLength=" + std::string(100 * 1024, '9') + "\n", true},
+        {"100 kB without a line end", std::string(100 * 1024, 'x'), false},
+        {"NULs", "[Options\0]\nCopyToClipboard=0\n\0\0\0[Generate]\0\nPasswordLength\0=3\n"s, true},
+        {"mixed line ends", "[Other]\r\nx=1\n\r[Other]\ry=2\r\n", false},
+        {"duplicates", "[Generate]\nPasswordLength=8\nPasswordLength=3\n[Generate]\nPasswordStrength=9\n", true},
+        {"unclosed header", "[RNG\nUseRNG=1\n[Generate\nPasswordLength=3\n", false},
+        {"keys before any section", "UseRNG=1\nPasswordLength=3\nCopyToClipboard=0\n", false},
+        {"only blanks", " \t\x0B\x0C\x1A\n\n\r\n", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile("Korimbo.ini", c.Content);
+        TKorimboIniFile settings(KorimboIniFileName);
+        settings.ReadSettings();
+        ExpectDefaults(settings);
+        settings.WriteSettings();
+        if (!c.HoldsOurSections) {
+            // What was there is still there, up to the line end given to a
+            // last line that had none.
+            const std::string saved = ReadFile("Korimbo.ini");
+            std::string kept = c.Content;
+            if (!kept.empty() && kept.back() != '\n' && kept.back() != '\r')
+                kept += saved.substr(kept.size(), saved[kept.size()] == '\r' ? 2 : 1);
+            EXPECT_TRUE(saved.starts_with(kept));
+        }
+        TKorimboIniFile again(KorimboIniFileName);
+        again.ReadSettings();
+        ExpectDefaults(again);
+    }
+}
+
+} // namespace
