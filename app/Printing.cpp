@@ -153,8 +153,13 @@ bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error)
     document.setDefaultTextOption(option);
 
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        // Without any printer Qt's dialog offers an empty list and still lets
+        // the user press Print.
+        if (PrinterDescription(printer).isEmpty())
+            return Fail(error, QStringLiteral("No printer is available"));
         return Fail(error, QStringLiteral("Unable to print on \"%1\"").arg(PrinterDescription(printer)));
+    }
 
     // Laid out at the printer's own resolution, so that line breaks and page
     // breaks are those of the paper and not of the screen. The layout scales
@@ -166,6 +171,8 @@ bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error)
     const QSizeF pageSize(printer.width(), printer.height());
     document.setPageSize(pageSize);
 
+    // Every page, whatever range the dialog may have let the user type: the
+    // printout is the whole result or nothing.
     const int pageCount = document.pageCount();
     const bool lastPageFirst = printer.pageOrder() == QPrinter::LastPageFirst;
     for (int i = 0; i < pageCount; ++i) {
@@ -206,6 +213,8 @@ void PrintResult(QWidget* parent, QTextEdit& rePrint, const TPrintedResult& resu
                  const std::function<bool(QPrinter&)>& choosePrinter)
 {
     QPrinter printer(QPrinter::HighResolution);
+    // Named before the dialog so that printing to a file proposes the job's name.
+    printer.setDocName(PrintJobTitle);
     bool chosen = false;
     if (choosePrinter) {
         chosen = choosePrinter(printer);

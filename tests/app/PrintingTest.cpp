@@ -433,19 +433,32 @@ TEST_F(PrintingTest, CancelledDialogChangesNothing)
 
 TEST_F(PrintingTest, PrintingErrorIsThrownAfterThePasswordIsOverwritten)
 {
-    const QString unwritable = dir.filePath(QStringLiteral("no such folder/printout.pdf"));
-    try {
-        PrintResult(nullptr, rePrint, SampleResult(), [&](QPrinter& printer) {
-            UsePdf(printer, unwritable);
-            return true;
-        });
-        ADD_FAILURE() << "no error reported";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("printout.pdf"), std::string::npos) << error.what();
+    struct Case {
+        QString outputFile;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("no such folder/printout.pdf")),
+         "Unable to print on \"" + dir.filePath(QStringLiteral("no such folder/printout.pdf")).toStdString() + "\""},
+        // What Qt's dialog hands back when the system has no printer at all.
+        {QString(), "No printer is available"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        rePrint.setPlainText(QStringLiteral("rePrint"));
+        try {
+            PrintResult(nullptr, rePrint, SampleResult(), [&](QPrinter& printer) {
+                UsePdf(printer, c.outputFile);
+                return true;
+            });
+            ADD_FAILURE() << "no error reported";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+        const QString text = rePrint.toPlainText();
+        EXPECT_GT(text.size(), 30);
+        EXPECT_EQ(text, QString(text.size(), QLatin1Char('Z')));
     }
-    const QString text = rePrint.toPlainText();
-    EXPECT_FALSE(text.isEmpty());
-    EXPECT_EQ(text, QString(text.size(), QLatin1Char('Z')));
 }
 
 } // namespace
