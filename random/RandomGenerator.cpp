@@ -4,6 +4,7 @@
 #include "MouseRNG.h"
 #include "ui_RandomGenerator.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -16,12 +17,17 @@ TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
 {
     ui->setupUi(this);
 
-    // The labels size themselves to their captions; the instructions keep
-    // their width and wrap.
+    // The labels size themselves to their captions. The instructions wrap
+    // within their width, made wider where the font needs more than the two
+    // lines there is room for above the area.
     ui->lblStored->adjustSize();
     ui->lblRequired->adjustSize();
-    ui->lblInstructions->resize(ui->lblInstructions->width(),
-                                ui->lblInstructions->heightForWidth(ui->lblInstructions->width()));
+    QLabel* instructions = ui->lblInstructions;
+    const int roomAbove = ui->MouseRNG->y() - instructions->y() - 2;
+    int wrapWidth = instructions->width();
+    while (instructions->heightForWidth(wrapWidth) > roomAbove && wrapWidth < minimumWidth() - 16)
+        wrapWidth += 8;
+    instructions->resize(wrapWidth, instructions->heightForWidth(wrapWidth));
 
     const QRect area = ui->MouseRNG->geometry();
     FMouseRNGMargin = QPoint(width() - (area.x() + area.width()), height() - (area.y() + area.height()));
