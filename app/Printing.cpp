@@ -23,6 +23,7 @@ const QString EntropyPrefix = QStringLiteral("Password entropy: ");
 const QString EntropySuffix = QStringLiteral(" bits.");
 const QString PrintJobTitle = QStringLiteral("Password Generated...");
 
+constexpr qreal OrdinaryPointSize = 8.0;
 constexpr qreal SpokenIndentPoints = 10.0;
 
 // Block margins are in the document's pixel units, which the layout scales
@@ -107,6 +108,12 @@ void ComposePrintout(QTextEdit& rePrint, const TPrintedResult& result)
     document->setUndoRedoEnabled(false);
     rePrint.clear();
     rePrint.setLineWrapMode(QTextEdit::NoWrap);
+    // Paper keeps the designed 8 points in the window's family, whatever size
+    // the platform gives the window on screen. The password takes its size
+    // from here too.
+    QFont ordinaryFont = rePrint.font();
+    ordinaryFont.setPointSizeF(OrdinaryPointSize);
+    document->setDefaultFont(ordinaryFont);
 
     const QString& password = result.password;
     const QTextBlockFormat ordinary;
@@ -116,13 +123,17 @@ void ComposePrintout(QTextEdit& rePrint, const TPrintedResult& result)
     QTextCursor cursor(document);
     cursor.setBlockFormat(ordinary);
     cursor.setCharFormat(QTextCharFormat());
-    cursor.insertText(PasswordLinePrefix + password);
+    // Prefix and password go in one after the other: a joined string would
+    // be one more copy of the password left in freed memory.
+    cursor.insertText(PasswordLinePrefix);
+    cursor.insertText(password);
     if (password.startsWith(QLatin1Char(' ')))
         AppendLine(cursor, StartsWithWhitespace, ordinary);
     if (password.endsWith(QLatin1Char(' ')))
         AppendLine(cursor, EndsWithWhitespace, ordinary);
 
-    const int passwordStart = document->firstBlock().text().size() - password.size();
+    const int firstLineLength = document->firstBlock().length() - 1; // without its paragraph end
+    const int passwordStart = firstLineLength - password.size();
     QTextCursor selection(document);
     selection.setPosition(passwordStart);
     selection.setPosition(passwordStart + password.size(), QTextCursor::KeepAnchor);
@@ -145,6 +156,7 @@ bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error)
 
     TWipedDocument print{std::unique_ptr<QTextDocument>(rePrint.document()->clone())};
     QTextDocument& document = *print.document;
+    document.setUndoRedoEnabled(false);
     // The page is the printable area as it stands: no margin of the document's
     // own, and a password wider than the page wraps instead of running off it.
     document.setDocumentMargin(0);
@@ -201,8 +213,10 @@ bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error)
 
 void OverwritePrintout(QTextEdit& rePrint)
 {
-    const qsizetype length = rePrint.toPlainText().size();
     QTextDocument* document = rePrint.document();
+    // The count of the plain text, line breaks one each, taken without
+    // making a plain-text copy of the password.
+    const qsizetype length = document->characterCount() - 1;
     document->setUndoRedoEnabled(false);
     // setPlainText rebuilds the document from scratch: the old text buffer,
     // its layout and any undo steps go with it.

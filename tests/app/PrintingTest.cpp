@@ -1,6 +1,7 @@
 #include "Printing.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +16,8 @@
 
 #include <ostream>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 // Readable failure messages for Qt strings and lists of them.
 void PrintTo(const QString& text, std::ostream* os)
@@ -86,6 +89,7 @@ struct TPdfText {
     qreal top = 0;
     qreal left = 0;
     QString font;
+    qreal size = 0;
     bool bold = false;
     QString text;
 };
@@ -97,7 +101,7 @@ QList<TPdfText> PdfTextRuns(const QString& pdf)
     const QString xml = RunTool(QStringLiteral("pdftohtml"),
                                 {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
                                  QStringLiteral("-zoom"), QStringLiteral("1"), QStringLiteral("-q"), pdf});
-    QHash<QString, QString> fonts;
+    QHash<QString, std::pair<QString, qreal>> fonts;
     QList<TPdfText> runs;
     QXmlStreamReader reader(xml);
     qreal pageTop = 0;
@@ -109,12 +113,13 @@ QList<TPdfText> PdfTextRuns(const QString& pdf)
             // Pages stacked one below the other, far enough apart to keep order.
             pageTop = (attributes.value("number").toInt() - 1) * 100000.0;
         } else if (reader.name() == QStringLiteral("fontspec")) {
-            fonts.insert(attributes.value("id").toString(), attributes.value("family").toString());
+            fonts.insert(attributes.value("id").toString(), {attributes.value("family").toString(),
+                                                              attributes.value("size").toDouble()});
         } else if (reader.name() == QStringLiteral("text")) {
             TPdfText run;
             run.top = pageTop + attributes.value("top").toDouble();
             run.left = attributes.value("left").toDouble();
-            run.font = fonts.value(attributes.value("font").toString());
+            std::tie(run.font, run.size) = fonts.value(attributes.value("font").toString());
             // pdftohtml names the family without its weight and marks bold
             // runs with <b> instead.
             for (int depth = 1; depth > 0 && !reader.atEnd();) {
@@ -238,6 +243,8 @@ TEST_F(PrintingTest, ComposesTheLinesOfTheTableWithWarningsOnlyForOuterSpaces)
                  << QStringLiteral("Password entropy: 6.5 bits.");
         EXPECT_EQ(BlockTexts(*rePrint.document()), expected);
         EXPECT_EQ(rePrint.lineWrapMode(), QTextEdit::NoWrap);
+        EXPECT_EQ(rePrint.document()->defaultFont().family(), rePrint.font().family());
+        EXPECT_EQ(rePrint.document()->defaultFont().pointSizeF(), 8.0);
 
         QList<int> expectedBold;
         for (int i = 0; i < c.password.size(); ++i)
@@ -299,10 +306,16 @@ TEST_F(PrintingTest, PrintedPageCarriesTheLinesTitleAndFonts)
     }
     ASSERT_EQ(boldMonoFonts.size(), 1) << boldMonoFonts.join(' ').toStdString();
 
-    // The bold fixed-pitch face carries the password and nothing else.
+    // The bold fixed-pitch face carries the password and nothing else, all
+    // of it at the ordinary size.
     QString inBoldMono;
     for (const TPdfText& run : PdfTextRuns(pdf)) {
         SCOPED_TRACE(run.text.toStdString());
+        EXPECT_EQ(run.size, 8.0);
+        if (!run.bold && !IsMono(run.font)) {
+            EXPECT_TRUE(run.font.startsWith(QFontInfo(rePrint.font()).family().remove(QLatin1Char(' ')), Qt::CaseInsensitive))
+                << run.font.toStdString();
+        }
         if (run.bold || IsMono(run.font)) {
             EXPECT_TRUE(run.bold && IsMono(run.font)) << run.font.toStdString();
             inBoldMono += run.text;
