@@ -92,6 +92,24 @@ bool CaptionFits(const QWidget* widget, const QRect& rect)
     return true;
 }
 
+// Tab enters a group of radio buttons at the checked one, as users of
+// desktop dialogs expect. Qt would enter at whichever button of the group last
+// had the focus, which need not be the one the settings checked.
+void KeepTabStopOnCheckedRadio(const QWidget* container)
+{
+    const QList<QRadioButton*> radios = container->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    auto follow = [radios] {
+        const bool anyChecked = std::any_of(radios.cbegin(), radios.cend(), [](QRadioButton* r) { return r->isChecked(); });
+        for (QRadioButton* radio : radios) {
+            const bool stop = radio->isChecked() || !anyChecked;
+            const int policy = stop ? radio->focusPolicy() | Qt::TabFocus : radio->focusPolicy() & ~Qt::TabFocus;
+            radio->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+        }
+    };
+    for (QRadioButton* radio : radios)
+        QObject::connect(radio, &QRadioButton::toggled, radio, follow);
+}
+
 } // namespace
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {}
@@ -155,6 +173,9 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     ui->rbMandatoryOneFromEachSelectedExceptSpace->setAccessibleDescription(ui->Label4->text());
     ui->rbMandatoryNone->setAccessibleDescription(ui->Label5->text());
     ui->ckNoStartEndInSpace->setAccessibleDescription(ui->Label7->text());
+
+    KeepTabStopOnCheckedRadio(ui->GroupBox4);
+    KeepTabStopOnCheckedRadio(ui->rgRNGType);
 
     ScaleLayout();
 
