@@ -1,0 +1,710 @@
+#include "Options.h"
+
+#include "CharConsts.h"
+#include "KorimboSettings.h"
+#include "ModalHelper.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+// Readable failure messages for Qt strings.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '{' << texts.join(", ").toStdString() << '}';
+}
+
+namespace {
+
+// The settings as a first start without a settings file leaves them.
+TKorimboSettings DefaultSettings()
+{
+    TKorimboSettings settings;
+    settings.CopyToClipboard = true;
+    settings.WarnCopiedToClipboard = true;
+    settings.NoStartEndInSpace = false;
+    settings.UseUppercase = true;
+    settings.UseLowercase = true;
+    settings.UseNumbers = true;
+    settings.UsePunctuation = true;
+    settings.UseSpace = true;
+    settings.PunctuationSet = std::string(DefaultPunctuationSet);
+    settings.ForceCharFromEachSelectedCharSet = false;
+    settings.ForceCharFromEachSelectedCharSetNotSpace = true;
+    settings.UseRNG = rngMouseMovement;
+    settings.PasswordLength = 8;
+    settings.PasswordStrength = 128;
+    settings.TargetPasswordByLength = false;
+    return settings;
+}
+
+bool operator==(const TKorimboSettings& a, const TKorimboSettings& b)
+{
+    return a.CopyToClipboard == b.CopyToClipboard && a.WarnCopiedToClipboard == b.WarnCopiedToClipboard
+           && a.NoStartEndInSpace == b.NoStartEndInSpace && a.UseUppercase == b.UseUppercase
+           && a.UseLowercase == b.UseLowercase && a.UseNumbers == b.UseNumbers
+           && a.UsePunctuation == b.UsePunctuation && a.UseSpace == b.UseSpace
+           && a.PunctuationSet == b.PunctuationSet
+           && a.ForceCharFromEachSelectedCharSet == b.ForceCharFromEachSelectedCharSet
+           && a.ForceCharFromEachSelectedCharSetNotSpace == b.ForceCharFromEachSelectedCharSetNotSpace
+           && a.UseRNG == b.UseRNG && a.PasswordLength == b.PasswordLength
+           && a.PasswordStrength == b.PasswordStrength && a.TargetPasswordByLength == b.TargetPasswordByLength;
+}
+
+// A dialog shown over the settings, the way the main window hands them over.
+class OptionsTest : public ::testing::Test {
+protected:
+    void TearDown() override { ExpectNoPendingModalAnswers(); }
+
+    TfrmOptions& Open()
+    {
+        dialog = std::make_unique<TfrmOptions>();
+        dialog->Settings = &settings;
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return *dialog;
+    }
+
+    template <typename T>
+    T* Control(const char* name)
+    {
+        T* control = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    QCheckBox* Check(const char* name) { return Control<QCheckBox>(name); }
+    QRadioButton* Radio(const char* name) { return Control<QRadioButton>(name); }
+    QLineEdit* Punctuation() { return Control<QLineEdit>("edPunctuationSet"); }
+    TRadioGroup* RngType() { return Control<TRadioGroup>("rgRNGType"); }
+
+    void PressOK() { QTest::mouseClick(Control<QPushButton>("pbOK"), Qt::LeftButton); }
+    void PressCancel() { QTest::mouseClick(Control<QPushButton>("pbCancel"), Qt::LeftButton); }
+
+    TKorimboSettings settings = DefaultSettings();
+    std::unique_ptr<TfrmOptions> dialog;
+};
+
+const char* const ForceRadios[] = {"rbMandatoryOneFromEachSelected",
+                                   "rbMandatoryOneFromEachSelectedExceptSpace", "rbMandatoryNone"};
+
+TEST_F(OptionsTest, ForceFlagsShowAsOneCheckedRadio)
+{
+    struct Case {
+        bool eachSet, eachSetNotSpace;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {true, true, "rbMandatoryOneFromEachSelected"},
+        {true, false, "rbMandatoryOneFromEachSelected"},
+        {false, true, "rbMandatoryOneFromEachSelectedExceptSpace"},
+        {false, false, "rbMandatoryNone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        settings.ForceCharFromEachSelectedCharSet = c.eachSet;
+        settings.ForceCharFromEachSelectedCharSetNotSpace = c.eachSetNotSpace;
+        Open();
+        for (const char* radio : ForceRadios)
+            EXPECT_EQ(Radio(radio)->isChecked(), radio == std::string_view(c.shown)) << radio;
+    }
+}
+
+TEST_F(OptionsTest, CheckedRadioIsStoredAsTheTwoForceFlags)
+{
+    struct Case {
+        const char* checked;
+        bool eachSet, eachSetNotSpace;
+    };
+    const Case cases[] = {
+        {"rbMandatoryOneFromEachSelected", true, false},
+        {"rbMandatoryOneFromEachSelectedExceptSpace", false, true},
+        {"rbMandatoryNone", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.checked);
+        // Both flags set at once is what a hand-edited file can hold.
+        settings.ForceCharFromEachSelectedCharSet = true;
+        settings.ForceCharFromEachSelectedCharSetNotSpace = true;
+        Open();
+        QTest::mouseClick(Radio(c.checked), Qt::LeftButton);
+        for (const char* radio : ForceRadios)
+            EXPECT_EQ(Radio(radio)->isChecked(), radio == std::string_view(c.checked)) << radio;
+        PressOK();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(settings.ForceCharFromEachSelectedCharSet, c.eachSet);
+        EXPECT_EQ(settings.ForceCharFromEachSelectedCharSetNotSpace, c.eachSetNotSpace);
+    }
+}
+
+TEST_F(OptionsTest, BothForceFlagsSurviveCancel)
+{
+    settings.ForceCharFromEachSelectedCharSet = true;
+    settings.ForceCharFromEachSelectedCharSetNotSpace = true;
+    Open();
+    PressCancel();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(settings.ForceCharFromEachSelectedCharSet);
+    EXPECT_TRUE(settings.ForceCharFromEachSelectedCharSetNotSpace);
+}
+
+TEST_F(OptionsTest, RandomSourceBeyondTheListShowsTheLastAndStoresItsIndex)
+{
+    struct Case {
+        std::uint8_t stored;
+        int shown;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 1}, {5, 1}, {255, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.stored));
+        settings.UseRNG = c.stored;
+        Open();
+        EXPECT_EQ(RngType()->ItemIndex(), c.shown);
+        PressOK();
+        EXPECT_EQ(settings.UseRNG, c.shown);
+    }
+
+    settings.UseRNG = 5;
+    Open();
+    PressCancel();
+    EXPECT_EQ(settings.UseRNG, 5);
+
+    settings.UseRNG = rngCryptoAPI;
+    Open();
+    dialog->findChild<QTabWidget*>("pcOptions")->setCurrentIndex(1);
+    QTest::mouseClick(Radio("rbRNGMouseMovement"), Qt::LeftButton);
+    PressOK();
+    EXPECT_EQ(settings.UseRNG, rngMouseMovement);
+}
+
+// Every check box against the field it shows and stores.
+struct CheckField {
+    const char* box;
+    bool TKorimboSettings::*field;
+};
+const CheckField CheckFields[] = {
+    {"ckCopyToClipboard", &TKorimboSettings::CopyToClipboard},
+    {"ckWarnClipboardCopy", &TKorimboSettings::WarnCopiedToClipboard},
+    {"ckNoStartEndInSpace", &TKorimboSettings::NoStartEndInSpace},
+    {"ckUseUppercase", &TKorimboSettings::UseUppercase},
+    {"ckUseLowercase", &TKorimboSettings::UseLowercase},
+    {"ckUseNumbers", &TKorimboSettings::UseNumbers},
+    {"ckUsePunctuation", &TKorimboSettings::UsePunctuation},
+    {"ckUseSpace", &TKorimboSettings::UseSpace},
+};
+
+TEST_F(OptionsTest, EachCheckBoxShowsAndStoresItsOwnField)
+{
+    for (const CheckField& tested : CheckFields) {
+        SCOPED_TRACE(tested.box);
+        for (const CheckField& other : CheckFields)
+            settings.*other.field = false;
+        settings.*tested.field = true;
+        Open();
+        for (const CheckField& other : CheckFields)
+            EXPECT_EQ(Check(other.box)->isChecked(), other.box == tested.box) << other.box;
+
+        // Turn every box over; a disabled box changes through the field only.
+        for (const CheckField& other : CheckFields)
+            Check(other.box)->setChecked(!Check(other.box)->isChecked());
+        const TKorimboSettings before = settings;
+        PressOK();
+        for (const CheckField& other : CheckFields)
+            EXPECT_EQ(settings.*other.field, other.box != tested.box) << other.box;
+        TKorimboSettings rest = settings;
+        for (const CheckField& other : CheckFields)
+            rest.*other.field = before.*other.field;
+        EXPECT_TRUE(rest == before) << "OK changed a field it does not edit";
+    }
+}
+
+TEST_F(OptionsTest, NoCharacterSetAtAllIsAccepted)
+{
+    Open();
+    for (const char* box : {"ckUseUppercase", "ckUseLowercase", "ckUseNumbers", "ckUsePunctuation", "ckUseSpace"})
+        QTest::mouseClick(Check(box), Qt::LeftButton);
+    PressOK();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(settings.UseUppercase || settings.UseLowercase || settings.UseNumbers
+                 || settings.UsePunctuation || settings.UseSpace);
+}
+
+TEST_F(OptionsTest, CancelStoresNothingWhateverWasChanged)
+{
+    settings.UseRNG = 7;
+    settings.PasswordLength = -3;
+    const TKorimboSettings before = settings;
+    Open();
+    for (const CheckField& box : CheckFields)
+        Check(box.box)->setChecked(!Check(box.box)->isChecked());
+    Punctuation()->clear();
+    QTest::mouseClick(Radio("rbMandatoryNone"), Qt::LeftButton);
+    RngType()->SetItemIndex(0);
+    PressCancel();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(settings == before);
+}
+
+TEST_F(OptionsTest, ClearingCopyDisablesTheWarningButKeepsAndStoresItsMark)
+{
+    Open();
+    QCheckBox* copy = Check("ckCopyToClipboard");
+    QCheckBox* warn = Check("ckWarnClipboardCopy");
+    EXPECT_TRUE(warn->isEnabled());
+    dialog->findChild<QTabWidget*>("pcOptions")->setCurrentIndex(1);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_FALSE(warn->isEnabled());
+    EXPECT_TRUE(warn->isChecked());
+    PressOK();
+    EXPECT_FALSE(settings.CopyToClipboard);
+    EXPECT_TRUE(settings.WarnCopiedToClipboard);
+}
+
+TEST_F(OptionsTest, WarningIsDisabledFromTheStartWithoutCopyAndFollowsTheCopyBox)
+{
+    settings.CopyToClipboard = false;
+    settings.WarnCopiedToClipboard = false;
+    Open();
+    QCheckBox* warn = Check("ckWarnClipboardCopy");
+    EXPECT_FALSE(warn->isEnabled());
+    dialog->findChild<QTabWidget*>("pcOptions")->setCurrentIndex(1);
+    Check("ckCopyToClipboard")->setFocus();
+    QTest::keyClick(Check("ckCopyToClipboard"), Qt::Key_Space);
+    EXPECT_TRUE(Check("ckCopyToClipboard")->isChecked());
+    EXPECT_TRUE(warn->isEnabled());
+    EXPECT_FALSE(warn->isChecked());
+}
+
+TEST_F(OptionsTest, PunctuationSetRoundTripsByteForByte)
+{
+    // Quotes, backslashes and "=" are what a settings file line could trip
+    // over; the high half of Latin-1 must not be widened or narrowed.
+    const std::string awkward[] = {
+        "\"'\\=;[]#",
+        "=\\\"",
+        std::string(DefaultPunctuationSet),
+        "\xA3\xA7\xE9\xFF ",
+        "aa11",
+    };
+    for (const std::string& set : awkward) {
+        SCOPED_TRACE(set);
+        settings.PunctuationSet = set;
+        Open();
+        EXPECT_EQ(Punctuation()->text(), QString::fromLatin1(set));
+        PressOK();
+        EXPECT_EQ(settings.PunctuationSet, set);
+    }
+}
+
+TEST_F(OptionsTest, EmptiedPunctuationSetIsStoredEmpty)
+{
+    Open();
+    Punctuation()->setFocus();
+    Punctuation()->selectAll();
+    QTest::keyClick(Punctuation(), Qt::Key_Delete);
+    PressOK();
+    EXPECT_EQ(settings.PunctuationSet, "");
+}
+
+TEST_F(OptionsTest, ResetRestoresTheDefaultOnlyWhenConfirmed)
+{
+    settings.PunctuationSet = "!?";
+    Open();
+    QTest::mouseClick(Control<QPushButton>("pbReset"), Qt::LeftButton);
+    EXPECT_EQ(Punctuation()->text(), QString::fromLatin1(DefaultPunctuationSet.data()));
+    EXPECT_TRUE(dialog->isVisible());
+    PressCancel();
+    EXPECT_EQ(settings.PunctuationSet, "!?");
+
+    Open();
+    QTest::mouseClick(Control<QPushButton>("pbReset"), Qt::LeftButton);
+    PressOK();
+    EXPECT_EQ(settings.PunctuationSet, DefaultPunctuationSet);
+}
+
+TEST_F(OptionsTest, PunctuationEditRefusesWhatTheSettingsCannotHold)
+{
+    settings.PunctuationSet = "!";
+    Open();
+    QLineEdit* edit = Punctuation();
+    edit->setFocus();
+    edit->end(false);
+
+    // Typed as a keyboard layout would deliver them, one key event each.
+    for (const QChar c : QString::fromUtf8("\u20AC\u0100x\u00E9"))
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(edit->text(), QString::fromUtf8("!x\u00E9"));
+
+    // A paste is refused whole rather than stored with characters missing.
+    for (const QString& refused : {QString::fromUtf8("ab\u20ACc"), QString::fromUtf8("\u65E5"),
+                                   QString("a\nb"), QString("a\rb"), QString(QChar(0))}) {
+        SCOPED_TRACE(refused.toStdString());
+        QApplication::clipboard()->setText(refused);
+        edit->paste();
+        EXPECT_EQ(edit->text(), QString::fromUtf8("!x\u00E9"));
+    }
+    QApplication::clipboard()->setText(QString::fromUtf8("\u00A7\u00FF\t"));
+    edit->paste();
+    EXPECT_EQ(edit->text(), QString::fromUtf8("!x\u00E9\u00A7\u00FF\t"));
+
+    PressOK();
+    EXPECT_EQ(settings.PunctuationSet, "!x\xE9\xA7\xFF\t");
+}
+
+TEST_F(OptionsTest, EnterIsOkUnlessAnotherPushButtonHasTheFocus)
+{
+    Open();
+    Check("ckUseSpace")->setFocus();
+    QTest::mouseClick(Check("ckUseSpace"), Qt::LeftButton);
+    QTest::keyClick(Check("ckUseSpace"), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(settings.UseSpace);
+
+    settings = DefaultSettings();
+    Open();
+    Punctuation()->setFocus();
+    Punctuation()->setText("$");
+    QTest::keyClick(Punctuation(), Qt::Key_Enter);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(settings.PunctuationSet, "$");
+
+    settings = DefaultSettings();
+    Open();
+    Punctuation()->setText("$");
+    auto* reset = Control<QPushButton>("pbReset");
+    reset->setFocus();
+    QTest::keyClick(reset, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Punctuation()->text(), QString::fromLatin1(DefaultPunctuationSet.data()));
+
+    auto* cancel = Control<QPushButton>("pbCancel");
+    Check("ckUseSpace")->setChecked(false);
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(settings.UseSpace);
+}
+
+TEST_F(OptionsTest, EscapeAndTheCloseBoxCancel)
+{
+    Open();
+    Check("ckUseSpace")->setChecked(false);
+    QTest::keyClick(Check("ckUseSpace"), Qt::Key_Escape);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(settings.UseSpace);
+
+    Open();
+    Check("ckUseSpace")->setChecked(false);
+    dialog->close();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(settings.UseSpace);
+}
+
+TEST_F(OptionsTest, ModalShowingReturnsTheButtonPressed)
+{
+    // The way the main window drives it: no owner, Settings, exec.
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        settings = DefaultSettings();
+        TfrmOptions modal;
+        modal.Settings = &settings;
+        AnswerNextModal([ok](QWidget* shown) {
+            ASSERT_EQ(shown->windowTitle(), "Options");
+            shown->findChild<QCheckBox*>("ckUseNumbers")->setChecked(false);
+            shown->findChild<QPushButton*>(ok ? "pbOK" : "pbCancel")->click();
+        });
+        EXPECT_EQ(modal.exec(), ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(settings.UseNumbers, !ok);
+    }
+}
+
+TEST_F(OptionsTest, AlwaysOpensOnCharacterSets)
+{
+    Open();
+    auto* pages = Control<QTabWidget>("pcOptions");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "tsCharsets");
+    pages->setCurrentIndex(1);
+    PressCancel();
+    Open();
+    EXPECT_EQ(Control<QTabWidget>("pcOptions")->currentWidget()->objectName(), "tsCharsets");
+}
+
+TEST_F(OptionsTest, CaptionsAreExact)
+{
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), "Options");
+    auto* pages = Control<QTabWidget>("pcOptions");
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->widget(0)->objectName(), "tsCharsets");
+    EXPECT_EQ(pages->tabText(0), "Character sets");
+    EXPECT_EQ(pages->widget(1)->objectName(), "tsVarious");
+    EXPECT_EQ(pages->tabText(1), "Various");
+
+    const std::pair<const char*, const char*> captions[] = {
+        {"pbOK", "OK"},
+        {"pbCancel", "Cancel"},
+        {"GroupBox1", "Character sets available"},
+        {"ckUseUppercase", "&Uppercase"},
+        {"ckUseLowercase", "&Lowercase"},
+        {"ckUseNumbers", "&Numbers"},
+        {"ckUsePunctuation", "&Punctuation"},
+        {"ckUseSpace", "&Space"},
+        {"GroupBox2", "Punctuation set"},
+        {"Label1", "&The following characters form the punctuation set:"},
+        {"pbReset", "&Reset"},
+        {"GroupBox4", "Character set usage"},
+        {"Label2", "&Generated passwords must contain:"},
+        {"rbMandatoryOneFromEachSelected", "At least one character from each selected charset"},
+        {"Label3", "This forces the best mix, but if the \"space\" set is selected, an attacker *knows* "
+                   "that there is a space in the password"},
+        {"rbMandatoryOneFromEachSelectedExceptSpace",
+         "At least one character from each selected charset, with the exception of the \"space\" set"},
+        {"Label4", "This probably provides the best mix for most users"},
+        {"rbMandatoryNone", "No contraint"},
+        {"Label5", "This means passwords generated may not include characters from all charsets, but all "
+                   "charsets will have an "},
+        {"Label6", "The above constraint will only be used to check passwords generated. If a password is "
+                   "generated which does not fulfil the criteria selected above, it will be discarded and a "
+                   "new one generated."},
+        {"rgRNGType", "Random number generator (RNG)"},
+        {"GroupBox3", "Miscellaneous"},
+        {"ckCopyToClipboard", "Automatically copy generated passwords to clipboard"},
+        {"ckWarnClipboardCopy", "Warn when password automatically copied to clipboard"},
+        {"ckNoStartEndInSpace", "&Passwords may not start of end with \"space\""},
+        {"Label7", "This reduces security slightly, as an attacker need not bother checking passwords which "
+                   "*do* begin or end with a space. However, if the password is written down or emailled out "
+                   "(BAD!), it will be easier to read if this option is checked"},
+    };
+    for (const auto& [name, caption] : captions) {
+        QWidget* control = Control<QWidget>(name);
+        ASSERT_NE(control, nullptr);
+        QString shown;
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            shown = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            shown = label->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(control))
+            shown = group->title();
+        EXPECT_EQ(shown, caption) << name;
+    }
+
+    QStringList items;
+    for (QRadioButton* item : RngType()->Items())
+        items << item->text();
+    EXPECT_EQ(items, QStringList({"Mouse movement", "OS RNG (Microsoft CryptoAPI)"}));
+}
+
+TEST_F(OptionsTest, TabVisitsThePageInOrderThenTheButtons)
+{
+    Open();
+    // Of a group of radio buttons only the checked one takes the focus; the
+    // page control takes it through its tab bar.
+    auto tabRound = [this] {
+        QStringList visited;
+        QWidget* tabs = Control<QTabWidget>("pcOptions")->tabBar();
+        tabs->setFocus();
+        for (int i = 0; i < 20; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            visited << (focus == tabs ? QString("pcOptions") : focus->objectName());
+            QTest::keyClick(focus, Qt::Key_Tab);
+            if (QApplication::focusWidget() == tabs)
+                break;
+        }
+        return visited;
+    };
+    EXPECT_EQ(tabRound(),
+              QStringList({"pcOptions", "ckUseUppercase", "ckUseLowercase", "ckUseNumbers", "ckUsePunctuation",
+                           "ckUseSpace", "edPunctuationSet", "pbReset", "rbMandatoryOneFromEachSelectedExceptSpace",
+                           "pbOK", "pbCancel"}));
+
+    // The arrow keys move through the group and check as they go, and Tab
+    // then enters the group at the newly checked button.
+    Radio("rbMandatoryOneFromEachSelectedExceptSpace")->setFocus();
+    QTest::keyClick(Radio("rbMandatoryOneFromEachSelectedExceptSpace"), Qt::Key_Down);
+    EXPECT_TRUE(Radio("rbMandatoryNone")->isChecked());
+    EXPECT_TRUE(tabRound().contains("rbMandatoryNone"));
+
+    Control<QTabWidget>("pcOptions")->setCurrentIndex(1);
+    EXPECT_EQ(tabRound(), QStringList({"pcOptions", "rbRNGMouseMovement", "ckCopyToClipboard", "ckWarnClipboardCopy",
+                                       "ckNoStartEndInSpace", "pbOK", "pbCancel"}));
+}
+
+TEST_F(OptionsTest, LabelAcceleratorsFocusTheControlsTheyName)
+{
+    Open();
+    EXPECT_EQ(Control<QLabel>("Label1")->buddy(), Punctuation());
+    EXPECT_EQ(Control<QLabel>("Label2")->buddy(), Radio("rbMandatoryOneFromEachSelected"));
+    QTest::keyClick(dialog.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Punctuation());
+    QTest::keyClick(dialog.get(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Radio("rbMandatoryOneFromEachSelected"));
+    // A check box's own accelerator toggles it (after the button's press
+    // animation).
+    QTest::keyClick(dialog.get(), Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Check("ckUseUppercase")->isChecked(); }, 2000));
+}
+
+TEST_F(OptionsTest, GroupsCarryTheirCaptionsForAssistiveTechnology)
+{
+    Open();
+    for (const char* group : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "rgRNGType"})
+        EXPECT_EQ(Control<QGroupBox>(group)->accessibleName(), Control<QGroupBox>(group)->title()) << group;
+}
+
+// Every caption shows whole and every control lies inside its parent, on
+// both pages, at the platform font and at a much larger one.
+void ExpectNothingClipped(TfrmOptions& shown)
+{
+    auto* pages = shown.findChild<QTabWidget*>("pcOptions");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (QWidget* control : pages->widget(page)->findChildren<QWidget*>()) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            const QRect inParent = control->parentWidget()->rect();
+            EXPECT_TRUE(inParent.contains(control->geometry()))
+                << "outside its parent: " << control->geometry().width() << "x" << control->geometry().height();
+            const QSize hint = control->sizeHint();
+            if (auto* label = qobject_cast<QLabel*>(control); label && label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            } else if (qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control)
+                       || qobject_cast<QRadioButton*>(control)) {
+                EXPECT_LE(hint.width(), control->width());
+                EXPECT_LE(hint.height(), control->height());
+            } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+                EXPECT_LE(group->minimumSizeHint().width(), group->width());
+            }
+        }
+    }
+    for (const char* name : {"pbOK", "pbCancel", "pbReset"}) {
+        auto* button = shown.findChild<QPushButton*>(name);
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text().remove('&')), button->width()) << name;
+    }
+    EXPECT_TRUE(shown.rect().contains(pages->geometry()));
+    EXPECT_TRUE(shown.rect().contains(shown.findChild<QPushButton*>("pbCancel")->geometry()));
+}
+
+TEST_F(OptionsTest, NoCaptionIsClippedAtThePlatformFont)
+{
+    Open();
+    EXPECT_GE(dialog->LayoutScale(), 1.0);
+    EXPECT_EQ(dialog->size(), QSize(qRound(531 * dialog->LayoutScale()), qRound(461 * dialog->LayoutScale())));
+    ExpectNothingClipped(*dialog);
+}
+
+TEST_F(OptionsTest, LargerFontScalesTheWholeLayout)
+{
+    Open();
+    const double usual = dialog->LayoutScale();
+    const QRect usualOK = Control<QPushButton>("pbOK")->geometry();
+    const QFont platformFont = QApplication::font();
+    QFont large = platformFont;
+    large.setPointSizeF(platformFont.pointSizeF() * 1.8);
+    QApplication::setFont(large);
+    Open();
+    QApplication::setFont(platformFont);
+
+    EXPECT_GT(dialog->LayoutScale(), usual * 1.5);
+    ExpectNothingClipped(*dialog);
+    // One factor for everything: OK keeps its place relative to the form.
+    const QRect ok = Control<QPushButton>("pbOK")->geometry();
+    EXPECT_NEAR(ok.left() / double(dialog->width()), usualOK.left() / (531 * usual), 0.01);
+    EXPECT_NEAR(ok.top() / double(dialog->height()), usualOK.top() / (461 * usual), 0.01);
+    EXPECT_NEAR(ok.width() / double(usualOK.width()), dialog->LayoutScale() / usual, 0.05);
+}
+
+TEST_F(OptionsTest, FixedFrameCentredOverTheMainWindowAndKeptOnItsScreen)
+{
+    QWidget mainWindow;
+    const QRect available = QApplication::primaryScreen()->availableGeometry();
+    mainWindow.setGeometry(available.left() + 40, available.top() + 60, 720, 400);
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+
+    // With the main window as parent, and with none, as the main window
+    // makes it: then the active window is the one to centre on.
+    for (QWidget* parent : {&mainWindow, static_cast<QWidget*>(nullptr)}) {
+        SCOPED_TRACE(parent ? "parent" : "no parent");
+        TfrmOptions centred(parent);
+        centred.Settings = &settings;
+        centred.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&centred));
+        const QRect frame = centred.frameGeometry();
+        EXPECT_LE(std::abs(frame.center().x() - mainWindow.frameGeometry().center().x()), 2);
+        if (frame.height() <= available.height()) {
+            EXPECT_TRUE(available.contains(frame));
+            if (mainWindow.frameGeometry().center().y() - frame.height() / 2 >= available.top()) {
+                EXPECT_LE(std::abs(frame.center().y() - mainWindow.frameGeometry().center().y()), 2);
+            }
+        } else {
+            // Taller than the screen: the title bar stays reachable.
+            EXPECT_EQ(frame.top(), available.top());
+        }
+        centred.hide();
+        mainWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    }
+
+    TfrmOptions centred;
+    EXPECT_EQ(centred.minimumSize(), centred.maximumSize());
+    const Qt::WindowFlags flags = centred.windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(OptionsTest, PunctuationEditIsFixedPitch)
+{
+    Open();
+    const QFontInfo shown(Punctuation()->font());
+    EXPECT_TRUE(shown.fixedPitch()) << shown.family().toStdString();
+}
+
+TEST(RadioGroup, ItemIndexClampsAndMinusOneClears)
+{
+    TRadioGroup group;
+    for (const char* caption : {"a", "b", "c"})
+        new QRadioButton(caption, &group);
+    EXPECT_EQ(group.ItemIndex(), -1);
+
+    struct Case {
+        int set, read;
+    };
+    const Case cases[] = {{1, 1}, {0, 0}, {2, 2}, {3, 2}, {1000, 2}, {-1, -1}, {1, 1}, {-7, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        group.SetItemIndex(c.set);
+        EXPECT_EQ(group.ItemIndex(), c.read);
+        int checked = 0;
+        for (QRadioButton* item : group.Items())
+            checked += item->isChecked();
+        EXPECT_EQ(checked, c.read >= 0 ? 1 : 0);
+    }
+    // Clearing must not leave the items free of each other.
+    group.Items()[0]->click();
+    group.Items()[2]->click();
+    EXPECT_EQ(group.ItemIndex(), 2);
+    EXPECT_FALSE(group.Items()[0]->isChecked());
+}
+
+} // namespace
