@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -224,6 +227,44 @@ TEST(CliRandomPool, FetchesManyRequestsAtOnceButNoMoreThanExpected)
     small.ExpectRequests(1);
     ASSERT_EQ(small.Take(bytes, sizeof bytes), TOsRandomStatus::Ok);
     EXPECT_EQ(single.BytesDelivered, 16u);
+}
+
+TEST(CliFdSink, WritesEverythingThroughShortWritesAndTellsAGoneReaderFromAFailure)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    // More than a pipe holds: the writer must go on after partial writes.
+    std::string data(1 << 20, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>('a' + i % 26);
+    std::string received;
+    std::thread reader([&] {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0)
+            received.append(buffer, static_cast<std::size_t>(got));
+    });
+    TFdSink sink(fds[1]);
+    const TWriteResult written = sink.Write(data);
+    ::close(fds[1]);
+    reader.join();
+    ::close(fds[0]);
+    EXPECT_EQ(written.Status, TWriteStatus::Ok);
+    EXPECT_TRUE(received == data);
+
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+    const TWriteResult gone = TFdSink(fds[1]).Write("password\n");
+    std::signal(SIGPIPE, oldHandler);
+    ::close(fds[1]);
+    EXPECT_EQ(gone.Status, TWriteStatus::ReaderGone);
+
+    const int readOnly = ::open("/dev/null", O_RDONLY);
+    const TWriteResult failed = TFdSink(readOnly).Write("password\n");
+    ::close(readOnly);
+    EXPECT_EQ(failed.Status, TWriteStatus::Failed);
+    EXPECT_EQ(failed.Error, EBADF);
 }
 
 TEST_F(CliRun, RandomSourceFailuresEndWithTheirMessage)
