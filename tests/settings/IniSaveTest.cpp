@@ -36,6 +36,14 @@ TEST_F(IniSave, SymbolicLinkStaysALinkToTheReplacedFile)
     EXPECT_TRUE(std::filesystem::is_symlink("test.ini"));
     EXPECT_EQ(ReadFile("real/settings.ini"), "[S]\nk=new\n");
     EXPECT_EQ(Listing("real"), std::set<std::string>{"settings.ini"});
+
+    // A link whose file is not there yet gets that file.
+    std::filesystem::create_symlink("real/later.ini", "dangling.ini");
+    TIniFile later("dangling.ini");
+    later.WriteString("S", "k", "v");
+    later.UpdateFile();
+    EXPECT_TRUE(std::filesystem::is_symlink("dangling.ini"));
+    EXPECT_EQ(ReadFile("real/later.ini"), "[S]\nk=v\n");
 }
 
 TEST_F(IniSave, ExistingFileKeepsItsPermissionsAndNewFileFollowsTheUmask)
@@ -82,6 +90,22 @@ TEST_F(IniSave, PathThatIsADirectory)
     ExpectFailedSave(ini, ".", "", "");
     EXPECT_TRUE(std::filesystem::is_directory("test.ini"));
     EXPECT_EQ(ReadFile("test.ini/inside"), "x");
+}
+
+TEST_F(IniSave, LinksThatLeadNowhere)
+{
+    std::filesystem::create_symlink("loop-b.ini", "loop-a.ini");
+    std::filesystem::create_symlink("loop-a.ini", "loop-b.ini");
+    TIniFile loop("loop-a.ini");
+    loop.WriteString("S", "k", "v");
+    ExpectFailedSave(loop, ".", "", "");
+
+    std::filesystem::create_directory("dir");
+    std::filesystem::create_symlink("dir", "to-dir.ini");
+    TIniFile toDirectory("to-dir.ini");
+    toDirectory.WriteString("S", "k", "v");
+    ExpectFailedSave(toDirectory, ".", "", "");
+    EXPECT_TRUE(std::filesystem::is_empty("dir"));
 }
 
 TEST_F(IniSave, DirectoryThatDoesNotExistAndLaterDoes)
