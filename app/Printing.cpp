@@ -26,9 +26,8 @@ const QString PrintJobTitle = QStringLiteral("Password Generated...");
 constexpr qreal OrdinaryPointSize = 8.0;
 constexpr qreal SpokenIndentPoints = 10.0;
 
-// Block margins are in the document's pixel units, which the layout scales
-// from the screen's resolution to the printer's; so points go through the
-// control's own resolution to come out as points on paper.
+// Block margins are pixels of whatever the document is laid out for: in the
+// control, its screen; PrintPrintout carries them over to the printer.
 qreal PointsToDocumentUnits(const QTextEdit& control, qreal points)
 {
     return points * control.logicalDpiX() / 72.0;

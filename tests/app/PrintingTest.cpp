@@ -399,6 +399,8 @@ TEST_F(PrintingTest, OverwriteLeavesOneZPerCharacterLineBreaksIncluded)
 {
     const TPrintedResult result = SampleResult();
     ComposePrintout(rePrint, result);
+    // Composing leaves nothing to undo that could bring the password back.
+    EXPECT_FALSE(rePrint.document()->isUndoAvailable());
     const qsizetype length = rePrint.toPlainText().size();
     EXPECT_EQ(length, QStringLiteral("Password generated: Ab=\n\nSpoken representation:\n"
                                      "Upper case 'A' (Alpha)\nLower case 'b' (Bravo)\nEquals\n\n"
