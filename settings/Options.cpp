@@ -14,7 +14,7 @@
 #include <QValidator>
 
 #include <algorithm>
-#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -164,6 +164,9 @@ TfrmOptions::TfrmOptions(QWidget* parent)
         courier.setPixelSize(font().pixelSize());
     ui->edPunctuationSet->setFont(courier);
     ui->edPunctuationSet->setValidator(new TLatin1Validator(ui->edPunctuationSet));
+    // A line edit keeps 32767 characters by default and would silently cut a
+    // longer set from the settings file when OK stores it back.
+    ui->edPunctuationSet->setMaxLength(std::numeric_limits<int>::max());
 
     for (QGroupBox* group : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3, ui->GroupBox4,
                              static_cast<QGroupBox*>(ui->rgRNGType)})

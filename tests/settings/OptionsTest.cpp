@@ -305,9 +305,11 @@ TEST_F(OptionsTest, PunctuationSetRoundTripsByteForByte)
         std::string(DefaultPunctuationSet),
         "\xA3\xA7\xE9\xFF ",
         "aa11",
+        // Far too long to generate with, but it must come back as it went in.
+        std::string(40000, '#') + "!",
     };
     for (const std::string& set : awkward) {
-        SCOPED_TRACE(set);
+        SCOPED_TRACE(set.substr(0, 40));
         settings.PunctuationSet = set;
         Open();
         EXPECT_EQ(Punctuation()->text(), QString::fromLatin1(set));
