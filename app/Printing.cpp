@@ -233,7 +233,9 @@ void PrintResult(QWidget* parent, QTextEdit& rePrint, const TPrintedResult& resu
         chosen = choosePrinter(printer);
     } else {
         QPrintDialog dialog(&printer, parent);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        // Linux desktops print to PDF through the dialog's "Print to File"
+        // entry; without it a machine with no printer queue cannot print at all.
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
