@@ -150,24 +150,57 @@ TEST(RandomGenerator, EveryWayOfCancellingWipesAllStorage)
     }
 }
 
-TEST(RandomGenerator, CopyRandomDataHandsOverNewestFirstAndZeroes)
+// The caller's whole road: the bits in the order the mouse made them read
+// from the top of the last byte handed over down to bit 0 of the first.
+TEST(RandomGenerator, ModalRunFromPointerToCallerBuffer)
 {
     auto dialog = std::make_unique<TRandomGenerator_F>(nullptr);
-    dialog->BitsRequired = 64;
-    for (std::uint8_t b : {0xB1, 0xB2, 0xB3})
-        dialog->MouseRNGByteGenerated(nullptr, b);
+    dialog->BitsRequired = 16;
+    TRandomGenerator_F* raw = dialog.get();
+    AnswerNextModal([raw](QWidget*) {
+        TMouseRNG& area = *PartsOf(*raw).area;
+        // 0x9C, then 0x8D.
+        for (QPoint p : {QPoint(11, 20), QPoint(14, 25), QPoint(19, 31), QPoint(24, 36), QPoint(61, 60),
+                         QPoint(66, 66), QPoint(71, 71), QPoint(76, 77)}) {
+            const QPointF local(p.x() + 1, p.y() + 1);
+            QMouseEvent move(QEvent::MouseMove, local, area.mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(&area, &move);
+            area.SampleTimerTick();
+        }
+        PartsOf(*raw).ok->click();
+    });
+    ASSERT_EQ(dialog->exec(), QDialog::Accepted);
+    ExpectNoPendingModalAnswers();
+
+    std::vector<std::uint8_t> number(1025, 0);
+    dialog->CopyRandomData(16, number.data());
+    EXPECT_EQ(number[0], 0x8D);
+    EXPECT_EQ(number[1], 0x9C);
+    EXPECT_TRUE(std::all_of(number.begin() + 2, number.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(dialog->BitsCollected, 0);
+    EXPECT_TRUE(StorageIsZero(*dialog));
+}
+
+TEST(RandomGenerator, CopyRandomDataHandsOverNewestFirstAndZeroes)
+{
+    auto holding = [](std::initializer_list<std::uint8_t> bytes) {
+        auto dialog = std::make_unique<TRandomGenerator_F>(nullptr);
+        dialog->BitsRequired = 64;
+        for (std::uint8_t b : bytes)
+            dialog->MouseRNGByteGenerated(nullptr, b);
+        return dialog;
+    };
 
     std::vector<std::uint8_t> all(4, 0xEE);
-    auto copy = std::make_unique<TRandomGenerator_F>(nullptr);
-    copy->BitsRequired = 64;
-    for (std::uint8_t b : {0xB1, 0xB2, 0xB3})
-        copy->MouseRNGByteGenerated(nullptr, b);
+    auto copy = holding({0xB1, 0xB2, 0xB3});
     copy->CopyRandomData(24, all.data());
     EXPECT_EQ(all, (std::vector<std::uint8_t>{0xB3, 0xB2, 0xB1, 0xEE}));
     EXPECT_EQ(copy->BitsCollected, 0);
     EXPECT_TRUE(StorageIsZero(*copy));
 
     // Fewer asked for than stored: the newest goes, the older stay put.
+    auto dialog = holding({0xB1, 0xB2, 0xB3});
     std::vector<std::uint8_t> part(2, 0xEE);
     dialog->CopyRandomData(8, part.data());
     EXPECT_EQ(part, (std::vector<std::uint8_t>{0xB3, 0xEE}));
