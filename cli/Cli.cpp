@@ -178,6 +178,8 @@ std::string CheckUsualSettingsFile(const std::string& name)
         return errno == ENOENT ? std::string() : "cannot read " + name + " (" + ErrnoText(errno) + ")";
     if (S_ISDIR(status.st_mode))
         return "cannot read " + name + " (" + ErrnoText(EISDIR) + ")";
+    if (!S_ISREG(status.st_mode))
+        return "cannot read " + name + " (not a regular file)";
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return "cannot read " + name + " (" + ErrnoText(errno) + ")";

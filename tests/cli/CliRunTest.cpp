@@ -496,6 +496,14 @@ TEST_F(CliRun, AnUnreadableUsualFileGivesTheDefaultsWithAWarning)
     EXPECT_EQ(Lines(result.Out).size(), 1u);
     EXPECT_EQ(result.Err, "korimbo-cli: cannot read ./Korimbo.ini (" + std::string(std::strerror(EISDIR)) +
                               "); the default settings apply\n");
+
+    // A pipe in the file's place must neither stall the run nor pass unnoticed.
+    fs::remove("Korimbo.ini");
+    ASSERT_EQ(::mkfifo("Korimbo.ini", 0600), 0);
+    const TRunResult fifo = RunCliWith({});
+    EXPECT_EQ(fifo.Status, ExitSuccess);
+    EXPECT_EQ(Lines(fifo.Out).size(), 1u);
+    EXPECT_EQ(fifo.Err, "korimbo-cli: cannot read ./Korimbo.ini (not a regular file); the default settings apply\n");
 }
 
 TEST_F(CliRun, HelpAndVersion)
