@@ -41,6 +41,7 @@ public:
 // character is 5 pixels wide and whose lines are 13 pixels high.
 constexpr double DesignAverageCharWidth = 5.0;
 constexpr double DesignLineHeight = 13.0;
+constexpr QSize DesignClientSize(531, 461);
 constexpr double LargestLayoutScale = 4.0;
 constexpr double LayoutScaleStep = 0.01;
 
@@ -83,10 +84,12 @@ bool CaptionFits(const QWidget* widget, const QRect& rect)
         return metrics.horizontalAdvance(WithoutAccelerators(button->text())) + margin <= rect.width()
                && metrics.height() + margin / 2 <= rect.height();
     }
-    if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)) {
+    if (qobject_cast<const QAbstractButton*>(widget)) {
         const QSize needed = widget->sizeHint();
         return needed.width() <= rect.width() && needed.height() <= rect.height();
     }
+    if (qobject_cast<const QLineEdit*>(widget))
+        return widget->sizeHint().height() <= rect.height();
     if (const auto* group = qobject_cast<const QGroupBox*>(widget))
         return group->minimumSizeHint().width() <= rect.width();
     return true;
@@ -355,5 +358,5 @@ void TfrmOptions::ScaleLayout()
 
     for (const auto& [control, design] : DesignedControls(this, ui->pcOptions))
         control->setGeometry(ScaledRect(design, scale));
-    setFixedSize(ScaledRect(QRect(0, 0, 531, 461), scale).size());
+    setFixedSize(ScaledRect(QRect(QPoint(0, 0), DesignClientSize), scale).size());
 }
