@@ -15,36 +15,36 @@ enum class TOptionId {
 
 enum class TArgument { None, Required, Optional };
 
-struct TOptionSpec {
+struct TOptionDef {
     std::string_view Name;
     char Short; // 0 when there is no short form
     TArgument Argument;
     TOptionId Id;
 };
 
-constexpr std::array Specs{
-    TOptionSpec{"length", 'l', TArgument::Required, TOptionId::Length},
-    TOptionSpec{"strength", 's', TArgument::Required, TOptionId::Strength},
-    TOptionSpec{"upper", 0, TArgument::None, TOptionId::Upper},
-    TOptionSpec{"no-upper", 0, TArgument::None, TOptionId::NoUpper},
-    TOptionSpec{"lower", 0, TArgument::None, TOptionId::Lower},
-    TOptionSpec{"no-lower", 0, TArgument::None, TOptionId::NoLower},
-    TOptionSpec{"digits", 0, TArgument::None, TOptionId::Digits},
-    TOptionSpec{"no-digits", 0, TArgument::None, TOptionId::NoDigits},
-    TOptionSpec{"punctuation", 0, TArgument::Optional, TOptionId::Punctuation},
-    TOptionSpec{"no-punctuation", 0, TArgument::None, TOptionId::NoPunctuation},
-    TOptionSpec{"space", 0, TArgument::None, TOptionId::Space},
-    TOptionSpec{"no-space", 0, TArgument::None, TOptionId::NoSpace},
-    TOptionSpec{"rule", 0, TArgument::Required, TOptionId::Rule},
-    TOptionSpec{"no-edge-space", 0, TArgument::None, TOptionId::NoEdgeSpace},
-    TOptionSpec{"edge-space", 0, TArgument::None, TOptionId::EdgeSpace},
-    TOptionSpec{"count", 'n', TArgument::Required, TOptionId::Count},
-    TOptionSpec{"spoken", 0, TArgument::None, TOptionId::Spoken},
-    TOptionSpec{"entropy", 0, TArgument::None, TOptionId::Entropy},
-    TOptionSpec{"settings", 0, TArgument::Required, TOptionId::Settings},
-    TOptionSpec{"quiet", 'q', TArgument::None, TOptionId::Quiet},
-    TOptionSpec{"help", 'h', TArgument::None, TOptionId::Help},
-    TOptionSpec{"version", 0, TArgument::None, TOptionId::Version},
+constexpr std::array OptionTable{
+    TOptionDef{"length", 'l', TArgument::Required, TOptionId::Length},
+    TOptionDef{"strength", 's', TArgument::Required, TOptionId::Strength},
+    TOptionDef{"upper", 0, TArgument::None, TOptionId::Upper},
+    TOptionDef{"no-upper", 0, TArgument::None, TOptionId::NoUpper},
+    TOptionDef{"lower", 0, TArgument::None, TOptionId::Lower},
+    TOptionDef{"no-lower", 0, TArgument::None, TOptionId::NoLower},
+    TOptionDef{"digits", 0, TArgument::None, TOptionId::Digits},
+    TOptionDef{"no-digits", 0, TArgument::None, TOptionId::NoDigits},
+    TOptionDef{"punctuation", 0, TArgument::Optional, TOptionId::Punctuation},
+    TOptionDef{"no-punctuation", 0, TArgument::None, TOptionId::NoPunctuation},
+    TOptionDef{"space", 0, TArgument::None, TOptionId::Space},
+    TOptionDef{"no-space", 0, TArgument::None, TOptionId::NoSpace},
+    TOptionDef{"rule", 0, TArgument::Required, TOptionId::Rule},
+    TOptionDef{"no-edge-space", 0, TArgument::None, TOptionId::NoEdgeSpace},
+    TOptionDef{"edge-space", 0, TArgument::None, TOptionId::EdgeSpace},
+    TOptionDef{"count", 'n', TArgument::Required, TOptionId::Count},
+    TOptionDef{"spoken", 0, TArgument::None, TOptionId::Spoken},
+    TOptionDef{"entropy", 0, TArgument::None, TOptionId::Entropy},
+    TOptionDef{"settings", 0, TArgument::Required, TOptionId::Settings},
+    TOptionDef{"quiet", 'q', TArgument::None, TOptionId::Quiet},
+    TOptionDef{"help", 'h', TArgument::None, TOptionId::Help},
+    TOptionDef{"version", 0, TArgument::None, TOptionId::Version},
 };
 
 // A positive whole number in plain decimal. Values too large for the type
@@ -120,16 +120,16 @@ private:
         if (equals != std::string_view::npos)
             inlineValue = body.substr(equals + 1);
 
-        const TOptionSpec* found = nullptr;
+        const TOptionDef* found = nullptr;
         int prefixMatches = 0;
-        for (const TOptionSpec& spec : Specs) {
-            if (spec.Name == name) {
-                found = &spec;
+        for (const TOptionDef& option : OptionTable) {
+            if (option.Name == name) {
+                found = &option;
                 prefixMatches = 1;
                 break;
             }
-            if (!name.empty() && spec.Name.starts_with(name)) {
-                found = &spec;
+            if (!name.empty() && option.Name.starts_with(name)) {
+                found = &option;
                 ++prefixMatches;
             }
         }
@@ -171,15 +171,16 @@ private:
     bool ShortOptions(std::string_view letters)
     {
         for (std::size_t i = 0; i < letters.size(); ++i) {
-            const auto spec = std::find_if(Specs.begin(), Specs.end(),
-                                           [&](const TOptionSpec& s) { return s.Short == letters[i]; });
+            const auto option =
+                std::find_if(OptionTable.begin(), OptionTable.end(),
+                             [&](const TOptionDef& candidate) { return candidate.Short == letters[i]; });
             const std::string shown = std::string("-") + letters[i];
-            if (spec == Specs.end()) {
+            if (option == OptionTable.end()) {
                 FError = "invalid option '" + shown + "'";
                 return false;
             }
-            if (spec->Argument == TArgument::None) {
-                if (!Apply(*spec, shown, std::nullopt))
+            if (option->Argument == TArgument::None) {
+                if (!Apply(*option, shown, std::nullopt))
                     return false;
                 if (FStopped)
                     return true;
@@ -194,7 +195,7 @@ private:
                 FError = "option '" + shown + "' requires an argument";
                 return false;
             }
-            return Apply(*spec, shown, value);
+            return Apply(*option, shown, value);
         }
         return true;
     }
@@ -212,9 +213,9 @@ private:
         return true;
     }
 
-    bool Apply(const TOptionSpec& spec, std::string_view shown, std::optional<std::string_view> value)
+    bool Apply(const TOptionDef& option, std::string_view shown, std::optional<std::string_view> value)
     {
-        switch (spec.Id) {
+        switch (option.Id) {
         case TOptionId::Length: {
             int length = 0;
             if (!Number(shown, "length", *value, length))
