@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QValidator>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -288,6 +289,11 @@ void TfrmOptions::CentreOverMainWindow()
     QWidget* anchor = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     if (!anchor || anchor == this)
         return; // QDialog has already centred it on the screen.
+    // Shown without an owner, the dialog would be a stray top-level window to
+    // the window manager: free to go behind the main window or into the task
+    // bar. Tie it to the window it was opened from.
+    if (!parentWidget() && windowHandle() && anchor->windowHandle())
+        windowHandle()->setTransientParent(anchor->windowHandle());
     QRect frame = frameGeometry();
     frame.moveCenter(anchor->frameGeometry().center());
     if (const QScreen* screen = anchor->screen()) {

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -637,36 +638,48 @@ TEST_F(OptionsTest, LargerFontScalesTheWholeLayout)
 
 TEST_F(OptionsTest, FixedFrameCentredOverTheMainWindowAndKeptOnItsScreen)
 {
+    // A small font keeps the dialog smaller than the test screen, so that
+    // centring over the main window differs from centring on the screen.
+    const QFont platformFont = QApplication::font();
+    QFont small = platformFont;
+    small.setPointSizeF(5);
+    QApplication::setFont(small);
+    struct RestoreFont {
+        QFont font;
+        ~RestoreFont() { QApplication::setFont(font); }
+    } restore{platformFont};
+
     QWidget mainWindow;
     const QRect available = QApplication::primaryScreen()->availableGeometry();
-    mainWindow.setGeometry(available.left() + 40, available.top() + 60, 720, 400);
+    mainWindow.setGeometry(available.left() + 10, available.top() + 20, 600, 520);
     mainWindow.show();
     mainWindow.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
 
     // With the main window as parent, and with none, as the main window
-    // makes it: then the active window is the one to centre on.
+    // makes it: then the active window is the one to centre on and to stay
+    // above.
     for (QWidget* parent : {&mainWindow, static_cast<QWidget*>(nullptr)}) {
         SCOPED_TRACE(parent ? "parent" : "no parent");
-        TfrmOptions centred(parent);
-        centred.Settings = &settings;
-        centred.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&centred));
-        const QRect frame = centred.frameGeometry();
-        EXPECT_LE(std::abs(frame.center().x() - mainWindow.frameGeometry().center().x()), 2);
-        if (frame.height() <= available.height()) {
-            EXPECT_TRUE(available.contains(frame));
-            if (mainWindow.frameGeometry().center().y() - frame.height() / 2 >= available.top()) {
-                EXPECT_LE(std::abs(frame.center().y() - mainWindow.frameGeometry().center().y()), 2);
-            }
-        } else {
-            // Taller than the screen: the title bar stays reachable.
-            EXPECT_EQ(frame.top(), available.top());
-        }
-        centred.hide();
+        auto centred = std::make_unique<TfrmOptions>(parent);
+        centred->Settings = &settings;
+        centred->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(centred.get()));
+        EXPECT_EQ(centred->windowHandle()->transientParent(), mainWindow.windowHandle());
+        ASSERT_LT(centred->frameGeometry().width(), mainWindow.frameGeometry().width());
+        EXPECT_LE((centred->frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength(), 3);
+        centred.reset();
         mainWindow.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
     }
+
+    // Moved so far that centring would put the dialog off the screen.
+    mainWindow.move(available.right() - 100, available.bottom() - 100);
+    TfrmOptions kept;
+    kept.Settings = &settings;
+    kept.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&kept));
+    EXPECT_TRUE(available.contains(kept.frameGeometry()));
 
     TfrmOptions centred;
     EXPECT_EQ(centred.minimumSize(), centred.maximumSize());
