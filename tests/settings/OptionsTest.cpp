@@ -225,7 +225,7 @@ TEST_F(OptionsTest, EachCheckBoxShowsAndStoresItsOwnField)
         for (const CheckField& other : CheckFields)
             EXPECT_EQ(Check(other.box)->isChecked(), other.box == tested.box) << other.box;
 
-        // Turn every box over; a disabled box changes through the field only.
+        // Turn every box over (the warning box too, though it may be disabled).
         for (const CheckField& other : CheckFields)
             Check(other.box)->setChecked(!Check(other.box)->isChecked());
         const TKorimboSettings before = settings;
@@ -574,6 +574,23 @@ TEST_F(OptionsTest, GroupsCarryTheirCaptionsForAssistiveTechnology)
         EXPECT_EQ(Control<QGroupBox>(group)->accessibleName(), Control<QGroupBox>(group)->title()) << group;
 }
 
+// Sets the application font for the dialogs made while it lives.
+class ScopedApplicationFont {
+public:
+    explicit ScopedApplicationFont(double pointSize) : FPrevious(QApplication::font())
+    {
+        QFont font = FPrevious;
+        font.setPointSizeF(pointSize);
+        QApplication::setFont(font);
+    }
+    ~ScopedApplicationFont() { QApplication::setFont(FPrevious); }
+    ScopedApplicationFont(const ScopedApplicationFont&) = delete;
+    ScopedApplicationFont& operator=(const ScopedApplicationFont&) = delete;
+
+private:
+    QFont FPrevious;
+};
+
 // Every caption shows whole and every control lies inside its parent, on
 // both pages, at the platform font and at a much larger one.
 void ExpectNothingClipped(TfrmOptions& shown)
@@ -620,12 +637,10 @@ TEST_F(OptionsTest, LargerFontScalesTheWholeLayout)
     Open();
     const double usual = dialog->LayoutScale();
     const QRect usualOK = Control<QPushButton>("pbOK")->geometry();
-    const QFont platformFont = QApplication::font();
-    QFont large = platformFont;
-    large.setPointSizeF(platformFont.pointSizeF() * 1.8);
-    QApplication::setFont(large);
-    Open();
-    QApplication::setFont(platformFont);
+    {
+        const ScopedApplicationFont large(QApplication::font().pointSizeF() * 1.8);
+        Open();
+    }
 
     EXPECT_GT(dialog->LayoutScale(), usual * 1.5);
     ExpectNothingClipped(*dialog);
@@ -640,14 +655,7 @@ TEST_F(OptionsTest, FixedFrameCentredOverTheMainWindowAndKeptOnItsScreen)
 {
     // A small font keeps the dialog smaller than the test screen, so that
     // centring over the main window differs from centring on the screen.
-    const QFont platformFont = QApplication::font();
-    QFont small = platformFont;
-    small.setPointSizeF(5);
-    QApplication::setFont(small);
-    struct RestoreFont {
-        QFont font;
-        ~RestoreFont() { QApplication::setFont(font); }
-    } restore{platformFont};
+    const ScopedApplicationFont small(5);
 
     QWidget mainWindow;
     const QRect available = QApplication::primaryScreen()->availableGeometry();
