@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -35,13 +36,15 @@ int main(int argc, char** argv)
     mainWindow.show();
     mainWindow.activateWindow();
 
-    TfrmOptions dialog;
+    TfrmOptions dialog(&mainWindow);
     dialog.Settings = &settings;
     dialog.findChild<QTabWidget*>("pcOptions")->setCurrentIndex(page);
     std::printf("scale %.2f, font %s %.1fpt, size %dx%d\n", dialog.LayoutScale(),
                 qPrintable(dialog.font().family()), dialog.font().pointSizeF(), dialog.width(), dialog.height());
     QTimer::singleShot(500, &dialog, [&dialog] {
         for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            if (qobject_cast<QTabBar*>(w->parentWidget()))
+                continue; // the tab bar's own scroll buttons, hidden
             QSize hint = w->sizeHint();
             bool clipped = false;
             if (auto* label = qobject_cast<QLabel*>(w))
