@@ -1,1 +1,10 @@
-# tests
+# TSpinEdit and the main window, driven on the offscreen platform.
+korimbo_add_test(korimbo_spinedit_test
+  SOURCES SpinEditTest.cpp
+  LIBS korimbo_mainwindow
+  GUI TIMEOUT 60)
+
+korimbo_add_test(korimbo_mainwindow_test
+  SOURCES MainWindowTest.cpp
+  LIBS korimbo_mainwindow
+  GUI TIMEOUT 120)

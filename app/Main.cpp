@@ -1,0 +1,488 @@
+#include "Main.h"
+#include "ui_Main.h"
+
+#include "About.h"
+#include "CharToSpoken.h"
+#include "Charset.h"
+#include "EntropyText.h"
+#include "Generation.h"
+#include "KorimboIniFile.h"
+#include "MessageBoxes.h"
+#include "Options.h"
+#include "Printing.h"
+#include "RandomGenerator.h"
+#include "WipeString.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::string_view MsgGenerating = "Generating, please wait...";
+constexpr std::string_view MsgStartsWithWhitespace = "WARNING: Password starts with whitespace";
+constexpr std::string_view MsgEndsWithWhitespace = "WARNING: Password ends with whitespace";
+constexpr std::string_view MsgCopiedToClipboard = "The password generated has been copied to the clipboard.";
+constexpr std::string_view MsgUnknownRng = "Unknown RNG?!!";
+
+// The designed client area and the line height of the font it was designed
+// for (8-point MS Sans Serif at 96 dpi).
+constexpr int DesignedClientWidth = 302;
+constexpr int DesignedClientHeight = 529;
+constexpr double DesignedLineHeight = 13.0;
+
+QString FromLatin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString WithoutMnemonic(const QString& caption)
+{
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
+QRect Scaled(const QRect& designed, double scale)
+{
+    // Scaling the edges rather than the sizes keeps controls that touch in
+    // the design touching after rounding.
+    const int left = static_cast<int>(std::lround(designed.left() * scale));
+    const int top = static_cast<int>(std::lround(designed.top() * scale));
+    const int right = static_cast<int>(std::lround((designed.left() + designed.width()) * scale));
+    const int bottom = static_cast<int>(std::lround((designed.top() + designed.height()) * scale));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+TfrmKorimbo::TfrmKorimbo(QWidget* parent)
+    : QWidget(parent)
+    , OsRandomSource(OsGetRandomBytes)
+    , ui(std::make_unique<Ui::TfrmKorimbo>())
+{
+    MouseRandomSource = [this](int bits, std::uint8_t* destination) {
+        return ShowMouseDialog(bits, destination);
+    };
+    ui->setupUi(this);
+    SetUpControls();
+    ScaleLayout();
+    FormCreate();
+}
+
+TfrmKorimbo::~TfrmKorimbo() = default;
+
+void TfrmKorimbo::SetUpControls()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    QFont passwordFont(font());
+    passwordFont.setFamily(QStringLiteral("Courier"));
+    passwordFont.setStyleHint(QFont::TypeWriter);
+    passwordFont.setFixedPitch(true);
+    if (!QFontInfo(passwordFont).fixedPitch()) {
+        // Where no font answers to "Courier" the substitute may be
+        // proportional; the desktop's fixed-pitch face keeps every character
+        // of a password as wide as the next.
+        const int pointSize = passwordFont.pointSize();
+        passwordFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (pointSize > 0)
+            passwordFont.setPointSize(pointSize);
+    }
+    ui->edPassword->setFont(passwordFont);
+
+    for (QWidget* display : {static_cast<QWidget*>(ui->edPassword),
+                             static_cast<QWidget*>(ui->reReport),
+                             static_cast<QWidget*>(ui->edEstPassEntropy)}) {
+        QPalette palette = display->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
+        display->setPalette(palette);
+    }
+
+    // Screen readers announce a spin edit by its own name; the radio button
+    // beside it carries the caption.
+    ui->seStrength->setAccessibleName(QStringLiteral("Strength:"));
+    ui->seLength->setAccessibleName(QStringLiteral("Length:"));
+
+    connect(ui->seLength, &TSpinEdit::OnChange, this, [this] { Guarded([this] { seLengthStrengthChange(); }); });
+    connect(ui->seStrength, &TSpinEdit::OnChange, this, [this] { Guarded([this] { seLengthStrengthChange(); }); });
+    connect(ui->rbSizeByLength, &QRadioButton::toggled, this, [this] { Guarded([this] { rbSizeByLengthStrength(); }); });
+    connect(ui->rbSizeByStrength, &QRadioButton::toggled, this, [this] { Guarded([this] { rbSizeByLengthStrength(); }); });
+    connect(ui->pbGeneratePassword, &QPushButton::clicked, this, [this] { Guarded([this] { pbGeneratePasswordClick(); }); });
+    connect(ui->pbOptions, &QPushButton::clicked, this, [this] { Guarded([this] { pbOptionsClick(); }); });
+    connect(ui->pbAbout, &QPushButton::clicked, this, [this] { Guarded([this] { pbAboutClick(); }); });
+    connect(ui->pbPrint, &QPushButton::clicked, this, [this] { Guarded([this] { pbPrintClick(); }); });
+    connect(ui->pbTest, &QPushButton::clicked, this, [this] { Guarded([this] { pbTestClick(); }); });
+    connect(ui->Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+}
+
+void TfrmKorimbo::ScaleLayout()
+{
+    // The designed places fit captions in 8-point MS Sans Serif. The
+    // platform's font is usually larger: the whole window grows by the one
+    // factor the most crowded control needs, so the arrangement and its
+    // proportions stay and no caption is clipped.
+    double scale = QFontMetrics(font()).height() / DesignedLineHeight;
+    const auto need = [&scale](const QWidget* control, int width, int height) {
+        scale = std::max(scale, static_cast<double>(width) / control->width());
+        scale = std::max(scale, static_cast<double>(height) / control->height());
+    };
+    const auto captioned = findChildren<QWidget*>();
+    for (QWidget* control : captioned) {
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QRadioButton*>(control)) {
+            const QSize hint = control->sizeHint();
+            need(control, hint.width(), hint.height());
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            const QFontMetrics metrics(button->font());
+            const int margins = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2
+                                     + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+            need(control, metrics.horizontalAdvance(WithoutMnemonic(button->text())) + margins,
+                 metrics.height() + margins);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control); edit && edit->parentWidget() == this) {
+            need(control, 0, edit->minimumSizeHint().height());
+        }
+    }
+    // The entropy box must show its widest value, "9999.9999", whole.
+    {
+        const QFontMetrics metrics(ui->edEstPassEntropy->font());
+        const int frame = ui->edEstPassEntropy->minimumSizeHint().height() - metrics.height();
+        need(ui->edEstPassEntropy, metrics.horizontalAdvance(QStringLiteral("9999.9999")) + frame, 0);
+    }
+    FLayoutScale = std::max(1.0, scale);
+
+    for (QWidget* container : {static_cast<QWidget*>(this), static_cast<QWidget*>(ui->GroupBox2)}) {
+        for (QWidget* control : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            control->setGeometry(Scaled(control->geometry(), FLayoutScale));
+    }
+    setFixedSize(static_cast<int>(std::lround(DesignedClientWidth * FLayoutScale)),
+                 static_cast<int>(std::lround(DesignedClientHeight * FLayoutScale)));
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TfrmKorimbo::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowApplicationException(error, this);
+    }
+}
+
+void TfrmKorimbo::FormCreate()
+{
+    Loading = true;
+    const auto loaded = qScopeGuard([this] { Loading = false; });
+    Settings = std::make_unique<TKorimboIniFile>(KorimboIniFileName);
+    Settings->ReadSettings();
+    ui->seLength->SetValue(Settings->PasswordLength);
+    ui->seStrength->SetValue(Settings->PasswordStrength);
+    if (Settings->TargetPasswordByLength)
+        ui->rbSizeByLength->setChecked(true);
+    else
+        ui->rbSizeByStrength->setChecked(true);
+}
+
+void TfrmKorimbo::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The system shows the window again when it is restored from the task
+    // bar; that must not clear a result on display.
+    if (!event->spontaneous())
+        Guarded([this] { FormShow(); });
+}
+
+void TfrmKorimbo::FormShow()
+{
+    ui->edPassword->clear();
+    ui->edEstPassEntropy->clear();
+    RefreshControls();
+}
+
+void TfrmKorimbo::closeEvent(QCloseEvent* event)
+{
+    // A close request can arrive while the generation lets pending events
+    // through; the settings it works with must outlive it.
+    if (FGenerating || !FormCloseQuery())
+        event->ignore();
+    else
+        event->accept();
+}
+
+bool TfrmKorimbo::FormCloseQuery()
+{
+    if (!Settings)
+        return true;
+    try {
+        Settings->WriteSettings();
+    } catch (const std::exception& error) {
+        // The window stays open with its settings, and the next close writes
+        // again.
+        ShowApplicationException(error, this);
+        return false;
+    }
+    Settings.reset();
+    return true;
+}
+
+void TfrmKorimbo::keyPressEvent(QKeyEvent* event)
+{
+    // A plain window has no default or cancel button. Enter presses the push
+    // button that has the focus, otherwise "Generate password"; Esc presses
+    // "Close". Modal boxes take their keys before they reach this window.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            if (event->isAutoRepeat())
+                return;
+            auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            QPushButton* target = focused ? focused : ui->pbGeneratePassword;
+            if (target->isVisible() && target->isEnabled())
+                target->click();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            ui->Button1->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmKorimbo::seLengthStrengthChange()
+{
+    if (Loading || !Settings)
+        return;
+    Settings->PasswordLength = ui->seLength->Value();
+    Settings->PasswordStrength = ui->seStrength->Value();
+}
+
+void TfrmKorimbo::rbSizeByLengthStrength()
+{
+    if (Loading || !Settings)
+        return;
+    Settings->TargetPasswordByLength = ui->rbSizeByLength->isChecked();
+}
+
+void TfrmKorimbo::Button1Click()
+{
+    close();
+}
+
+void TfrmKorimbo::RefreshControls()
+{
+    ui->pbPrint->setEnabled(!ui->reReport->document()->isEmpty());
+    if (!Settings)
+        return;
+    std::string charset;
+    const auto wipe = qScopeGuard([&charset] { WipeString(charset); });
+    const TCharsetStatus status = BuildCharset(*Settings, charset);
+    if (status != TCharsetStatus::Ok) {
+        ShowPlainMessage(CharsetStatusMessage(status), this);
+        return;
+    }
+    ui->seStrength->SetMaxValue(MaxStrengthBits);
+    ui->seLength->SetMaxValue(MaxPasswordLength(charset));
+}
+
+void TfrmKorimbo::pbGeneratePasswordClick()
+{
+    if (FGenerating || !Settings)
+        return;
+    FGenerating = true;
+    const auto finished = qScopeGuard([this] { FGenerating = false; });
+
+    ui->edPassword->setText(FromLatin1(MsgGenerating));
+    ui->edEstPassEntropy->clear();
+    ui->reReport->clear();
+    RefreshControls();
+    // Paint the notice before the work starts. Input waits until the
+    // generation is over, so a second press cannot start one inside it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    std::string charset;
+    std::string password;
+    const auto wipe = qScopeGuard([&] {
+        WipeString(password);
+        WipeString(charset);
+    });
+    const TCharsetStatus status = BuildCharset(*Settings, charset);
+    if (status != TCharsetStatus::Ok) {
+        ShowPlainMessage(CharsetStatusMessage(status), this);
+        return;
+    }
+    if (charset.size() > MaxCharsetSize) {
+        ShowErrorMessage(MsgCharsetTooLarge, this);
+        return;
+    }
+
+    // A target outside the range reaches this point when it was typed and
+    // confirmed with Enter before the focus left, kept from the settings
+    // file, or left above a maximum that a new character set lowered. It is
+    // brought into range, and the spin edit shows the target actually used.
+    const bool byLength = ui->rbSizeByLength->isChecked();
+    TSpinEdit* targetEdit = byLength ? ui->seLength : ui->seStrength;
+    const int target = ClampTarget(charset, byLength, targetEdit->Value());
+    if (targetEdit->Text() != QString::number(target))
+        targetEdit->SetText(QString::number(target));
+
+    TGenerationQuestions questions;
+    questions.TryAgain = [this] { return AskWarningYesNo(MsgPasswordNotValidTryAgain, this); };
+    questions.TryTenMore = [this] { return AskWarningYesNo(MsgTenAttemptsTryAgain, this); };
+    GenerateValidPassword(
+        *Settings, charset, byLength, target,
+        [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); }, questions,
+        password);
+
+    DisplayPassword(charset, password);
+    if (!password.empty() && Settings->CopyToClipboard) {
+        CopyPasswordToClipboard(password);
+        if (Settings->WarnCopiedToClipboard)
+            ShowInformationMessage(MsgCopiedToClipboard, this);
+    }
+}
+
+bool TfrmKorimbo::GetRandomData(int bits, TLargeNumber& buffer)
+{
+    // Whole bytes, at most 1024 of them: anything else would write past what
+    // a generation may use of the number.
+    if (bits < 8 || bits > MaxStrengthBits || bits % 8 != 0)
+        throw std::invalid_argument("Random data requested for " + std::to_string(bits) + " bits");
+
+    switch (Settings->UseRNG) {
+    case rngMouseMovement:
+        return MouseRandomSource(bits, buffer.data());
+    case rngCryptoAPI: {
+        const TOsRandomStatus status = OsRandomSource(buffer.data(), static_cast<std::size_t>(bits / 8));
+        if (status != TOsRandomStatus::Ok) {
+            ShowErrorMessage(OsRandomStatusMessage(status), this);
+            return false;
+        }
+        return true;
+    }
+    default:
+        ShowPlainMessage(MsgUnknownRng, this);
+        return false;
+    }
+}
+
+bool TfrmKorimbo::ShowMouseDialog(int bits, std::uint8_t* destination)
+{
+    auto dialog = std::make_unique<TRandomGenerator_F>();
+    dialog->BitsRequired = bits;
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    dialog->CopyRandomData(bits, destination);
+    return true;
+}
+
+void TfrmKorimbo::DisplayPassword(const std::string& charset, const std::string& password)
+{
+    ui->edPassword->setText(QString::fromLatin1(password));
+    if (password.empty()) {
+        ui->reReport->clear();
+    } else {
+        if (password.front() == ' ')
+            ShowWarningMessage(MsgStartsWithWhitespace, this);
+        if (password.back() == ' ')
+            ShowWarningMessage(MsgEndsWithWhitespace, this);
+        const TCharToSpoken spoken;
+        QStringList lines;
+        lines.reserve(static_cast<qsizetype>(password.size()));
+        for (const char c : password)
+            lines << FromLatin1(spoken.TranslateChar(c));
+        AppendReportLines(lines);
+    }
+    // The separator may be any character of the user's locale; the text
+    // holds nothing else but ASCII digits, so UTF-8 carries it both ways.
+    const std::string entropy = FormatEntropy(PasswordEntropy(charset, password),
+                                              QLocale().decimalPoint().toStdString());
+    ui->edEstPassEntropy->setText(QString::fromStdString(entropy));
+    RefreshControls();
+}
+
+void TfrmKorimbo::AppendReportLines(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    QTextCursor cursor(ui->reReport->document());
+    cursor.movePosition(QTextCursor::End);
+    // One insertion for all lines: a line at a time would lay the document
+    // out again for each of up to 8192 characters.
+    QString text = lines.join(u'\n');
+    if (!ui->reReport->document()->isEmpty())
+        text.prepend(u'\n');
+    cursor.insertText(text);
+}
+
+void TfrmKorimbo::CopyPasswordToClipboard(const std::string& password)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(QString::fromLatin1(password));
+    // Clipboard managers of Linux desktops keep no history of data so marked.
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+QStringList TfrmKorimbo::ReportLines() const
+{
+    if (ui->reReport->document()->isEmpty())
+        return {};
+    return ui->reReport->toPlainText().split(u'\n');
+}
+
+void TfrmKorimbo::pbOptionsClick()
+{
+    auto dialog = std::make_unique<TfrmOptions>();
+    dialog->Settings = Settings.get();
+    dialog->exec();
+    RefreshControls();
+}
+
+void TfrmKorimbo::pbAboutClick()
+{
+    ShowAboutBox();
+}
+
+void TfrmKorimbo::pbPrintClick()
+{
+    PrintResult(this, *ui->rePrint,
+                {ui->edPassword->text(), ReportLines(), ui->edEstPassEntropy->text()});
+}
+
+void TfrmKorimbo::pbTestClick()
+{
+    QStringList lines;
+    for (const std::string& line : LargeDivisionSelfTest())
+        lines << FromLatin1(line);
+    AppendReportLines(lines);
+}

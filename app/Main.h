@@ -1,0 +1,93 @@
+#pragma once
+
+#include "LargeDivision.h"
+#include "OsRandom.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TKorimboIniFile;
+class TSpinEdit;
+class QCloseEvent;
+class QKeyEvent;
+class QShowEvent;
+
+namespace Ui {
+class TfrmKorimbo;
+}
+
+/// The program's one window: the target, the generate command, the result
+/// and the way to the options, the About box and the printout.
+class TfrmKorimbo : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Reads the settings file of the current directory (FormCreate).
+    explicit TfrmKorimbo(QWidget* parent = nullptr);
+    ~TfrmKorimbo() override;
+
+    /// The one settings object: created with the window, written back and
+    /// released when the window closes.
+    std::unique_ptr<TKorimboIniFile> Settings;
+    /// True while FormCreate runs, so the controls it fills store nothing.
+    bool Loading = false;
+
+    /// The operating system's source; replaced in tests.
+    std::function<TOsRandomStatus(std::uint8_t* destination, std::size_t count)> OsRandomSource;
+    /// Collects `bits` bits from the user's mouse into `destination` (bits/8
+    /// bytes); false when the user cancelled. Shows the collection dialog
+    /// unless replaced in tests.
+    std::function<bool(int bits, std::uint8_t* destination)> MouseRandomSource;
+
+    void RefreshControls();
+    /// Fills bytes 0 to bits/8 - 1 of the zeroed `buffer` from the source
+    /// the settings name; false when nothing was obtained.
+    bool GetRandomData(int bits, TLargeNumber& buffer);
+    /// Shows `password` (or clears the display when it is empty), its
+    /// spoken lines and its entropy over `charset`.
+    void DisplayPassword(const std::string& charset, const std::string& password);
+
+    void pbGeneratePasswordClick();
+    void pbOptionsClick();
+    void pbAboutClick();
+    void pbPrintClick();
+    void pbTestClick();
+    void Button1Click();
+
+    /// The factor the designed geometry was scaled by for the platform font.
+    double LayoutScale() const { return FLayoutScale; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    /// False when the close must be abandoned.
+    bool FormCloseQuery();
+    void seLengthStrengthChange();
+    void rbSizeByLengthStrength();
+
+    void SetUpControls();
+    void ScaleLayout();
+    void AppendReportLines(const QStringList& lines);
+    /// The report as lines, as the printout lists them.
+    QStringList ReportLines() const;
+    void CopyPasswordToClipboard(const std::string& password);
+    bool ShowMouseDialog(int bits, std::uint8_t* destination);
+    /// Runs a handler so that an exception it raises reaches the
+    /// application's error display rather than the event loop.
+    void Guarded(const std::function<void()>& handler);
+
+    std::unique_ptr<Ui::TfrmKorimbo> ui;
+    double FLayoutScale = 1.0;
+    bool FGenerating = false;
+};

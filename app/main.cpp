@@ -1,0 +1,26 @@
+#include "KorimboIcon.h"
+#include "Main.h"
+#include "MessageBoxes.h"
+
+#include <QApplication>
+
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korimbo"));
+    SetApplicationTitle(QStringLiteral("Korimbo"));
+    QApplication::setWindowIcon(KorimboIcon());
+
+    try {
+        TfrmKorimbo frmKorimbo;
+        frmKorimbo.show();
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        // Only the window's creation can get here: its handlers report their
+        // own errors.
+        ShowApplicationException(error);
+        return 1;
+    }
+}

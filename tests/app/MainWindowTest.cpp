@@ -1,0 +1,675 @@
+#include "Main.h"
+
+#include "CharToSpoken.h"
+#include "Charset.h"
+#include "Generation.h"
+#include "KorimboIniFile.h"
+#include "ModalHelper.h"
+#include "OsRandom.h"
+#include "SpinEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString Latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previousDir = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        QLocale::setDefault(QLocale::c());
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        ExpectNoPendingModalAnswers();
+        QDir::setCurrent(previousDir);
+    }
+
+    void WriteIni(const char* text)
+    {
+        QFile file(dir.filePath(QStringLiteral("Korimbo.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QString ReadIni() const
+    {
+        QFile file(dir.filePath(QStringLiteral("Korimbo.ini")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(file.readAll());
+    }
+
+    // Creates and shows the window; boxes its first showing opens must be
+    // queued before.
+    TfrmKorimbo& Open()
+    {
+        window = std::make_unique<TfrmKorimbo>();
+        window->show();
+        return *window;
+    }
+
+    bool Activate()
+    {
+        QApplication::setActiveWindow(window.get());
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    template <typename T> T* Control(const char* name)
+    {
+        T* control = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    TSpinEdit* seLength() { return Control<TSpinEdit>("seLength"); }
+    TSpinEdit* seStrength() { return Control<TSpinEdit>("seStrength"); }
+    QLineEdit* edPassword() { return Control<QLineEdit>("edPassword"); }
+    QLineEdit* edEstPassEntropy() { return Control<QLineEdit>("edEstPassEntropy"); }
+    QTextEdit* reReport() { return Control<QTextEdit>("reReport"); }
+    QPushButton* pbGeneratePassword() { return Control<QPushButton>("pbGeneratePassword"); }
+    QPushButton* pbPrint() { return Control<QPushButton>("pbPrint"); }
+
+    QStringList ReportLines()
+    {
+        const QString text = reReport()->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(u'\n');
+    }
+
+    // An operating-system source that serves every call from `bytes` (the
+    // same bytes each time) and counts the calls.
+    void FeedOsSource(std::vector<std::uint8_t> bytes, int* calls = nullptr)
+    {
+        window->OsRandomSource = [bytes, calls](std::uint8_t* destination, std::size_t count) {
+            if (calls)
+                ++*calls;
+            std::memset(destination, 0, count);
+            std::memcpy(destination, bytes.data(), std::min(count, bytes.size()));
+            return TOsRandomStatus::Ok;
+        };
+    }
+
+    QTemporaryDir dir;
+    QString previousDir;
+    std::unique_ptr<TfrmKorimbo> window;
+};
+
+TEST_F(MainWindowTest, FirstStartShowsTheDefaults)
+{
+    Open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Korimbo"));
+    EXPECT_EQ(seLength()->Text(), QStringLiteral("8"));
+    EXPECT_EQ(seStrength()->Text(), QStringLiteral("128"));
+    EXPECT_TRUE(Control<QRadioButton>("rbSizeByStrength")->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>("rbSizeByLength")->isChecked());
+    EXPECT_EQ(seStrength()->MaxValue(), 8192);
+    EXPECT_EQ(seLength()->MaxValue(), 1246);
+    EXPECT_EQ(seLength()->MinValue(), 1);
+    EXPECT_TRUE(edPassword()->text().isEmpty());
+    EXPECT_TRUE(edEstPassEntropy()->text().isEmpty());
+    EXPECT_TRUE(edPassword()->isReadOnly());
+    EXPECT_TRUE(edEstPassEntropy()->isReadOnly());
+    EXPECT_TRUE(reReport()->isReadOnly());
+    EXPECT_FALSE(pbPrint()->isEnabled());
+
+    auto* rePrint = Control<QTextEdit>("rePrint");
+    EXPECT_TRUE(rePrint->isHidden());
+    EXPECT_EQ(rePrint->toPlainText(), QStringLiteral("rePrint"));
+    EXPECT_TRUE(Control<QPushButton>("pbTest")->isHidden());
+
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window has a fixed size";
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST_F(MainWindowTest, NoCaptionIsClippedAndTheLayoutKeepsItsProportions)
+{
+    Open();
+    const double scale = window->LayoutScale();
+    EXPECT_GE(scale, 1.0);
+    EXPECT_NEAR(window->width(), 302 * scale, 1.0);
+    EXPECT_NEAR(window->height(), 529 * scale, 1.0);
+    EXPECT_NEAR(Control<QWidget>("reReport")->geometry().left(), 12 * scale, 1.0);
+    EXPECT_NEAR(Control<QWidget>("Button1")->geometry().top(), 496 * scale, 1.0);
+
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QRadioButton*>(control)) {
+            EXPECT_LE(control->sizeHint().width(), control->width()) << control->objectName().toStdString();
+            EXPECT_LE(control->sizeHint().height(), control->height()) << control->objectName().toStdString();
+        }
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QString caption = button->text();
+            caption.remove(u'&');
+            EXPECT_LT(button->fontMetrics().horizontalAdvance(caption), button->width())
+                << button->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, LabelsNameTheirControlsForKeyboardAndScreenReaders)
+{
+    Open();
+    EXPECT_EQ(Control<QLabel>("Label1")->buddy(), edPassword());
+    EXPECT_EQ(Control<QLabel>("Label4")->buddy(), reReport());
+    EXPECT_EQ(Control<QLabel>("Label5")->buddy(), edEstPassEntropy());
+    EXPECT_EQ(seStrength()->accessibleName(), QStringLiteral("Strength:"));
+    EXPECT_EQ(seLength()->accessibleName(), QStringLiteral("Length:"));
+}
+
+TEST_F(MainWindowTest, TabMovesThroughTheControlsInOrder)
+{
+    Open();
+    ASSERT_TRUE(Activate());
+    // Print is disabled until there is a result; the hidden controls never
+    // take the focus.
+    Control<QRadioButton>("rbSizeByStrength")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 12; ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const int first = static_cast<int>(visited.indexOf(QStringLiteral("rbSizeByStrength")));
+    QStringList expected = {"rbSizeByStrength", "seStrength", "seLength", "pbOptions",
+                            "pbAbout", "pbGeneratePassword", "edPassword", "reReport",
+                            "edEstPassEntropy", "Button1"};
+    // The unchecked radio button of the pair is passed over by Tab, as
+    // arrows move between the two.
+    visited.removeAll(QStringLiteral("rbSizeByLength"));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(visited.mid(0, expected.size()), expected);
+}
+
+TEST_F(MainWindowTest, StoredLengthAboveTheRangeIsShownClampedAndWrittenBackUnchanged)
+{
+    WriteIni("[Generate]\nPasswordLength=12000\nPasswordStrength=-4\n");
+    Open();
+    EXPECT_EQ(seLength()->Text(), QStringLiteral("9999"));
+    EXPECT_EQ(seStrength()->Text(), QStringLiteral("1"));
+    EXPECT_EQ(window->Settings->PasswordLength, 12000);
+    EXPECT_EQ(window->Settings->PasswordStrength, -4);
+    window->close();
+    EXPECT_TRUE(ReadIni().contains(QStringLiteral("PasswordLength=12000")));
+    EXPECT_TRUE(ReadIni().contains(QStringLiteral("PasswordStrength=-4")));
+}
+
+TEST_F(MainWindowTest, EditingEitherSpinEditStoresBothTargets)
+{
+    WriteIni("[Generate]\nPasswordLength=12000\n");
+    Open();
+    seStrength()->SetValue(200);
+    EXPECT_EQ(window->Settings->PasswordStrength, 200);
+    EXPECT_EQ(window->Settings->PasswordLength, 9999);
+    seLength()->SetText(QString());
+    EXPECT_EQ(window->Settings->PasswordLength, 1) << "an emptied field stores the minimum";
+
+    Control<QRadioButton>("rbSizeByLength")->click();
+    EXPECT_TRUE(window->Settings->TargetPasswordByLength);
+    Control<QRadioButton>("rbSizeByStrength")->click();
+    EXPECT_FALSE(window->Settings->TargetPasswordByLength);
+}
+
+TEST_F(MainWindowTest, LoweredMaximumLeavesTheShownLengthUntilTheFocusLeaves)
+{
+    WriteIni("[CharacterSets]\nUsePunctuation=0\nUseSpace=0\n");
+    Open();
+    ASSERT_TRUE(Activate());
+    EXPECT_EQ(seLength()->MaxValue(), 1375);
+    seLength()->setFocus();
+    seLength()->SetText(QStringLiteral("1300"));
+
+    window->Settings->UsePunctuation = true;
+    window->Settings->UseSpace = true;
+    window->RefreshControls();
+    EXPECT_EQ(seLength()->MaxValue(), 1246);
+    EXPECT_EQ(seLength()->Text(), QStringLiteral("1300"));
+
+    Control<QRadioButton>("rbSizeByStrength")->setFocus();
+    EXPECT_EQ(seLength()->Text(), QStringLiteral("1246"));
+}
+
+TEST_F(MainWindowTest, GenerationWithTheOsSourceAtTheDefaults)
+{
+    WriteIni("[RNG]\nUseRNG=1\n");
+    Open();
+    SeenMessageBox notice;
+    AnswerNextMessageBox(QMessageBox::Ok, &notice);
+    pbGeneratePassword()->click();
+
+    ASSERT_TRUE(notice.seen);
+    EXPECT_EQ(notice.text, QStringLiteral("The password generated has been copied to the clipboard."));
+    EXPECT_EQ(notice.icon, QMessageBox::Information);
+
+    const QString password = edPassword()->text();
+    ASSERT_EQ(password.size(), 20);
+    EXPECT_EQ(edEstPassEntropy()->text(), QStringLiteral("131.3971"));
+    const QStringList lines = ReportLines();
+    ASSERT_EQ(lines.size(), 20);
+    const TCharToSpoken spoken;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(lines[i].toStdString(), spoken.TranslateChar(password[i].toLatin1())) << i;
+    EXPECT_TRUE(pbPrint()->isEnabled());
+
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->text(), password);
+    EXPECT_EQ(clip->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+}
+
+TEST_F(MainWindowTest, CopyWithoutNoticeAndNoCopyAtAll)
+{
+    WriteIni("[Options]\nWarnCopiedToClipboard=0\n"
+             "[CharacterSets]\nForceCharFromEachSelectedCharSetNotSpace=0\n[RNG]\nUseRNG=1\n");
+    Open();
+    FeedOsSource({});
+    pbGeneratePassword()->click();
+    // Random data of value zero: the set's first character, to the target.
+    EXPECT_EQ(edPassword()->text(), QString(20, u'A'));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString(20, u'A'));
+
+    window->Settings->CopyToClipboard = false;
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    pbGeneratePassword()->click();
+    EXPECT_EQ(edPassword()->text(), QString(20, u'A'));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+}
+
+TEST_F(MainWindowTest, TenInvalidPasswordsAskWhetherToGoOnYesThenNo)
+{
+    // Punctuation is required but the punctuation set is empty: no password
+    // can meet the rules.
+    WriteIni("[Options]\nWarnCopiedToClipboard=0\n"
+             "[CharacterSets]\nPunctuationSet=\nUseSpace=0\n"
+             "ForceCharFromEachSelectedCharSetNotSpace=1\n[RNG]\nUseRNG=1\n");
+    Open();
+    int calls = 0;
+    FeedOsSource({0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x10}, &calls);
+    SeenMessageBox first;
+    SeenMessageBox second;
+    AnswerNextMessageBox(QMessageBox::Yes, &first);
+    AnswerNextMessageBox(QMessageBox::No, &second);
+    pbGeneratePassword()->click();
+
+    EXPECT_EQ(calls, 20);
+    ASSERT_TRUE(first.seen);
+    EXPECT_EQ(first.icon, QMessageBox::Warning);
+    EXPECT_TRUE(first.text.startsWith(QStringLiteral("After 10 attempts to generate a valid password")));
+    EXPECT_TRUE(first.text.endsWith(QStringLiteral("try another 10 times to genreate a valid password?")));
+    EXPECT_EQ(first.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(second.text, first.text);
+
+    // After No the last invalid password is shown and copied like a valid one.
+    EXPECT_FALSE(edPassword()->text().isEmpty());
+    EXPECT_EQ(ReportLines().size(), edPassword()->text().size());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), edPassword()->text());
+}
+
+TEST_F(MainWindowTest, MouseSourceAsksAfterEveryInvalidPassword)
+{
+    // Zero bytes give "AAAA...", which lacks the lower case and the digits
+    // that the default rule asks for.
+    WriteIni("[Options]\nCopyToClipboard=0\n");
+    Open();
+    int dialogs = 0;
+    window->MouseRandomSource = [&dialogs](int bits, std::uint8_t* destination) {
+        EXPECT_EQ(bits, 128);
+        ++dialogs;
+        std::memset(destination, 0, static_cast<std::size_t>(bits / 8));
+        return true;
+    };
+    SeenMessageBox question;
+    AnswerNextMessageBox(QMessageBox::Yes);
+    AnswerNextMessageBox(QMessageBox::No, &question);
+    pbGeneratePassword()->click();
+
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(question.icon, QMessageBox::Warning);
+    // The box shows each LF CR of the text as one line break.
+    EXPECT_EQ(question.text, QStringLiteral("The password generated is not valid\naccording to the options "
+                                            "you have selected.\n\nTry again?"));
+    EXPECT_EQ(edPassword()->text(), QString(20, u'A'));
+    EXPECT_EQ(ReportLines().size(), 20);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+}
+
+TEST_F(MainWindowTest, CancelledMouseDialogLeavesTheDisplayEmptyAndTheClipboardAlone)
+{
+    Open();
+    bool sawDialog = false;
+    AnswerNextModal([&sawDialog](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        sawDialog = !qobject_cast<QMessageBox*>(modal);
+        dialog->reject();
+    });
+    pbGeneratePassword()->click();
+
+    EXPECT_TRUE(sawDialog) << "the mouse dialog was shown";
+    EXPECT_TRUE(edPassword()->text().isEmpty());
+    EXPECT_TRUE(edEstPassEntropy()->text().isEmpty());
+    EXPECT_TRUE(ReportLines().isEmpty());
+    EXPECT_FALSE(pbPrint()->isEnabled());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+}
+
+TEST_F(MainWindowTest, SourceFailuresShowTheirMessageAndLeaveTheDisplayEmpty)
+{
+    struct Case {
+        int useRng;
+        TOsRandomStatus osStatus;
+        QMessageBox::Icon icon;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {2, TOsRandomStatus::Ok, QMessageBox::NoIcon, "Unknown RNG?!!"},
+        {255, TOsRandomStatus::Ok, QMessageBox::NoIcon, "Unknown RNG?!!"},
+        {1, TOsRandomStatus::NoContext, QMessageBox::Critical, MsgNoRngContext},
+        {1, TOsRandomStatus::NoData, QMessageBox::Critical, MsgNoRngData},
+    };
+    Open();
+    for (const Case& c : cases) {
+        window->Settings->UseRNG = static_cast<std::uint8_t>(c.useRng);
+        int calls = 0;
+        window->OsRandomSource = [&calls, &c](std::uint8_t*, std::size_t) {
+            ++calls;
+            return c.osStatus;
+        };
+        window->MouseRandomSource = [](int, std::uint8_t*) {
+            ADD_FAILURE() << "the mouse dialog was shown";
+            return false;
+        };
+        SeenMessageBox seen;
+        AnswerNextMessageBox(QMessageBox::Ok, &seen);
+        pbGeneratePassword()->click();
+
+        EXPECT_EQ(seen.text.toStdString(), c.text) << c.useRng;
+        EXPECT_EQ(seen.icon, c.icon) << c.useRng;
+        EXPECT_EQ(calls, c.useRng == 1 ? 1 : 0) << "one attempt, no retry";
+        EXPECT_TRUE(edPassword()->text().isEmpty());
+        EXPECT_TRUE(ReportLines().isEmpty());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+    }
+}
+
+TEST_F(MainWindowTest, UnusableCharacterSetsStopBeforeGenerating)
+{
+    WriteIni("[CharacterSets]\nUseUppercase=0\nUseLowercase=0\nUseNumbers=0\nUsePunctuation=0\nUseSpace=0\n"
+             "[RNG]\nUseRNG=1\n");
+    SeenMessageBox atShow;
+    AnswerNextMessageBox(QMessageBox::Ok, &atShow);
+    Open();
+    EXPECT_EQ(atShow.text, Latin1(CharsetStatusMessage(TCharsetStatus::NoSetSelected))
+                               .replace(QStringLiteral("\n\r"), QStringLiteral("\n")));
+    EXPECT_EQ(atShow.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seLength()->MaxValue(), 9999) << "the maxima stay as they were";
+
+    int calls = 0;
+    FeedOsSource({}, &calls);
+    // Once from RefreshControls at the start of the generation, once from
+    // the generation's own building of the set.
+    AnswerNextMessageBox(QMessageBox::Ok);
+    AnswerNextMessageBox(QMessageBox::Ok);
+    pbGeneratePassword()->click();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(edPassword()->text(), QStringLiteral("Generating, please wait..."));
+    EXPECT_TRUE(edEstPassEntropy()->text().isEmpty());
+
+    // 256 characters: the size message, and nothing generated.
+    window->Settings->UsePunctuation = true;
+    window->Settings->UseNumbers = true;
+    window->Settings->PunctuationSet = std::string(246, '!');
+    SeenMessageBox tooLarge;
+    AnswerNextMessageBox(QMessageBox::Ok, &tooLarge);
+    pbGeneratePassword()->click();
+    EXPECT_EQ(tooLarge.icon, QMessageBox::Critical);
+    EXPECT_TRUE(tooLarge.text.startsWith(QStringLiteral("This version of the software can only operate")));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(edPassword()->text(), QStringLiteral("Generating, please wait..."));
+
+    // 255 characters generate.
+    window->Settings->PunctuationSet = std::string(245, '!');
+    window->Settings->ForceCharFromEachSelectedCharSetNotSpace = false;
+    window->Settings->CopyToClipboard = false;
+    pbGeneratePassword()->click();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(edPassword()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, TargetsOutsideTheRangeAreBroughtIntoItAndShown)
+{
+    struct Case {
+        bool byLength;
+        const char* typed;
+        const char* used;
+    };
+    const Case cases[] = {
+        {true, "5000", "1246"}, {true, "0", "1"},       {true, "", "1"},
+        {false, "9000", "8192"}, {false, "-20", "1"},   {true, "12", "12"},
+    };
+    WriteIni("[Options]\nCopyToClipboard=0\n[CharacterSets]\nForceCharFromEachSelectedCharSetNotSpace=0\n"
+             "[RNG]\nUseRNG=1\n");
+    Open();
+    int calls = 0;
+    FeedOsSource({0x01}, &calls);
+    for (const Case& c : cases) {
+        Control<QRadioButton>(c.byLength ? "rbSizeByLength" : "rbSizeByStrength")->click();
+        TSpinEdit* target = c.byLength ? seLength() : seStrength();
+        target->SetText(QString::fromLatin1(c.typed));
+        pbGeneratePassword()->click();
+        EXPECT_EQ(target->Text(), QString::fromLatin1(c.used)) << c.typed;
+        // The random value 1 is one digit: the password is the padding to
+        // the target plus that digit.
+        const int used = QString::fromLatin1(c.used).toInt();
+        const double expectedLength = c.byLength ? used : std::ceil(used / BitsPerChar(std::string(95, 'x')));
+        EXPECT_EQ(edPassword()->text().size(), expectedLength) << c.typed;
+    }
+    EXPECT_EQ(calls, static_cast<int>(std::size(cases)));
+}
+
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonOrElseGenerateAndEscCloses)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n[CharacterSets]\nForceCharFromEachSelectedCharSetNotSpace=0\n"
+             "[RNG]\nUseRNG=1\n[Generate]\nTargetPasswordByLength=1\n");
+    Open();
+    ASSERT_TRUE(Activate());
+    FeedOsSource({0x01});
+
+    // Typed and confirmed with Enter before the focus leaves.
+    seLength()->setFocus();
+    seLength()->SetText(QString());
+    QTest::keyClicks(seLength(), QStringLiteral("12"));
+    QTest::keyClick(seLength(), Qt::Key_Return);
+    EXPECT_EQ(edPassword()->text().size(), 12);
+
+    reReport()->setFocus();
+    edPassword()->clear();
+    QTest::keyClick(reReport(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(edPassword()->text().size(), 12);
+
+    // A focused push button takes Enter itself.
+    bool optionsShown = false;
+    AnswerNextModal([&optionsShown](QWidget* modal) {
+        optionsShown = true;
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    Control<QPushButton>("pbOptions")->setFocus();
+    QTest::keyClick(Control<QPushButton>("pbOptions"), Qt::Key_Return);
+    EXPECT_TRUE(optionsShown);
+
+    seStrength()->setFocus();
+    QTest::keyClick(seStrength(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->Settings, nullptr);
+    EXPECT_TRUE(ReadIni().contains(QStringLiteral("PasswordLength=12")));
+}
+
+TEST_F(MainWindowTest, EveryWayOfClosingWritesTheSettings)
+{
+    enum class Way { CloseButton, Escape, CloseBox };
+    for (const Way way : {Way::CloseButton, Way::Escape, Way::CloseBox}) {
+        QFile::remove(dir.filePath(QStringLiteral("Korimbo.ini")));
+        Open();
+        Control<QRadioButton>("rbSizeByLength")->click();
+        switch (way) {
+        case Way::CloseButton:
+            Control<QPushButton>("Button1")->click();
+            break;
+        case Way::Escape:
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            break;
+        case Way::CloseBox:
+            window->close();
+            break;
+        }
+        EXPECT_FALSE(window->isVisible()) << static_cast<int>(way);
+        EXPECT_TRUE(ReadIni().contains(QStringLiteral("TargetPasswordByLength=1"))) << static_cast<int>(way);
+    }
+}
+
+TEST_F(MainWindowTest, FailedSaveKeepsTheWindowOpenAndALaterCloseWritesAgain)
+{
+    Open();
+    // Root writes into read-only directories; a directory in the file's
+    // place stops anyone.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Korimbo.ini")));
+    Control<QRadioButton>("rbSizeByLength")->click();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SeenMessageBox error;
+        AnswerNextMessageBox(QMessageBox::Ok, &error);
+        Control<QPushButton>("Button1")->click();
+        EXPECT_EQ(error.title, QStringLiteral("Korimbo"));
+        EXPECT_EQ(error.text, QStringLiteral("Unable to write to ./Korimbo.ini."));
+        EXPECT_EQ(error.icon, QMessageBox::Critical);
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_NE(window->Settings, nullptr);
+    }
+
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("Korimbo.ini")));
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->Settings, nullptr);
+    EXPECT_TRUE(ReadIni().contains(QStringLiteral("TargetPasswordByLength=1")));
+}
+
+TEST_F(MainWindowTest, CloseRequestDuringGenerationWaitsForIt)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n");
+    Open();
+    window->MouseRandomSource = [this](int bits, std::uint8_t* destination) {
+        // As a window-manager close that arrives while the dialog is up.
+        window->close();
+        std::memset(destination, 0, static_cast<std::size_t>(bits / 8));
+        return true;
+    };
+    AnswerNextMessageBox(QMessageBox::No); // "Try again?"
+    pbGeneratePassword()->click();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(window->Settings, nullptr);
+    EXPECT_FALSE(edPassword()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, DisplayWarnsAboutSpacesAtEitherEnd)
+{
+    struct Case {
+        const char* password;
+        std::vector<QString> warnings;
+    };
+    const QString starts = QStringLiteral("WARNING: Password starts with whitespace");
+    const QString ends = QStringLiteral("WARNING: Password ends with whitespace");
+    const Case cases[] = {
+        {" ab", {starts}}, {"ab ", {ends}}, {" ", {starts, ends}}, {"a b", {}}, {"Ab=", {}},
+    };
+    Open();
+    const std::string charset = "ABab =";
+    for (const Case& c : cases) {
+        std::vector<SeenMessageBox> seen(c.warnings.size());
+        for (SeenMessageBox& box : seen)
+            AnswerNextMessageBox(QMessageBox::Ok, &box);
+        reReport()->clear();
+        window->DisplayPassword(charset, c.password);
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].text, c.warnings[i]) << '"' << c.password << '"';
+            EXPECT_EQ(seen[i].icon, QMessageBox::Warning);
+        }
+        EXPECT_EQ(edPassword()->text(), QString::fromLatin1(c.password));
+        EXPECT_EQ(ReportLines().size(), static_cast<qsizetype>(std::strlen(c.password)));
+    }
+    EXPECT_EQ(ReportLines(), QStringList({"Upper case 'A' (Alpha)", "Lower case 'b' (Bravo)", "Equals"}));
+    EXPECT_EQ(edEstPassEntropy()->text(), QStringLiteral("7.7549"));
+
+    window->DisplayPassword(charset, std::string());
+    EXPECT_TRUE(edPassword()->text().isEmpty());
+    EXPECT_TRUE(edEstPassEntropy()->text().isEmpty());
+    EXPECT_TRUE(ReportLines().isEmpty());
+    EXPECT_FALSE(pbPrint()->isEnabled());
+}
+
+TEST_F(MainWindowTest, EntropyUsesTheLocaleDecimalSeparator)
+{
+    Open();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    window->DisplayPassword(std::string(95, 'x'), std::string(20, 'x'));
+    EXPECT_EQ(edEstPassEntropy()->text(), QStringLiteral("131,3971"));
+}
+
+TEST_F(MainWindowTest, SelfTestAppendsItsLinesToTheReport)
+{
+    Open();
+    window->DisplayPassword("AB", "A");
+    window->pbTestClick();
+    const QStringList lines = ReportLines();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("Upper case 'A' (Alpha)"));
+    EXPECT_EQ(lines[1], QStringLiteral("The number: 0000E2C4A6886A4C2E0F (hex)"));
+    EXPECT_EQ(lines[4], QStringLiteral("Remainder: F (hex)"));
+    EXPECT_EQ(lines[5], QString());
+}
+
+TEST_F(MainWindowTest, OptionsDialogEditsTheWindowsSettingsAndTheMaximaFollow)
+{
+    Open();
+    EXPECT_EQ(seLength()->MaxValue(), 1246);
+    AnswerNextModal([this](QWidget* modal) {
+        // Whatever the dialog does to the settings object it was handed, the
+        // window's maxima follow it after the dialog, OK or Cancel.
+        EXPECT_NE(modal, window.get());
+        window->Settings->UseSpace = false;
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    Control<QPushButton>("pbOptions")->click();
+    EXPECT_EQ(seLength()->MaxValue(), 1249);
+}
+
+} // namespace
