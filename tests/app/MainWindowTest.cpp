@@ -116,7 +116,8 @@ protected:
             if (calls)
                 ++*calls;
             std::memset(destination, 0, count);
-            std::memcpy(destination, bytes.data(), std::min(count, bytes.size()));
+            if (!bytes.empty())
+                std::memcpy(destination, bytes.data(), std::min(count, bytes.size()));
             return TOsRandomStatus::Ok;
         };
     }
