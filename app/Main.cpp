@@ -20,6 +20,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
@@ -145,38 +146,50 @@ void TfrmKorimbo::ScaleLayout()
     // The designed places fit captions in 8-point MS Sans Serif. The
     // platform's font is usually larger: the whole window grows by the one
     // factor the most crowded control needs, so the arrangement and its
-    // proportions stay and no caption is clipped.
+    // proportions stay and no caption is clipped. Labels and radio buttons
+    // size themselves to their caption, as the designed labels did, and may
+    // take the free room up to their neighbour on the right; push buttons
+    // and edits keep their designed share.
     double scale = QFontMetrics(font()).height() / DesignedLineHeight;
-    const auto need = [&scale](const QWidget* control, int width, int height) {
-        scale = std::max(scale, static_cast<double>(width) / control->width());
-        scale = std::max(scale, static_cast<double>(height) / control->height());
+    const auto need = [&scale](double needed, double designed) {
+        if (designed > 0)
+            scale = std::max(scale, needed / designed);
     };
-    const auto captioned = findChildren<QWidget*>();
-    for (QWidget* control : captioned) {
+    QList<QWidget*> captions;
+    for (QWidget* control : findChildren<QWidget*>()) {
         if (qobject_cast<QLabel*>(control) || qobject_cast<QRadioButton*>(control)) {
-            const QSize hint = control->sizeHint();
-            need(control, hint.width(), hint.height());
+            captions << control;
+            need(control->sizeHint().width(), RoomToTheRight(control));
+            need(control->sizeHint().height(), control->height());
         } else if (auto* button = qobject_cast<QPushButton*>(control)) {
             const QFontMetrics metrics(button->font());
             const int margins = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2
                                      + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
-            need(control, metrics.horizontalAdvance(WithoutMnemonic(button->text())) + margins,
-                 metrics.height() + margins);
+            need(metrics.horizontalAdvance(WithoutMnemonic(button->text())) + margins, control->width());
+            need(metrics.height() + margins, control->height());
         } else if (auto* edit = qobject_cast<QLineEdit*>(control); edit && edit->parentWidget() == this) {
-            need(control, 0, edit->minimumSizeHint().height());
+            need(edit->minimumSizeHint().height(), control->height());
         }
     }
     // The entropy box must show its widest value, "9999.9999", whole.
     {
         const QFontMetrics metrics(ui->edEstPassEntropy->font());
         const int frame = ui->edEstPassEntropy->minimumSizeHint().height() - metrics.height();
-        need(ui->edEstPassEntropy, metrics.horizontalAdvance(QStringLiteral("9999.9999")) + frame, 0);
+        need(metrics.horizontalAdvance(QStringLiteral("9999.9999")) + frame, ui->edEstPassEntropy->width());
     }
     FLayoutScale = std::max(1.0, scale);
 
+    QHash<QWidget*, int> room;
+    for (QWidget* caption : captions)
+        room.insert(caption, static_cast<int>(std::floor(RoomToTheRight(caption) * FLayoutScale)));
     for (QWidget* container : {static_cast<QWidget*>(this), static_cast<QWidget*>(ui->GroupBox2)}) {
         for (QWidget* control : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             control->setGeometry(Scaled(control->geometry(), FLayoutScale));
+    }
+    for (QWidget* caption : captions) {
+        const QSize hint = caption->sizeHint();
+        caption->resize(std::clamp(hint.width(), caption->width(), std::max(caption->width(), room.value(caption))),
+                        std::max(caption->height(), hint.height()));
     }
     setFixedSize(static_cast<int>(std::lround(DesignedClientWidth * FLayoutScale)),
                  static_cast<int>(std::lround(DesignedClientHeight * FLayoutScale)));
@@ -185,6 +198,24 @@ void TfrmKorimbo::ScaleLayout()
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+int TfrmKorimbo::RoomToTheRight(const QWidget* caption) const
+{
+    // Up to the nearest visible control beside it, or to the edge of its
+    // container, keeping a small gap either way.
+    constexpr int gap = 2;
+    const QWidget* container = caption->parentWidget();
+    const QRect place = caption->geometry();
+    int right = container == this ? DesignedClientWidth : container->width() - gap;
+    for (const QWidget* sibling : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect other = sibling->geometry();
+        if (sibling == caption || sibling->isHidden() || other.left() < place.right())
+            continue;
+        if (other.top() <= place.bottom() && other.bottom() >= place.top())
+            right = std::min(right, other.left());
+    }
+    return right - gap - place.left();
 }
 
 void TfrmKorimbo::Guarded(const std::function<void()>& handler)

@@ -78,6 +78,8 @@ private:
 
     void SetUpControls();
     void ScaleLayout();
+    /// The designed width a caption may fill without meeting its neighbour.
+    int RoomToTheRight(const QWidget* caption) const;
     void AppendReportLines(const QStringList& lines);
     /// The report as lines, as the printout lists them.
     QStringList ReportLines() const;

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,24 +158,48 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaults)
 
 TEST_F(MainWindowTest, NoCaptionIsClippedAndTheLayoutKeepsItsProportions)
 {
-    Open();
-    const double scale = window->LayoutScale();
-    EXPECT_GE(scale, 1.0);
-    EXPECT_NEAR(window->width(), 302 * scale, 1.0);
-    EXPECT_NEAR(window->height(), 529 * scale, 1.0);
-    EXPECT_NEAR(Control<QWidget>("reReport")->geometry().left(), 12 * scale, 1.0);
-    EXPECT_NEAR(Control<QWidget>("Button1")->geometry().top(), 496 * scale, 1.0);
+    const QFont platformFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
+    QFont large = platformFont;
+    large.setPointSize(16);
+    for (const QFont& font : {platformFont, large}) {
+        QApplication::setFont(font);
+        Open();
+        const double scale = window->LayoutScale();
+        SCOPED_TRACE(font.pointSize());
+        EXPECT_GE(scale, 1.0);
+        EXPECT_NEAR(window->width(), 302 * scale, 1.0);
+        EXPECT_NEAR(window->height(), 529 * scale, 1.0);
+        EXPECT_NEAR(Control<QWidget>("reReport")->geometry().left(), 12 * scale, 1.0);
+        EXPECT_NEAR(Control<QWidget>("Button1")->geometry().top(), 496 * scale, 1.0);
 
-    for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (qobject_cast<QLabel*>(control) || qobject_cast<QRadioButton*>(control)) {
-            EXPECT_LE(control->sizeHint().width(), control->width()) << control->objectName().toStdString();
-            EXPECT_LE(control->sizeHint().height(), control->height()) << control->objectName().toStdString();
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            const std::string name = control->objectName().toStdString();
+            if (qobject_cast<QLabel*>(control) || qobject_cast<QRadioButton*>(control)) {
+                EXPECT_LE(control->sizeHint().width(), control->width()) << name;
+                EXPECT_LE(control->sizeHint().height(), control->height()) << name;
+            }
+            if (auto* button = qobject_cast<QPushButton*>(control)) {
+                QString caption = button->text();
+                caption.remove(u'&');
+                EXPECT_LT(button->fontMetrics().horizontalAdvance(caption), button->width()) << name;
+            }
         }
-        if (auto* button = qobject_cast<QPushButton*>(control)) {
-            QString caption = button->text();
-            caption.remove(u'&');
-            EXPECT_LT(button->fontMetrics().horizontalAdvance(caption), button->width())
-                << button->objectName().toStdString();
+        // A caption that grew must not run into its neighbour or out of its
+        // container.
+        for (QWidget* container : {static_cast<QWidget*>(window.get()), Control<QWidget>("GroupBox2")}) {
+            const QList<QWidget*> controls = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (QWidget* a : controls) {
+                if (a->isHidden())
+                    continue;
+                EXPECT_TRUE(container->rect().contains(a->geometry())) << a->objectName().toStdString();
+                for (QWidget* b : controls) {
+                    if (a != b && !b->isHidden()) {
+                        EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                            << a->objectName().toStdString() << " overlaps " << b->objectName().toStdString();
+                    }
+                }
+            }
         }
     }
 }
