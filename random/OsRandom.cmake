@@ -1,3 +1,10 @@
-# korimbo_osrandom: the kernel generator
+# korimbo_osrandom: the operating system's generator, CryptoAPI on Windows and
+# the kernel's getrandom elsewhere
 add_library(korimbo_osrandom STATIC OsRandom.cpp OsRandom.h)
 target_include_directories(korimbo_osrandom PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+if(WIN32)
+  target_sources(korimbo_osrandom PRIVATE OsRandomWin.cpp OsRandomWin.h)
+  target_link_libraries(korimbo_osrandom PRIVATE advapi32)
+else()
+  target_sources(korimbo_osrandom PRIVATE OsRandomKernel.cpp)
+endif()

@@ -14,8 +14,9 @@ enum class TOsRandomStatus {
     NoData,    ///< the generator failed to deliver: MsgNoRngData
 };
 
-/// Fills `count` bytes from `destination` upward with bytes of the kernel's
-/// cryptographic generator, in the order it produces them.
+/// Fills `count` bytes from `destination` upward with bytes of the operating
+/// system's cryptographic generator (CryptoAPI on Windows, the kernel's
+/// elsewhere), in the order it produces them.
 TOsRandomStatus OsGetRandomBytes(std::uint8_t* destination, std::size_t count);
 
 /// The message for a failure, empty for Ok.

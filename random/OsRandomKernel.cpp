@@ -4,9 +4,6 @@
 
 #include <sys/random.h>
 
-const std::string_view MsgNoRngContext = "Unable to obtain RNG context from Microsoft RNG.";
-const std::string_view MsgNoRngData = "Unable to obtain random data from Microsoft RNG.";
-
 TOsRandomStatus OsGetRandomBytes(std::uint8_t* destination, std::size_t count)
 {
     std::size_t filled = 0;
@@ -28,17 +25,4 @@ TOsRandomStatus OsGetRandomBytes(std::uint8_t* destination, std::size_t count)
         filled += static_cast<std::size_t>(got);
     }
     return TOsRandomStatus::Ok;
-}
-
-std::string_view OsRandomStatusMessage(TOsRandomStatus status)
-{
-    switch (status) {
-    case TOsRandomStatus::Ok:
-        return {};
-    case TOsRandomStatus::NoContext:
-        return MsgNoRngContext;
-    case TOsRandomStatus::NoData:
-        return MsgNoRngData;
-    }
-    return MsgNoRngData;
 }
