@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
 // The version block that a program file carries in its ELF note, as read back
-// by GetFileVersionNumbers. The fixed part keeps the layout of a Windows fixed
+// by GetFileVersionNumbers. (On Windows the block is a version resource, read
+// through the system's version API.) The fixed part keeps the layout of a Windows fixed
 // version record so the numbers mean what they mean there.
 struct TVersionBlock {
     std::uint32_t FileVersionMS = 0;    ///< major << 16 | minor
@@ -31,6 +33,7 @@ struct TVersionBlock {
 /// program's own file). Nothing when the file cannot be opened, is no ELF
 /// file, or carries no well-formed block.
 std::optional<TVersionBlock> ReadVersionBlock(const std::string& fileName);
+#endif
 
 /// The four numbers as "%d.%.2d.%.2d.%.4d": 2, 50, 0, 82 give "2.50.00.0082".
 std::string FormatFileVersion(int major, int minor, int release, int build);

@@ -1,6 +1,13 @@
 # tests
-korimbo_add_test(korimbo_version_test SOURCES VersionTest.cpp
-  LIBS korimbo_version korimbo_version_note)
+if(WIN32)
+  # The version resource, read through the system's version API.
+  korimbo_add_test(korimbo_version_test SOURCES VersionWinTest.cpp
+    LIBS korimbo_version korimbo_version_note)
+  target_link_libraries(korimbo_version_test PRIVATE version)
+else()
+  korimbo_add_test(korimbo_version_test SOURCES VersionTest.cpp
+    LIBS korimbo_version korimbo_version_note)
+endif()
 
 # A program file built without the version block: it must read as having none,
 # both for itself and when the other test names it.
