@@ -1,9 +1,14 @@
 # korimbo_settings: TIniFile and TKorimboIniFile
 add_library(korimbo_settings STATIC
   IniText.cpp IniText.h
-  IniFile.cpp IniFile.h
+  IniFile.cpp IniFile.h IniFileSystem.h
   IniFileConsts.h
   KorimboIniFile.cpp KorimboIniFile.h
 )
+if(WIN32)
+  target_sources(korimbo_settings PRIVATE IniFileWin.cpp)
+else()
+  target_sources(korimbo_settings PRIVATE IniFilePosix.cpp)
+endif()
 target_include_directories(korimbo_settings PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(korimbo_settings PUBLIC korimbo_engine PRIVATE korimbo_version)

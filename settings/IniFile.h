@@ -52,8 +52,11 @@ public:
     /// Saves every pending write into the file, keeping all its other lines.
     /// A file that is a symbolic link stays one: the file it leads to is
     /// replaced. An existing file keeps its permissions; a new one gets those
-    /// of any newly created file. Raises EIniFileWriteError when the file
-    /// cannot be written; the writes then stay pending.
+    /// of any newly created file. On Windows an existing file keeps its
+    /// hidden, system and archive attributes, a read-only one is not
+    /// replaced, and a link is replaced by a plain file. Raises
+    /// EIniFileWriteError when the file cannot be written; the writes then
+    /// stay pending.
     void UpdateFile();
 
 private:

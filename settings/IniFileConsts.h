@@ -2,8 +2,12 @@
 
 // The name of the settings file as the program passes it: resolved against
 // the current directory at every read and write, and quoted as it stands in
-// the message of a failed save.
+// the message of a failed save, so each platform spells it its own way.
+#ifdef _WIN32
+inline constexpr char KorimboIniFileName[] = ".\\Korimbo.ini";
+#else
 inline constexpr char KorimboIniFileName[] = "./Korimbo.ini";
+#endif
 
 // Sections and keys of the settings file. The keys of the settings bear the
 // names of the fields they fill.

@@ -120,6 +120,18 @@ std::size_t TIniText::SectionEnd(std::size_t header) const
     return end;
 }
 
+namespace {
+
+// A file the program starts itself ends its lines as the platform's editors
+// expect: Notepad of old shows a file of bare LFs as one long line.
+#ifdef _WIN32
+constexpr std::string_view NewTextLineEnd = "\r\n";
+#else
+constexpr std::string_view NewTextLineEnd = "\n";
+#endif
+
+} // namespace
+
 std::string TIniText::LineEnd() const
 {
     if (!FLines.empty() && !FLines.front().End.empty())
@@ -127,7 +139,7 @@ std::string TIniText::LineEnd() const
     for (const TLine& line : FLines)
         if (!line.End.empty())
             return line.End;
-    return "\n";
+    return std::string(NewTextLineEnd);
 }
 
 std::optional<std::string> TIniText::Value(std::string_view section, std::string_view key) const

@@ -30,7 +30,8 @@ public:
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
 
     /// The whole text, each line with the line end it came with; added lines
-    /// end like the first line of the text, LF when it had none.
+    /// end like the first line of the text, and when it had none with the
+    /// platform's own: CR LF on Windows, LF elsewhere.
     std::string Content() const;
 
 private:

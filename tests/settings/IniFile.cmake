@@ -1,6 +1,12 @@
 # tests
+# How a save fails and what it keeps depends on the platform's file system.
+if(WIN32)
+  set(korimbo_ini_save_test IniSaveWinTest.cpp)
+else()
+  set(korimbo_ini_save_test IniSaveTest.cpp)
+endif()
 korimbo_add_test(korimbo_settings_test
-  SOURCES IniFileTest.cpp IniSaveTest.cpp KorimboIniFileTest.cpp
+  SOURCES IniFileTest.cpp ${korimbo_ini_save_test} KorimboIniFileTest.cpp
   LIBS korimbo_settings korimbo_version_note)
 korimbo_add_test(korimbo_settings_no_version_test
   SOURCES KorimboIniFileNoVersionTest.cpp

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -149,10 +151,10 @@ TEST_F(IniFile, LineEndsOfTheFileAreKept)
         std::string After;
     };
     const TCase cases[] = {
-        {"new file", "", "[S]\nk=v\n"},
+        {"new file", "", NewFileText("[S]\nk=v\n")},
         {"CR only", "[S]\ra=1\r", "[S]\ra=1\rk=v\r"},
         {"no final line end", "[S]\na=1", "[S]\na=1\nk=v"},
-        {"header last", "[S]", "[S]\nk=v"},
+        {"header last", "[S]", NewFileText("[S]\nk=v")},
         {"section added after open line", "[T]\nx=1", "[T]\nx=1\n\n[S]\nk=v\n"},
         {"NUL and binary lines kept", "\0\xFF\n[S]\n"s, "\0\xFF\n[S]\nk=v\n"s},
     };
@@ -188,7 +190,7 @@ TEST_F(IniFile, EveryValueReadsBackAsWritten)
     const TIniFile ini("test.ini");
     for (std::size_t i = 0; i < std::size(values); ++i)
         EXPECT_EQ(ini.ReadString("S", "k" + std::to_string(i), "<default>"), values[i]) << i;
-    EXPECT_EQ(ReadFile("test.ini").substr(0, 19), "[S]\nk0=\nk1=\" \"\nk2=\"");
+    EXPECT_TRUE(ReadFile("test.ini").starts_with(NewFileText("[S]\nk0=\nk1=\" \"\nk2=\"")));
 }
 
 TEST_F(IniFile, ALineBreakCannotSmuggleInLines)
@@ -196,7 +198,7 @@ TEST_F(IniFile, ALineBreakCannotSmuggleInLines)
     TIniFile ini("test.ini");
     ini.WriteString("S", "k", "a\n[RNG]\r\nUseRNG=1");
     ini.UpdateFile();
-    EXPECT_EQ(ReadFile("test.ini"), "[S]\nk=a\n");
+    EXPECT_EQ(ReadFile("test.ini"), NewFileText("[S]\nk=a\n"));
     EXPECT_EQ(ini.ReadString("RNG", "UseRNG", "<default>"), "<default>");
 }
 
@@ -251,9 +253,15 @@ TEST_F(IniFile, UnreadableFilesReadAsEmpty)
     std::filesystem::create_directory("dir.ini");
     const TIniFile dir("dir.ini");
     EXPECT_EQ(dir.ReadString("S", "k", "d"), "d");
+#ifdef _WIN32
+    // A device name opens, but is no settings file.
+    const TIniFile device("NUL");
+    EXPECT_EQ(device.ReadInteger("S", "k", 5), 5);
+#else
     ASSERT_EQ(::mkfifo("fifo.ini", 0600), 0);
     const TIniFile fifo("fifo.ini");
     EXPECT_EQ(fifo.ReadInteger("S", "k", 5), 5);
+#endif
     const TIniFile missing("missing/test.ini");
     EXPECT_FALSE(missing.ReadBool("S", "k", false));
 }

@@ -14,14 +14,14 @@ TEST_F(KorimboIniFileWithoutVersion, VersionSectionIsWrittenEmptyAndZero)
     EXPECT_TRUE(settings.WriteSettings());
     const std::string saved = ReadFile("Korimbo.ini");
     EXPECT_EQ(saved.substr(0, saved.find("[Options]")),
-              "[Korimbo]\n"
+              NewFileText("[Korimbo]\n"
               "Version=\n"
               "MajorVersion=0\n"
               "MinorVersion=0\n"
               "ReleaseVersion=0\n"
               "BuildVersion=0\n"
               "BETAVersion=-1\n"
-              "\n");
+              "\n"));
 }
 
 } // namespace

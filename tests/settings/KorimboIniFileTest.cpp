@@ -76,7 +76,7 @@ TEST_F(KorimboIniFile, WithoutAFileEverySettingHasItsDefaultAndTheFirstSaveLists
     EXPECT_FALSE(std::filesystem::exists("Korimbo.ini"));
 
     EXPECT_TRUE(settings.WriteSettings());
-    EXPECT_EQ(ReadFile("Korimbo.ini"), DefaultFile);
+    EXPECT_EQ(ReadFile("Korimbo.ini"), NewFileText(DefaultFile));
 }
 
 TEST_F(KorimboIniFile, HandEditedValuesReadAsSpecifiedAndAreWrittenBack)
@@ -216,7 +216,11 @@ TEST_F(KorimboIniFile, FailedSaveRaisesTheErrorAndKeepsTheOldFile)
         settings.WriteSettings();
         ADD_FAILURE() << "the save did not fail";
     } catch (const EIniFileWriteError& error) {
+#ifdef _WIN32
+        EXPECT_STREQ(error.what(), "Unable to write to .\\Korimbo.ini");
+#else
         EXPECT_STREQ(error.what(), "Unable to write to ./Korimbo.ini");
+#endif
     }
     EXPECT_EQ(settings.PasswordLength, 20);
     EXPECT_EQ(Listing("."), std::set<std::string>{"Korimbo.ini"});
@@ -227,7 +231,7 @@ TEST_F(KorimboIniFile, FailedSaveRaisesTheErrorAndKeepsTheOldFile)
     TKorimboIniFile again(KorimboIniFileName);
     again.ReadSettings();
     EXPECT_EQ(again.PasswordLength, 20);
-    EXPECT_EQ(ReadFile("Korimbo.ini").find("PasswordLength=20\n") != std::string::npos, true);
+    EXPECT_EQ(ReadFile("Korimbo.ini").find(NewFileText("PasswordLength=20\n")) != std::string::npos, true);
 }
 
 TEST_F(KorimboIniFile, DamagedFilesReadAsDefaultsAndSurviveASave)

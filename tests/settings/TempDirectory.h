@@ -5,10 +5,30 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
+
+/// A text as a newly created settings file holds it: with the platform's
+/// line ends (CR LF on Windows) in place of the LFs it is written with.
+inline std::string NewFileText(const std::string& text)
+{
+#ifdef _WIN32
+    std::string converted;
+    for (const char c : text) {
+        if (c == '\n')
+            converted += '\r';
+        converted += c;
+    }
+    return converted;
+#else
+    return text;
+#endif
+}
 
 // Each test runs in a fresh directory of its own that is also the current
 // directory, since the settings file is found relative to it.
@@ -17,9 +37,17 @@ protected:
     void SetUp() override
     {
         FPrevious = std::filesystem::current_path();
+#ifdef _WIN32
+        // No mkdtemp: a name nobody else uses, retried until it is new.
+        std::random_device seed;
+        do
+            FDir = std::filesystem::temp_directory_path() / ("korimbo-ini-" + std::to_string(seed()));
+        while (!std::filesystem::create_directory(FDir));
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "korimbo-ini-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         FDir = pattern;
+#endif
         std::filesystem::current_path(FDir);
     }
 

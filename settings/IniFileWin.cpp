@@ -1,0 +1,152 @@
+#include "IniFileSystem.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+class THandle {
+public:
+    explicit THandle(HANDLE handle = INVALID_HANDLE_VALUE) : FHandle(handle) {}
+    ~THandle() { Close(); }
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    HANDLE Get() const { return FHandle; }
+    bool Valid() const { return FHandle != INVALID_HANDLE_VALUE; }
+    bool Close()
+    {
+        if (!Valid())
+            return true;
+        const HANDLE handle = FHandle;
+        FHandle = INVALID_HANDLE_VALUE;
+        return CloseHandle(handle) != 0;
+    }
+
+private:
+    HANDLE FHandle;
+};
+
+bool WriteAll(HANDLE file, std::string_view data)
+{
+    while (!data.empty()) {
+        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, data.data(), part, &written, nullptr) || written == 0)
+            return false;
+        data.remove_prefix(written);
+    }
+    return true;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// The directory a name lies in, as the name itself gives it: ".\Korimbo.ini"
+// lies in ".", "C:Korimbo.ini" in the current directory of drive C.
+std::string DirectoryOf(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("\\/");
+    if (separator == std::string::npos) {
+        if (path.size() >= 2 && path[1] == ':')
+            return path.substr(0, 2);
+        return ".";
+    }
+    // Keep the separator of a root: "\" or "C:\".
+    if (separator == 0 || (separator == 2 && path[1] == ':'))
+        return path.substr(0, separator + 1);
+    std::size_t end = separator;
+    while (end > 1 && IsSeparator(path[end - 1]))
+        --end;
+    return path.substr(0, end);
+}
+
+// File attributes that describe the file rather than its state, carried over
+// to the file that replaces it, as a save in place would keep them.
+constexpr DWORD KeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+} // namespace
+
+TReadResult ReadWholeFile(const std::string& path, std::string& content)
+{
+    content.clear();
+    // Sharing everything: a reader must not stand in the way of an editor
+    // that has the file open.
+    THandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TReadResult::Missing
+                                                                             : TReadResult::Failed;
+    }
+    // A directory does not open this way at all; devices such as CON or NUL
+    // and pipes do, and are no settings file.
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK)
+        return TReadResult::Failed;
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr))
+            return TReadResult::Failed;
+        if (got == 0)
+            return TReadResult::Ok;
+        content.append(buffer, got);
+    }
+}
+
+bool SaveWholeFile(const std::string& path, const std::function<std::string(const std::string&)>& compose)
+{
+    std::string content;
+    const TReadResult read = ReadWholeFile(path, content);
+    // Saving over a file we cannot read would throw away everything in it
+    // that the program does not know.
+    if (read == TReadResult::Failed)
+        return false;
+    const DWORD oldAttributes = read == TReadResult::Ok ? GetFileAttributesA(path.c_str())
+                                                        : INVALID_FILE_ATTRIBUTES;
+    // A file marked read-only refuses every write in place; replacing it
+    // would get round that, so it refuses this one too.
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return false;
+    const std::string newContent = compose(content);
+
+    char tempName[MAX_PATH] = {};
+    if (GetTempFileNameA(DirectoryOf(path).c_str(), "kor", 0, tempName) == 0)
+        return false;
+    bool saved = false;
+    struct TRemoveTemp {
+        const char* Name;
+        const bool& Saved;
+        ~TRemoveTemp()
+        {
+            if (!Saved)
+                DeleteFileA(Name);
+        }
+    } removeTemp{tempName, saved};
+
+    THandle file(CreateFileA(tempName, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid())
+        return false;
+    if (!WriteAll(file.Get(), newContent) || !FlushFileBuffers(file.Get()) || !file.Close())
+        return false;
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & KeptAttributes) != 0)
+        SetFileAttributesA(tempName, oldAttributes & KeptAttributes);
+    // One rename within the directory: readers see the old file or the new
+    // one, never a part of either.
+    if (!MoveFileExA(tempName, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return false;
+    saved = true;
+    return true;
+}

@@ -1,0 +1,102 @@
+#include "IniFile.h"
+#include "TempDirectory.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace {
+
+using IniSaveWin = TempDirectoryTest;
+
+void ExpectFailedSave(TIniFile& ini, const std::filesystem::path& dir,
+                      const std::filesystem::path& file, const std::string& oldContent)
+{
+    const auto before = TempDirectoryTest::Listing(dir);
+    try {
+        ini.UpdateFile();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const EIniFileWriteError& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + ini.FileName());
+    }
+    // No temporary file is left behind, and the old file is untouched.
+    EXPECT_EQ(TempDirectoryTest::Listing(dir), before);
+    if (!oldContent.empty()) {
+        EXPECT_EQ(TempDirectoryTest::ReadFile(file), oldContent);
+    }
+}
+
+TEST_F(IniSaveWin, NamesWithBackslashesAndTheirDirectories)
+{
+    std::filesystem::create_directory("sub");
+    TIniFile ini(".\\sub\\test.ini");
+    ini.WriteString("S", "k", "v");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile("sub/test.ini"), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(Listing("sub"), std::set<std::string>{"test.ini"});
+    EXPECT_EQ(Listing("."), std::set<std::string>{"sub"});
+
+    TIniFile missing("absent\\test.ini");
+    missing.WriteString("S", "k", "v");
+    ExpectFailedSave(missing, ".", "absent/test.ini", "");
+    std::filesystem::create_directory("absent");
+    missing.UpdateFile();
+    EXPECT_EQ(missing.ReadString("S", "k", ""), "v");
+}
+
+TEST_F(IniSaveWin, PathThatIsADirectory)
+{
+    std::filesystem::create_directory("test.ini");
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", "v");
+    ExpectFailedSave(ini, ".", "", "");
+    EXPECT_TRUE(std::filesystem::is_directory("test.ini"));
+}
+
+TEST_F(IniSaveWin, FileHeldOpenWithoutSharingIsNotOverwritten)
+{
+    const std::string old = "[S]\r\nk=old\r\n";
+    WriteFile("test.ini", old);
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", "new");
+    {
+        const HANDLE held = CreateFileA("test.ini", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        ExpectFailedSave(ini, ".", "", "");
+        CloseHandle(held);
+    }
+    EXPECT_EQ(ReadFile("test.ini"), old);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile("test.ini"), "[S]\r\nk=new\r\n");
+}
+
+TEST_F(IniSaveWin, ReadOnlyFileIsNotReplaced)
+{
+    const std::string old = "[S]\r\nk=old\r\n";
+    WriteFile("test.ini", old);
+    ASSERT_TRUE(SetFileAttributesA("test.ini", FILE_ATTRIBUTE_READONLY));
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", "new");
+    ExpectFailedSave(ini, ".", "test.ini", old);
+    ASSERT_TRUE(SetFileAttributesA("test.ini", FILE_ATTRIBUTE_NORMAL));
+}
+
+TEST_F(IniSaveWin, ExistingFileKeepsItsHiddenAttribute)
+{
+    WriteFile("test.ini", "[S]\r\nk=old\r\n");
+    if (!SetFileAttributesA("test.ini", FILE_ATTRIBUTE_HIDDEN)
+        || (GetFileAttributesA("test.ini") & FILE_ATTRIBUTE_HIDDEN) == 0)
+        GTEST_SKIP() << "this file system keeps no hidden attribute";
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", "new");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile("test.ini"), "[S]\r\nk=new\r\n");
+    EXPECT_NE(GetFileAttributesA("test.ini") & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+} // namespace
