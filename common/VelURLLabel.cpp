@@ -7,6 +7,17 @@
 #include <QPointer>
 #include <QUrl>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 TVelURLLabel::TVelURLLabel(QWidget* parent)
     : QLabel(parent)
     , FHoverColor(0xFF, 0x00, 0x00)
@@ -60,7 +71,17 @@ void TVelURLLabel::Click()
     // The click handler may have closed the dialog that holds the label.
     if (!self || FURL.isEmpty())
         return;
+#ifdef _WIN32
+    // The shell starts the user's default program for the address. The
+    // label has no window of its own; the window that holds it owns any box
+    // the shell shows. The address goes in the system's ANSI code page, as
+    // the A function reads it. A failure is not reported.
+    const QByteArray address = FURL.toLocal8Bit();
+    const auto owner = reinterpret_cast<HWND>(window()->winId());
+    ShellExecuteA(owner, "open", address.constData(), "", "", SW_SHOW);
+#else
     QDesktopServices::openUrl(QUrl(FURL));
+#endif
 }
 
 void TVelURLLabel::setFontColor(const QColor& color)

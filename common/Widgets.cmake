@@ -7,6 +7,10 @@ target_sources(korimbo_common PRIVATE
   resources/korimbo.qrc
 )
 set_target_properties(korimbo_common PROPERTIES AUTORCC ON)
+if(WIN32)
+  # ShellExecuteA, with which the hyperlink label opens its address.
+  target_link_libraries(korimbo_common PRIVATE shell32)
+endif()
 target_compile_definitions(korimbo_common PRIVATE KORIMBO_HOMEPAGE_URL="${KORIMBO_HOMEPAGE}")
 
 # Desktop integration: the menu entry and its icon in the hicolor theme.
