@@ -699,3 +699,54 @@ TEST_F(MainWindowTest, OptionsDialogEditsTheWindowsSettingsAndTheMaximaFollow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AnExceptionInAHandlerReachesTheErrorBoxAndTheWindowGoesOn)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n[CharacterSets]\nForceCharFromEachSelectedCharSetNotSpace=0\n"
+             "[RNG]\nUseRNG=1\n");
+    Open();
+    window->OsRandomSource = [](std::uint8_t*, std::size_t) -> TOsRandomStatus {
+        throw std::runtime_error("The generator went away");
+    };
+    SeenMessageBox error;
+    AnswerNextMessageBox(QMessageBox::Ok, &error);
+    pbGeneratePassword()->click();
+    EXPECT_EQ(error.text, QStringLiteral("The generator went away."));
+    EXPECT_EQ(error.icon, QMessageBox::Critical);
+
+    // The next press generates as usual.
+    FeedOsSource({0x01});
+    pbGeneratePassword()->click();
+    EXPECT_EQ(edPassword()->text().size(), 20);
+}
+
+TEST_F(MainWindowTest, AboutAndPrintOpenTheirDialogs)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n[CharacterSets]\nForceCharFromEachSelectedCharSetNotSpace=0\n"
+             "[RNG]\nUseRNG=1\n");
+    Open();
+    QString aboutTitle;
+    AnswerNextModal([&aboutTitle](QWidget* modal) {
+        aboutTitle = modal->metaObject()->className();
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    Control<QPushButton>("pbAbout")->click();
+    EXPECT_EQ(aboutTitle, QStringLiteral("TfrmAbout"));
+
+    FeedOsSource({0x01});
+    pbGeneratePassword()->click();
+    ASSERT_TRUE(pbPrint()->isEnabled());
+    bool printDialog = false;
+    AnswerNextModal([&printDialog](QWidget* modal) {
+        printDialog = modal->inherits("QPrintDialog");
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    pbPrint()->click();
+    EXPECT_TRUE(printDialog);
+    EXPECT_EQ(Control<QTextEdit>("rePrint")->toPlainText(), QStringLiteral("rePrint"))
+        << "a cancelled print dialog changes nothing";
+}
+
+} // namespace
