@@ -6,6 +6,7 @@
 #include "Charset.h"
 #include "EntropyText.h"
 #include "Generation.h"
+#include "KorimboIcon.h"
 #include "KorimboIniFile.h"
 #include "MessageBoxes.h"
 #include "Options.h"
@@ -99,6 +100,7 @@ void TfrmKorimbo::SetUpControls()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
+    setWindowIcon(KorimboIcon());
 
     QFont passwordFont(font());
     passwordFont.setFamily(QStringLiteral("Courier"));

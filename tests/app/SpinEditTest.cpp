@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -197,6 +200,36 @@ TEST(SpinEdit, ArrowsStepByOneWithinTheRange)
     EXPECT_EQ(f.spin->Value(), 6);
     f.spin->stepBy(-1);
     EXPECT_EQ(f.spin->Value(), 5);
+}
+
+TEST(SpinEdit, TheArrowButtonsStepByOne)
+{
+    SpinEditFixture f;
+    ASSERT_TRUE(f.Activate());
+    f.spin->SetMaxValue(11);
+    f.spin->SetValue(10);
+    const auto click = [&f](QStyle::SubControl arrow) {
+        QStyleOptionSpinBox option;
+        option.initFrom(f.spin);
+        option.subControls = QStyle::SC_All;
+        option.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        option.frame = true;
+        const QPoint centre =
+            f.spin->style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, f.spin).center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, f.spin->mapToGlobal(centre), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, f.spin->mapToGlobal(centre), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.spin, &press);
+        QApplication::sendEvent(f.spin, &release);
+    };
+    click(QStyle::SC_SpinBoxUp);
+    EXPECT_EQ(f.spin->Text(), QStringLiteral("11"));
+    click(QStyle::SC_SpinBoxUp);
+    EXPECT_EQ(f.spin->Text(), QStringLiteral("11")) << "no step beyond the maximum";
+    click(QStyle::SC_SpinBoxDown);
+    EXPECT_EQ(f.spin->Text(), QStringLiteral("10"));
 }
 
 } // namespace
