@@ -2,6 +2,7 @@
 
 #include "Charset.h"
 #include "Validity.h"
+#include "WideArithmetic.h"
 #include "WipeString.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ const std::string_view MsgTenAttemptsTryAgain =
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
 
 constexpr std::size_t LimbCount = (LargeNumberBytes + 7) / 8;
 constexpr std::size_t MaxDigits = LargeNumberBytes * 8; // base 2 is the longest numeral
@@ -43,9 +43,10 @@ struct TLimbDivisor {
     u64 v;     // floor((2^128 - 1) / d) - 2^64
     int shift; // how far it was shifted
 
+    // (2^128 - 1) - 2^64 * d is ~d * 2^64 + (2^64 - 1), and ~d < d.
     explicit TLimbDivisor(u64 divisor)
         : d(divisor << std::countl_zero(divisor)),
-          v(static_cast<u64>(~u128(0) / d)),
+          v(DivideWide(~d, ~u64(0), d)),
           shift(std::countl_zero(divisor))
     {
     }
@@ -55,10 +56,14 @@ struct TLimbDivisor {
     {
         const u64 u1 = shift == 0 ? r : (r << shift) | (limb >> (64 - shift));
         const u64 u0 = limb << shift;
-        const u128 p = u128(v) * u1 + ((u128(u1) << 64) | u0);
-        u64 q = static_cast<u64>(p >> 64) + 1;
+        // p = v * u1 + (u1 * 2^64 + u0), modulo 2^128.
+        u64 pLow = 0;
+        u64 pHigh = MultiplyWide(v, u1, pLow);
+        pLow += u0;
+        pHigh += u1 + (pLow < u0 ? 1 : 0);
+        u64 q = pHigh + 1;
         u64 rem = u0 - q * d;
-        if (rem > static_cast<u64>(p)) {
+        if (rem > pLow) {
             --q;
             rem += d;
         }
@@ -78,16 +83,20 @@ struct TDigitDivisor {
     u64 m;
     int s;
 
+    // ceil(2^(64+s) / n) - 2^64 is floor(((2^s - n) * 2^64 + n - 1) / n),
+    // and 2^s - n < n since 2^(s-1) < n.
     explicit TDigitDivisor(u64 base)
         : n(base), s(std::bit_width(base - 1))
     {
-        const u128 scaled = u128(1) << (64 + s);
-        m = static_cast<u64>((scaled + base - 1) / base - (u128(1) << 64));
+        m = DivideWide((u64(1) << s) - base, base - 1, base);
     }
 
     u64 Divide(u64 x, u64& digit) const
     {
-        const u64 q = static_cast<u64>(((((u128(x) * m) >> 64) + x) >> s));
+        // (t + x) >> s without the 65th bit of the sum: t <= x, and s >= 1.
+        u64 ignored = 0;
+        const u64 t = MultiplyWide(x, m, ignored);
+        const u64 q = (t + ((x - t) >> 1)) >> (s - 1);
         digit = x - q * n;
         return q;
     }
