@@ -145,6 +145,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaults)
     EXPECT_TRUE(edEstPassEntropy()->isReadOnly());
     EXPECT_TRUE(reReport()->isReadOnly());
     EXPECT_FALSE(pbPrint()->isEnabled());
+    EXPECT_TRUE(pbGeneratePassword()->isDefault()) << "drawn as the button Enter presses";
 
     auto* rePrint = Control<QTextEdit>("rePrint");
     EXPECT_TRUE(rePrint->isHidden());
