@@ -6,6 +6,7 @@
 #include "KorimboIniFile.h"
 #include "ModalHelper.h"
 #include "OsRandom.h"
+#include "RandomGenerator.h"
 #include "SpinEdit.h"
 
 #include <QApplication>
@@ -408,6 +409,37 @@ TEST_F(MainWindowTest, CancelledMouseDialogLeavesTheDisplayEmptyAndTheClipboardA
     EXPECT_TRUE(ReportLines().isEmpty());
     EXPECT_FALSE(pbPrint()->isEnabled());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+}
+
+TEST_F(MainWindowTest, MouseDialogIsAskedForTheRoundedBitsAndItsBytesMakeThePassword)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n[CharacterSets]\nForceCharFromEachSelectedCharSetNotSpace=0\n"
+             "[Generate]\nPasswordLength=10\nTargetPasswordByLength=1\n");
+    Open();
+    // Length 10 over 95 characters: 66 bits, so 72 bits (9 bytes) are asked for.
+    const std::vector<std::uint8_t> fed = {0x9C, 0x01, 0x7F, 0xE3, 0x55, 0x20, 0xB8, 0x4A, 0xD1};
+    int bitsRequired = 0;
+    AnswerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TRandomGenerator_F*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        bitsRequired = dialog->BitsRequired;
+        for (const std::uint8_t byte : fed)
+            dialog->MouseRNGByteGenerated(nullptr, byte);
+        dialog->accept();
+    });
+    pbGeneratePassword()->click();
+    EXPECT_EQ(bitsRequired, 72);
+
+    // The dialog hands its bytes over newest first.
+    std::string charset;
+    ASSERT_EQ(BuildCharset(*window->Settings, charset), TCharsetStatus::Ok);
+    std::string expected;
+    GeneratePasswordByLength(charset, 10, expected, [&fed](int bits, TLargeNumber& buffer) {
+        EXPECT_EQ(bits, 72);
+        std::copy(fed.rbegin(), fed.rend(), buffer.begin());
+        return true;
+    });
+    EXPECT_EQ(edPassword()->text(), QString::fromLatin1(expected));
 }
 
 TEST_F(MainWindowTest, SourceFailuresShowTheirMessageAndLeaveTheDisplayEmpty)
