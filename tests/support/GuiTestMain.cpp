@@ -1,3 +1,5 @@
+#include "ModalHelper.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,5 +12,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Korimbo");
     ::testing::InitGoogleTest(&argc, argv);
+    StartModalWatcher();
     return RUN_ALL_TESTS();
 }

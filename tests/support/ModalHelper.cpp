@@ -22,8 +22,11 @@ class ModalWatcher : public QObject {
 public:
     ModalWatcher()
     {
+        // Always polling, so that a box nobody expected fails the test
+        // instead of blocking it until CTest's timeout.
         timer.setInterval(5);
         connect(&timer, &QTimer::timeout, this, &ModalWatcher::poll);
+        timer.start();
     }
 
     void enqueue(PendingAnswer answer)
@@ -31,7 +34,6 @@ public:
         if (pending.empty())
             deadline = QDeadlineTimer(answer.timeoutMs);
         pending.push_back(std::move(answer));
-        timer.start();
     }
 
     void clear()
@@ -75,8 +77,6 @@ private:
                 deadline = QDeadlineTimer(pending.front().timeoutMs);
         }
         strayDeadline.reset();
-        if (pending.empty() && !QApplication::activeModalWidget())
-            timer.stop();
     }
 
     QTimer timer;
@@ -93,6 +93,11 @@ ModalWatcher& watcher()
 }
 
 } // namespace
+
+void StartModalWatcher()
+{
+    watcher();
+}
 
 void AnswerNextModal(std::function<void(QWidget*)> handler, int timeoutMs)
 {

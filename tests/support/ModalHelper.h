@@ -15,6 +15,9 @@
 // queued is rejected after the timeout and fails the test, so nothing hangs.
 void AnswerNextModal(std::function<void(QWidget*)> handler, int timeoutMs = 10000);
 
+// Starts watching for modal widgets; GuiTestMain does it before any test runs.
+void StartModalWatcher();
+
 // What a message box showed before it was answered.
 struct SeenMessageBox {
     bool seen = false;
