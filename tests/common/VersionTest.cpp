@@ -123,7 +123,7 @@ TEST_F(VersionFiles, FilesWithoutBlockGiveFalseAndLeaveOutputs)
 
 // A small ELF file made to measure, so that 32-bit and big-endian files and
 // damaged headers can be tried without a tool chain for them.
-struct TElfSpec {
+struct TElfLayout {
     bool Is64 = true;
     bool Little = true;
     bool NotesBySection = true; // false: only a note segment, no section headers
@@ -170,22 +170,22 @@ private:
     std::string FData;
 };
 
-std::string NoteBytes(const TElfSpec& spec)
+std::string NoteBytes(const TElfLayout& layout)
 {
-    TBytes desc(spec.Little);
-    desc.U32(spec.Signature);
+    TBytes desc(layout.Little);
+    desc.U32(layout.Signature);
     desc.U32(0x00010000);
-    desc.U32(spec.FileVersionMS);
-    desc.U32(spec.FileVersionLS);
-    desc.U32(spec.FileVersionMS);
-    desc.U32(spec.FileVersionLS);
+    desc.U32(layout.FileVersionMS);
+    desc.U32(layout.FileVersionLS);
+    desc.U32(layout.FileVersionMS);
+    desc.U32(layout.FileVersionLS);
     for (std::uint32_t v : {0x3Fu, 0u, 4u, 1u, 0u, 0u, 0u})
         desc.U32(v);
     desc.U16(0x0809);
     desc.U16(1252);
     desc.Text(std::string("ProductName\0Korimbo\0", 20));
 
-    TBytes note(spec.Little);
+    TBytes note(layout.Little);
     auto add = [&](const std::string& owner, std::uint32_t type, const std::string& body) {
         note.U32(static_cast<std::uint32_t>(owner.size() + 1));
         note.U32(static_cast<std::uint32_t>(body.size()));
@@ -196,42 +196,42 @@ std::string NoteBytes(const TElfSpec& spec)
         note.Text(body);
         note.Align(4);
     };
-    if (spec.OtherNoteFirst)
+    if (layout.OtherNoteFirst)
         add("GNU", 3, std::string(20, '\x11'));
-    add(spec.Owner, spec.Type, desc.Data());
+    add(layout.Owner, layout.Type, desc.Data());
     return note.Data();
 }
 
 // Layout: ELF header, [program header], note, [section headers].
-std::string BuildElf(const TElfSpec& spec)
+std::string BuildElf(const TElfLayout& layout)
 {
-    const bool w = spec.Is64;
+    const bool w = layout.Is64;
     const std::size_t ehSize = w ? 64 : 52, phSize = w ? 56 : 32, shSize = w ? 64 : 40;
-    const std::string note = NoteBytes(spec);
-    const std::size_t noteAt = spec.NotesBySection ? ehSize : ehSize + phSize;
+    const std::string note = NoteBytes(layout);
+    const std::size_t noteAt = layout.NotesBySection ? ehSize : ehSize + phSize;
     std::size_t shAt = noteAt + note.size();
     shAt = (shAt + 7) / 8 * 8;
 
-    TBytes f(spec.Little);
+    TBytes f(layout.Little);
     f.Text("\x7F" "ELF");
     f.U8(w ? 2 : 1);
-    f.U8(spec.Little ? 1 : 2);
+    f.U8(layout.Little ? 1 : 2);
     f.U8(1);
     f.Align(16);
     f.U16(2);      // executable
     f.U16(w ? 62 : 3);
     f.U32(1);
     f.Word(w, 0);  // entry
-    f.Word(w, spec.NotesBySection ? 0 : ehSize);
-    f.Word(w, spec.NotesBySection ? shAt : 0);
+    f.Word(w, layout.NotesBySection ? 0 : ehSize);
+    f.Word(w, layout.NotesBySection ? shAt : 0);
     f.U32(0);
     f.U16(static_cast<std::uint16_t>(ehSize));
     f.U16(static_cast<std::uint16_t>(phSize));
-    f.U16(spec.NotesBySection ? 0 : 1);
+    f.U16(layout.NotesBySection ? 0 : 1);
     f.U16(static_cast<std::uint16_t>(shSize));
-    f.U16(spec.NotesBySection ? 2 : 0);
+    f.U16(layout.NotesBySection ? 2 : 0);
     f.U16(0);
-    if (!spec.NotesBySection) {
+    if (!layout.NotesBySection) {
         f.U32(4); // PT_NOTE
         if (w) {
             f.U32(4);
@@ -252,7 +252,7 @@ std::string BuildElf(const TElfSpec& spec)
         }
     }
     f.Text(note);
-    if (spec.NotesBySection) {
+    if (layout.NotesBySection) {
         f.Align(8);
         f.Text(std::string(shSize, '\0')); // the null section
         f.U32(0);
@@ -274,12 +274,12 @@ TEST_F(VersionFiles, ReadsBlocksOfEveryElfKind)
     for (bool is64 : {true, false})
         for (bool little : {true, false})
             for (bool bySection : {true, false}) {
-                TElfSpec spec;
-                spec.Is64 = is64;
-                spec.Little = little;
-                spec.NotesBySection = bySection;
-                spec.OtherNoteFirst = !bySection;
-                const std::string path = Write("made.elf", BuildElf(spec));
+                TElfLayout layout;
+                layout.Is64 = is64;
+                layout.Little = little;
+                layout.NotesBySection = bySection;
+                layout.OtherNoteFirst = !bySection;
+                const std::string path = Write("made.elf", BuildElf(layout));
                 SCOPED_TRACE(testing::Message() << "64-bit " << is64 << ", little " << little
                                                 << ", by section " << bySection);
                 EXPECT_EQ(GetFileVersionString(path), "1.02.03.0004");
@@ -291,27 +291,27 @@ TEST_F(VersionFiles, ReadsBlocksOfEveryElfKind)
 
 TEST_F(VersionFiles, ForeignOrDamagedBlocksAreRefused)
 {
-    using TMutation = std::function<void(TElfSpec&, std::string&)>;
+    using TMutation = std::function<void(TElfLayout&, std::string&)>;
     const std::pair<const char*, TMutation> cases[] = {
-        {"other owner", [](TElfSpec& s, std::string&) { s.Owner = "Korimbx"; }},
-        {"longer owner", [](TElfSpec& s, std::string&) { s.Owner = "Korimbo2"; }},
-        {"other type", [](TElfSpec& s, std::string&) { s.Type = 2; }},
-        {"bad signature", [](TElfSpec& s, std::string&) { s.Signature = 0xFEEF04BE; }},
-        {"not ELF", [](TElfSpec&, std::string& f) { f[1] = 'X'; }},
-        {"bad class", [](TElfSpec&, std::string& f) { f[4] = 3; }},
-        {"huge name size", [](TElfSpec&, std::string& f) { f.replace(64, 4, "\xFF\xFF\xFF\xFF"); }},
-        {"huge descriptor size", [](TElfSpec&, std::string& f) { f.replace(68, 4, "\xFF\xFF\xFF\x7F"); }},
-        {"short descriptor", [](TElfSpec&, std::string& f) { f.replace(68, 4, std::string("\x28\0\0\0", 4)); }},
-        {"section table past the end", [](TElfSpec&, std::string& f) { f.replace(40, 8, "\xF0\xFF\xFF\xFF\xFF\xFF\xFF\x0F"); }},
-        {"huge section count", [](TElfSpec&, std::string& f) { f.replace(60, 2, "\xFF\xFF"); f.resize(f.size() - 64); }},
+        {"other owner", [](TElfLayout& s, std::string&) { s.Owner = "Korimbx"; }},
+        {"longer owner", [](TElfLayout& s, std::string&) { s.Owner = "Korimbo2"; }},
+        {"other type", [](TElfLayout& s, std::string&) { s.Type = 2; }},
+        {"bad signature", [](TElfLayout& s, std::string&) { s.Signature = 0xFEEF04BE; }},
+        {"not ELF", [](TElfLayout&, std::string& f) { f[1] = 'X'; }},
+        {"bad class", [](TElfLayout&, std::string& f) { f[4] = 3; }},
+        {"huge name size", [](TElfLayout&, std::string& f) { f.replace(64, 4, "\xFF\xFF\xFF\xFF"); }},
+        {"huge descriptor size", [](TElfLayout&, std::string& f) { f.replace(68, 4, "\xFF\xFF\xFF\x7F"); }},
+        {"short descriptor", [](TElfLayout&, std::string& f) { f.replace(68, 4, std::string("\x28\0\0\0", 4)); }},
+        {"section table past the end", [](TElfLayout&, std::string& f) { f.replace(40, 8, "\xF0\xFF\xFF\xFF\xFF\xFF\xFF\x0F"); }},
+        {"huge section count", [](TElfLayout&, std::string& f) { f.replace(60, 2, "\xFF\xFF"); f.resize(f.size() - 64); }},
     };
     for (const auto& [name, mutate] : cases) {
         SCOPED_TRACE(name);
-        TElfSpec spec;
-        std::string bytes = BuildElf(spec);
-        mutate(spec, bytes);
-        if (bytes == BuildElf(TElfSpec{}))
-            bytes = BuildElf(spec);
+        TElfLayout layout;
+        std::string bytes = BuildElf(layout);
+        mutate(layout, bytes);
+        if (bytes == BuildElf(TElfLayout{}))
+            bytes = BuildElf(layout);
         ExpectNoVersion(Write("damaged.elf", bytes));
     }
 }
@@ -319,9 +319,9 @@ TEST_F(VersionFiles, ForeignOrDamagedBlocksAreRefused)
 TEST_F(VersionFiles, TruncatedFilesNeverReadPastTheirEnd)
 {
     for (bool bySection : {true, false}) {
-        TElfSpec spec;
-        spec.NotesBySection = bySection;
-        const std::string whole = BuildElf(spec);
+        TElfLayout layout;
+        layout.NotesBySection = bySection;
+        const std::string whole = BuildElf(layout);
         for (std::size_t length = 0; length < whole.size(); ++length) {
             const std::string path = Write("cut.elf", whole.substr(0, length));
             int major = 0, minor = 0, release = 0, build = 0;
