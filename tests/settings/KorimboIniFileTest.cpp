@@ -79,7 +79,7 @@ TEST_F(KorimboIniFile, WithoutAFileEverySettingHasItsDefaultAndTheFirstSaveLists
     EXPECT_EQ(ReadFile("Korimbo.ini"), NewFileText(DefaultFile));
 }
 
-TEST_F(KorimboIniFile, HandEditedValuesReadAsSpecifiedAndAreWrittenBack)
+TEST_F(KorimboIniFile, HandEditedValuesReadByTheFileRulesAndAreWrittenBack)
 {
     WriteFile("Korimbo.ini",
               "[Options]\n"
