@@ -1,0 +1,30 @@
+# Installs the build into a staging prefix and checks that a Linux desktop
+# finds the program there: executables, desktop entry, icon and man page.
+#   cmake -DBUILD_DIR=... -DSTAGE=... -P CheckInstall.cmake
+file(REMOVE_RECURSE "${STAGE}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${STAGE}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+foreach(path
+    bin/korimbo
+    bin/korimbo-cli
+    share/applications/korimbo.desktop
+    share/icons/hicolor/32x32/apps/korimbo.png
+    share/man/man1/korimbo-cli.1)
+  if(NOT EXISTS "${STAGE}/${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+
+find_program(VALIDATE desktop-file-validate)
+if(VALIDATE)
+  execute_process(COMMAND "${VALIDATE}" "${STAGE}/share/applications/korimbo.desktop"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0 OR output MATCHES "error:")
+    message(FATAL_ERROR "desktop-file-validate: ${output}")
+  endif()
+endif()
+file(REMOVE_RECURSE "${STAGE}")
