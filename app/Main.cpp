@@ -4,6 +4,7 @@
 #include "About.h"
 #include "CharToSpoken.h"
 #include "Charset.h"
+#include "DesignLayout.h"
 #include "EntropyText.h"
 #include "Generation.h"
 #include "KorimboIcon.h"
@@ -44,37 +45,13 @@ constexpr std::string_view MsgEndsWithWhitespace = "WARNING: Password ends with 
 constexpr std::string_view MsgCopiedToClipboard = "The password generated has been copied to the clipboard.";
 constexpr std::string_view MsgUnknownRng = "Unknown RNG?!!";
 
-// The designed client area and the line height of the font it was designed
-// for (8-point MS Sans Serif at 96 dpi).
+// The client area the window was designed with.
 constexpr int DesignedClientWidth = 302;
 constexpr int DesignedClientHeight = 529;
-constexpr double DesignedLineHeight = 13.0;
 
 QString FromLatin1(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString WithoutMnemonic(const QString& caption)
-{
-    QString plain;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;
-        plain += caption[i];
-    }
-    return plain;
-}
-
-QRect Scaled(const QRect& designed, double scale)
-{
-    // Scaling the edges rather than the sizes keeps controls that touch in
-    // the design touching after rounding.
-    const int left = static_cast<int>(std::lround(designed.left() * scale));
-    const int top = static_cast<int>(std::lround(designed.top() * scale));
-    const int right = static_cast<int>(std::lround((designed.left() + designed.width()) * scale));
-    const int bottom = static_cast<int>(std::lround((designed.top() + designed.height()) * scale));
-    return QRect(left, top, right - left, bottom - top);
 }
 
 } // namespace
@@ -152,7 +129,7 @@ void TfrmKorimbo::ScaleLayout()
     // size themselves to their caption, as the designed labels did, and may
     // take the free room up to their neighbour on the right; push buttons
     // and edits keep their designed share.
-    double scale = QFontMetrics(font()).height() / DesignedLineHeight;
+    double scale = QFontMetrics(font()).height() / DesignLineHeight;
     const auto need = [&scale](double needed, double designed) {
         if (designed > 0)
             scale = std::max(scale, needed / designed);
@@ -167,7 +144,7 @@ void TfrmKorimbo::ScaleLayout()
             const QFontMetrics metrics(button->font());
             const int margins = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2
                                      + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
-            need(metrics.horizontalAdvance(WithoutMnemonic(button->text())) + margins, control->width());
+            need(metrics.horizontalAdvance(WithoutAccelerators(button->text())) + margins, control->width());
             need(metrics.height() + margins, control->height());
         } else if (auto* edit = qobject_cast<QLineEdit*>(control); edit && edit->parentWidget() == this) {
             need(edit->minimumSizeHint().height(), control->height());
@@ -186,15 +163,15 @@ void TfrmKorimbo::ScaleLayout()
         room.insert(caption, static_cast<int>(std::floor(RoomToTheRight(caption) * FLayoutScale)));
     for (QWidget* container : {static_cast<QWidget*>(this), static_cast<QWidget*>(ui->GroupBox2)}) {
         for (QWidget* control : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            control->setGeometry(Scaled(control->geometry(), FLayoutScale));
+            control->setGeometry(ScaledDesignRect(control->geometry(), FLayoutScale));
     }
     for (QWidget* caption : captions) {
         const QSize hint = caption->sizeHint();
         caption->resize(std::clamp(hint.width(), caption->width(), std::max(caption->width(), room.value(caption))),
                         std::max(caption->height(), hint.height()));
     }
-    setFixedSize(static_cast<int>(std::lround(DesignedClientWidth * FLayoutScale)),
-                 static_cast<int>(std::lround(DesignedClientHeight * FLayoutScale)));
+    setFixedSize(ScaledDesignPixels(DesignedClientWidth, FLayoutScale),
+                 ScaledDesignPixels(DesignedClientHeight, FLayoutScale));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

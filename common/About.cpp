@@ -1,6 +1,7 @@
 #include "About.h"
 #include "ui_About.h"
 
+#include "DesignLayout.h"
 #include "KorimboIcon.h"
 #include "VelGeneral.h"
 
@@ -18,31 +19,17 @@
 
 namespace {
 
-// The dialog was laid out for an 8-point face with 13-pixel lines at 96 dpi;
-// larger platform fonts get the whole arrangement scaled by one factor.
-constexpr int kDesignLineHeight = 13;
+// The client area and the side margins the box was designed with.
 constexpr int kDesignClientWidth = 319;
 constexpr int kDesignClientHeight = 165;
 constexpr int kDesignMargin = 8;
 constexpr double kScaleStep = 0.05;
-constexpr double kLargestScale = 4.0;
-
-int scaled(int designPixels, double scale)
-{
-    return qRound(designPixels * scale);
-}
-
-QRect scaled(const QRect& design, double scale)
-{
-    return QRect(scaled(design.x(), scale), scaled(design.y(), scale),
-                 scaled(design.width(), scale), scaled(design.height(), scale));
-}
 
 bool lineFits(const QLabel* label, const QString& text, const QRect& design, double scale)
 {
     const QFontMetrics metrics = label->fontMetrics();
-    return metrics.horizontalAdvance(text) <= scaled(design.width(), scale)
-        && metrics.height() <= scaled(design.height(), scale);
+    const QRect place = ScaledDesignRect(design, scale);
+    return metrics.horizontalAdvance(text) <= place.width() && metrics.height() <= place.height();
 }
 
 } // namespace
@@ -85,37 +72,34 @@ void TfrmAbout::placeControls()
     // The link keeps its own width, centred where it was drawn, and only has
     // to fit between the margins: the address is a build setting.
     const auto fits = [&](double scale) {
-        return fontMetrics().height() <= scaled(kDesignLineHeight, scale)
+        const QRect description = ScaledDesignRect(descriptionPlace, scale);
+        return fontMetrics().height() <= qRound(DesignLineHeight * scale)
             && lineFits(ui->lblAppID, ui->lblAppID->text(), appIdPlace, scale)
             && lineFits(ui->Label2, ui->Label2->text(), titlePlace, scale)
-            && ui->VelURLLabel1->fontMetrics().horizontalAdvance(link) <= scaled(linkRoom, scale)
-            && ui->Label1->heightForWidth(scaled(descriptionPlace.width(), scale))
-                   <= scaled(descriptionPlace.height(), scale);
+            && ui->VelURLLabel1->fontMetrics().horizontalAdvance(link) <= ScaledDesignPixels(linkRoom, scale)
+            && ui->Label1->heightForWidth(description.width()) <= description.height();
     };
-    FScale = 1.0;
-    while (!fits(FScale) && FScale < kLargestScale)
-        FScale += kScaleStep;
+    FScale = SmallestFittingScale(1.0, kScaleStep, fits);
 
     for (QWidget* control : {static_cast<QWidget*>(ui->lblBeta), static_cast<QWidget*>(ui->lblAppID),
                              static_cast<QWidget*>(ui->Label1), static_cast<QWidget*>(ui->Label2),
                              static_cast<QWidget*>(ui->pbOK)})
-        control->setGeometry(scaled(control->geometry(), FScale));
+        control->setGeometry(ScaledDesignRect(control->geometry(), FScale));
 
     // The picture is 32 x 32 pixels; stretching it by an odd factor would
     // only blur it, so it keeps its size at its scaled place.
     const QRect imagePlace = ui->Image1->geometry();
-    ui->Image1->setGeometry(QRect(scaled(imagePlace.topLeft().x(), FScale),
-                                  scaled(imagePlace.topLeft().y(), FScale), 32, 32));
+    ui->Image1->setGeometry(QRect(ScaledDesignRect(imagePlace, FScale).topLeft(), QSize(32, 32)));
 
     const QSize linkSize = ui->VelURLLabel1->sizeHint();
-    const int linkWidth = std::min(linkSize.width(), scaled(linkRoom, FScale));
-    const int linkCentre = scaled(linkPlace.x() * 2 + linkPlace.width(), FScale) / 2;
-    const int linkLeft = std::clamp(linkCentre - linkWidth / 2, scaled(kDesignMargin, FScale),
-                                    scaled(kDesignClientWidth - kDesignMargin, FScale) - linkWidth);
-    ui->VelURLLabel1->setGeometry(linkLeft, scaled(linkPlace.y(), FScale), linkWidth,
-                                  std::max(linkSize.height(), scaled(linkPlace.height(), FScale)));
+    const int linkWidth = std::min(linkSize.width(), ScaledDesignPixels(linkRoom, FScale));
+    const int linkCentre = ScaledDesignPixels(linkPlace.x() * 2 + linkPlace.width(), FScale) / 2;
+    const int linkLeft = std::clamp(linkCentre - linkWidth / 2, ScaledDesignPixels(kDesignMargin, FScale),
+                                    ScaledDesignPixels(kDesignClientWidth - kDesignMargin, FScale) - linkWidth);
+    ui->VelURLLabel1->setGeometry(linkLeft, ScaledDesignPixels(linkPlace.y(), FScale), linkWidth,
+                                  std::max(linkSize.height(), ScaledDesignPixels(linkPlace.height(), FScale)));
 
-    setFixedSize(scaled(kDesignClientWidth, FScale), scaled(kDesignClientHeight, FScale));
+    setFixedSize(ScaledDesignPixels(kDesignClientWidth, FScale), ScaledDesignPixels(kDesignClientHeight, FScale));
 }
 
 void TfrmAbout::showEvent(QShowEvent* event)

@@ -1,8 +1,10 @@
-# Message boxes, the hyperlink label, the About box and the program icon.
+# Message boxes, the hyperlink label, the About box, the program icon and the
+# scaling of the designed forms to the platform's font.
 target_sources(korimbo_common PRIVATE
   MessageBoxes.cpp
   VelURLLabel.cpp VelURLLabel.h
   About.cpp About.h About.ui
+  DesignLayout.cpp DesignLayout.h
   KorimboIcon.cpp KorimboIcon.h
   resources/korimbo.qrc
 )

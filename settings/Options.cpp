@@ -3,6 +3,7 @@
 #include "ui_Options.h"
 
 #include "CharConsts.h"
+#include "DesignLayout.h"
 #include "KorimboSettings.h"
 
 #include <QApplication>
@@ -38,63 +39,9 @@ public:
     }
 };
 
-// The layout was drawn for 8-point "MS Sans Serif" at 96 dpi, whose average
-// character is 5 pixels wide and whose lines are 13 pixels high.
-constexpr double DesignAverageCharWidth = 5.0;
-constexpr double DesignLineHeight = 13.0;
+// The client area the layout was drawn for.
 constexpr QSize DesignClientSize(531, 461);
-constexpr double LargestLayoutScale = 4.0;
 constexpr double LayoutScaleStep = 0.01;
-
-QRect ScaledRect(const QRect& design, double scale)
-{
-    // Scale both edges rather than the size, so that controls that touch in
-    // the design still touch and none drifts by accumulated rounding.
-    const int left = qRound(design.left() * scale);
-    const int top = qRound(design.top() * scale);
-    const int right = qRound((design.left() + design.width()) * scale);
-    const int bottom = qRound((design.top() + design.height()) * scale);
-    return QRect(left, top, right - left, bottom - top);
-}
-
-QString WithoutAccelerators(const QString& caption)
-{
-    QString plain;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;
-        plain += caption[i];
-    }
-    return plain;
-}
-
-// Whether `widget`'s caption is shown whole at the size `rect`.
-bool CaptionFits(const QWidget* widget, const QRect& rect)
-{
-    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-        if (label->wordWrap())
-            return label->heightForWidth(rect.width()) <= rect.height();
-        const QSize needed = label->sizeHint();
-        return needed.width() <= rect.width() && needed.height() <= rect.height();
-    }
-    if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
-        // A push button's size hint has a style minimum wider than the
-        // design's buttons; only the caption itself has to fit.
-        const QFontMetrics metrics = button->fontMetrics();
-        const int margin = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-        return metrics.horizontalAdvance(WithoutAccelerators(button->text())) + margin <= rect.width()
-               && metrics.height() + margin / 2 <= rect.height();
-    }
-    if (qobject_cast<const QAbstractButton*>(widget)) {
-        const QSize needed = widget->sizeHint();
-        return needed.width() <= rect.width() && needed.height() <= rect.height();
-    }
-    if (qobject_cast<const QLineEdit*>(widget))
-        return widget->sizeHint().height() <= rect.height();
-    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
-        return group->minimumSizeHint().width() <= rect.width();
-    return true;
-}
 
 // Tab enters a group of radio buttons at the checked one, as users of
 // desktop dialogs expect. Qt would enter at whichever button of the group last
@@ -334,7 +281,7 @@ std::vector<std::pair<QWidget*, QRect>> DesignedControls(const QWidget* form, co
 bool TfrmOptions::CaptionsFitAt(double scale) const
 {
     for (const auto& [control, design] : DesignedControls(this, ui->pcOptions)) {
-        if (!CaptionFits(control, ScaledRect(design, scale)))
+        if (!CaptionFits(control, ScaledDesignRect(design, scale)))
             return false;
     }
     // The tallest page must still fit below the tabs.
@@ -344,9 +291,9 @@ bool TfrmOptions::CaptionsFitAt(double scale) const
             lowest = std::max(lowest, child->geometry().bottom() + 1);
     }
     const int frame = ui->pcOptions->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ui->pcOptions);
-    const int pageHeight = ScaledRect(ui->pcOptions->geometry(), scale).height()
+    const int pageHeight = ScaledDesignRect(ui->pcOptions->geometry(), scale).height()
                            - ui->pcOptions->tabBar()->sizeHint().height() - 2 * frame;
-    return qRound(lowest * scale) <= pageHeight;
+    return ScaledDesignPixels(lowest, scale) <= pageHeight;
 }
 
 void TfrmOptions::ScaleLayout()
@@ -356,13 +303,12 @@ void TfrmOptions::ScaleLayout()
         child->ensurePolished();
 
     const QFontMetricsF metrics(font());
-    double scale = std::max({1.0, metrics.averageCharWidth() / DesignAverageCharWidth,
-                             metrics.height() / DesignLineHeight});
-    while (scale < LargestLayoutScale && !CaptionsFitAt(scale))
-        scale += LayoutScaleStep;
+    const double scale = SmallestFittingScale(
+        std::max({1.0, metrics.averageCharWidth() / DesignAverageCharWidth, metrics.height() / DesignLineHeight}),
+        LayoutScaleStep, [this](double candidate) { return CaptionsFitAt(candidate); });
     FLayoutScale = scale;
 
     for (const auto& [control, design] : DesignedControls(this, ui->pcOptions))
-        control->setGeometry(ScaledRect(design, scale));
-    setFixedSize(ScaledRect(QRect(QPoint(0, 0), DesignClientSize), scale).size());
+        control->setGeometry(ScaledDesignRect(design, scale));
+    setFixedSize(ScaledDesignRect(QRect(QPoint(0, 0), DesignClientSize), scale).size());
 }

@@ -1,0 +1,69 @@
+#include "DesignLayout.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+int ScaledDesignPixels(int designPixels, double scale)
+{
+    return qRound(designPixels * scale);
+}
+
+QRect ScaledDesignRect(const QRect& design, double scale)
+{
+    const int left = ScaledDesignPixels(design.left(), scale);
+    const int top = ScaledDesignPixels(design.top(), scale);
+    const int right = ScaledDesignPixels(design.left() + design.width(), scale);
+    const int bottom = ScaledDesignPixels(design.top() + design.height(), scale);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QString WithoutAccelerators(const QString& caption)
+{
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
+bool CaptionFits(const QWidget* widget, const QRect& rect)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        if (label->wordWrap())
+            return label->heightForWidth(rect.width()) <= rect.height();
+        const QSize needed = label->sizeHint();
+        return needed.width() <= rect.width() && needed.height() <= rect.height();
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+        // A push button's size hint has a style minimum wider than the
+        // design's buttons; only the caption itself has to fit.
+        const QFontMetrics metrics = button->fontMetrics();
+        const int margin = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        return metrics.horizontalAdvance(WithoutAccelerators(button->text())) + margin <= rect.width()
+               && metrics.height() + margin / 2 <= rect.height();
+    }
+    if (qobject_cast<const QAbstractButton*>(widget)) {
+        const QSize needed = widget->sizeHint();
+        return needed.width() <= rect.width() && needed.height() <= rect.height();
+    }
+    if (qobject_cast<const QLineEdit*>(widget))
+        return widget->sizeHint().height() <= rect.height();
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        return group->minimumSizeHint().width() <= rect.width();
+    return true;
+}
+
+double SmallestFittingScale(double start, double step, const std::function<bool(double)>& fits)
+{
+    double scale = start;
+    while (scale < LargestLayoutScale && !fits(scale))
+        scale += step;
+    return scale;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The forms were drawn for 8-point "MS Sans Serif" at 96 dpi. The platform's
+// font is usually larger, so each form scales every designed place by one
+// factor, large enough that its captions are shown whole; the arrangement and
+// its proportions stay as they were drawn.
+
+/// The average character width of the design font, in pixels.
+inline constexpr double DesignAverageCharWidth = 5.0;
+/// The line height of the design font, in pixels.
+inline constexpr double DesignLineHeight = 13.0;
+/// The largest factor a form is scaled by, whatever still does not fit there:
+/// beyond it no form would fit a screen.
+inline constexpr double LargestLayoutScale = 4.0;
+
+/// A designed length or coordinate at `scale`.
+int ScaledDesignPixels(int designPixels, double scale);
+
+/// The designed place `design` at `scale`. The edges are scaled rather than
+/// the size, so that controls that touch in the design still touch and none
+/// drifts by accumulated rounding.
+QRect ScaledDesignRect(const QRect& design, double scale);
+
+/// `caption` as it is shown: each accelerator mark "&" taken out, "&&" shown
+/// as "&".
+QString WithoutAccelerators(const QString& caption);
+
+/// Whether `widget`'s caption is shown whole when the widget has the size of
+/// `rect`. Widgets without a caption always fit.
+bool CaptionFits(const QWidget* widget, const QRect& rect);
+
+/// The first of `start`, `start + step`, `start + 2 * step`, ... at which
+/// `fits` holds; the first one at or beyond LargestLayoutScale when none
+/// below it does.
+double SmallestFittingScale(double start, double step, const std::function<bool(double)>& fits);
