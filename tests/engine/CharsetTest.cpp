@@ -1,28 +1,13 @@
 #include "CharConsts.h"
 #include "Charset.h"
+#include "SettingsFixtures.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-TKorimboSettings AllSets()
-{
-    TKorimboSettings settings;
-    settings.UseUppercase = true;
-    settings.UseLowercase = true;
-    settings.UseNumbers = true;
-    settings.UsePunctuation = true;
-    settings.UseSpace = true;
-    settings.PunctuationSet = std::string(DefaultPunctuationSet);
-    return settings;
-}
-
-} // namespace
 
 TEST(BuildCharset, JoinsTheSelectedSetsInFixedOrder)
 {
     std::string charset;
-    ASSERT_EQ(BuildCharset(AllSets(), charset), TCharsetStatus::Ok);
+    ASSERT_EQ(BuildCharset(SettingsFromMissingFile(), charset), TCharsetStatus::Ok);
     EXPECT_EQ(charset, std::string(UppercaseSet) + std::string(LowercaseSet) + std::string(NumbersSet)
                            + std::string(DefaultPunctuationSet) + " ");
     EXPECT_EQ(charset.size(), 95u);
@@ -106,7 +91,7 @@ TEST(BitsPerChar, MatchesTheDecimalFiguresExactly)
 TEST(PasswordEntropy, IsLengthTimesBitsPerChar)
 {
     std::string charset;
-    ASSERT_EQ(BuildCharset(AllSets(), charset), TCharsetStatus::Ok);
+    ASSERT_EQ(BuildCharset(SettingsFromMissingFile(), charset), TCharsetStatus::Ok);
     EXPECT_EQ(PasswordEntropy(charset, std::string(20, 'A')), 131.39711216661897);
     EXPECT_EQ(PasswordEntropy("0123456789", "0123456789012345"), 53.150849518197795);
     EXPECT_EQ(PasswordEntropy(charset, ""), 0.0);

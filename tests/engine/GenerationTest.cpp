@@ -1,6 +1,7 @@
 #include "CharConsts.h"
 #include "Charset.h"
 #include "Generation.h"
+#include "SettingsFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,8 @@ namespace {
 
 std::string DefaultCharset()
 {
-    TKorimboSettings settings;
-    settings.UseUppercase = settings.UseLowercase = settings.UseNumbers = true;
-    settings.UsePunctuation = settings.UseSpace = true;
-    settings.PunctuationSet = std::string(DefaultPunctuationSet);
     std::string charset;
-    BuildCharset(settings, charset);
+    BuildCharset(SettingsFromMissingFile(), charset);
     return charset;
 }
 

@@ -1,4 +1,5 @@
 #include "CharConsts.h"
+#include "SettingsFixtures.h"
 #include "Validity.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,7 @@ enum class TUsageRule { None, WithSpace, WithoutSpace, Both };
 TKorimboSettings Rules(TUsageRule usage, bool noStartEndInSpace,
                        std::string punctuation = std::string(DefaultPunctuationSet))
 {
-    TKorimboSettings settings;
-    settings.UseUppercase = true;
-    settings.UseLowercase = true;
-    settings.UseNumbers = true;
-    settings.UsePunctuation = true;
-    settings.UseSpace = true;
+    TKorimboSettings settings = SettingsFromMissingFile();
     settings.PunctuationSet = std::move(punctuation);
     settings.ForceCharFromEachSelectedCharSet = usage == TUsageRule::WithSpace || usage == TUsageRule::Both;
     settings.ForceCharFromEachSelectedCharSetNotSpace = usage == TUsageRule::WithoutSpace || usage == TUsageRule::Both;

@@ -3,6 +3,7 @@
 #include "CharConsts.h"
 #include "KorimboSettings.h"
 #include "ModalHelper.h"
+#include "SettingsFixtures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,28 +36,6 @@ void PrintTo(const QStringList& texts, std::ostream* out)
 }
 
 namespace {
-
-// The settings as a first start without a settings file leaves them.
-TKorimboSettings DefaultSettings()
-{
-    TKorimboSettings settings;
-    settings.CopyToClipboard = true;
-    settings.WarnCopiedToClipboard = true;
-    settings.NoStartEndInSpace = false;
-    settings.UseUppercase = true;
-    settings.UseLowercase = true;
-    settings.UseNumbers = true;
-    settings.UsePunctuation = true;
-    settings.UseSpace = true;
-    settings.PunctuationSet = std::string(DefaultPunctuationSet);
-    settings.ForceCharFromEachSelectedCharSet = false;
-    settings.ForceCharFromEachSelectedCharSetNotSpace = true;
-    settings.UseRNG = rngMouseMovement;
-    settings.PasswordLength = 8;
-    settings.PasswordStrength = 128;
-    settings.TargetPasswordByLength = false;
-    return settings;
-}
 
 bool operator==(const TKorimboSettings& a, const TKorimboSettings& b)
 {
@@ -102,7 +81,7 @@ protected:
     void PressOK() { QTest::mouseClick(Control<QPushButton>("pbOK"), Qt::LeftButton); }
     void PressCancel() { QTest::mouseClick(Control<QPushButton>("pbCancel"), Qt::LeftButton); }
 
-    TKorimboSettings settings = DefaultSettings();
+    TKorimboSettings settings = SettingsFromMissingFile();
     std::unique_ptr<TfrmOptions> dialog;
 };
 
@@ -383,7 +362,7 @@ TEST_F(OptionsTest, EnterIsOkUnlessAnotherPushButtonHasTheFocus)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(settings.UseSpace);
 
-    settings = DefaultSettings();
+    settings = SettingsFromMissingFile();
     Open();
     Punctuation()->setFocus();
     Punctuation()->setText("$");
@@ -391,7 +370,7 @@ TEST_F(OptionsTest, EnterIsOkUnlessAnotherPushButtonHasTheFocus)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(settings.PunctuationSet, "$");
 
-    settings = DefaultSettings();
+    settings = SettingsFromMissingFile();
     Open();
     Punctuation()->setText("$");
     auto* reset = Control<QPushButton>("pbReset");
@@ -428,7 +407,7 @@ TEST_F(OptionsTest, ModalShowingReturnsTheButtonPressed)
     // The way the main window drives it: no owner, Settings, exec.
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
-        settings = DefaultSettings();
+        settings = SettingsFromMissingFile();
         TfrmOptions modal;
         modal.Settings = &settings;
         AnswerNextModal([ok](QWidget* shown) {

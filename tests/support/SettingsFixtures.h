@@ -1,0 +1,35 @@
+#pragma once
+
+// Settings records shared by tests of the engine and of the dialogs. No Qt:
+// the engine's tests link none.
+
+#include "CharConsts.h"
+#include "KorimboSettings.h"
+
+#include <string>
+
+/// The settings as a first start without a settings file leaves them: every
+/// character set chosen, with the default punctuation; one character from each
+/// set but space; no rule on spaces at the ends; the mouse as the source;
+/// sized by strength, 128 bits or 8 characters; the password copied to the
+/// clipboard with a notice.
+inline TKorimboSettings SettingsFromMissingFile()
+{
+    TKorimboSettings settings;
+    settings.CopyToClipboard = true;
+    settings.WarnCopiedToClipboard = true;
+    settings.NoStartEndInSpace = false;
+    settings.UseUppercase = true;
+    settings.UseLowercase = true;
+    settings.UseNumbers = true;
+    settings.UsePunctuation = true;
+    settings.UseSpace = true;
+    settings.PunctuationSet = std::string(DefaultPunctuationSet);
+    settings.ForceCharFromEachSelectedCharSet = false;
+    settings.ForceCharFromEachSelectedCharSetNotSpace = true;
+    settings.UseRNG = rngMouseMovement;
+    settings.PasswordLength = 8;
+    settings.PasswordStrength = 128;
+    settings.TargetPasswordByLength = false;
+    return settings;
+}
