@@ -16,8 +16,8 @@ class QWidget;
 inline constexpr double DesignAverageCharWidth = 5.0;
 /// The line height of the design font, in pixels.
 inline constexpr double DesignLineHeight = 13.0;
-/// The largest factor a form is scaled by, whatever still does not fit there:
-/// beyond it no form would fit a screen.
+/// The largest factor a form is scaled by: the search for a fitting factor
+/// stops there even when some caption still does not fit.
 inline constexpr double LargestLayoutScale = 4.0;
 
 /// A designed length or coordinate at `scale`.
