@@ -12,17 +12,58 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+// The settings file's name as the help text gives it.
+#ifdef _WIN32
+#define KORIMBO_CLI_SETTINGS_FILE ".\\Korimbo.ini"
+#else
+#define KORIMBO_CLI_SETTINGS_FILE "./Korimbo.ini"
+#endif
 
 namespace {
+
+#ifdef _WIN32
+// Binary: text mode would stop at a Ctrl-Z and hide the NULs looked for.
+constexpr int OpenForReading = O_RDONLY | O_BINARY | O_NOINHERIT;
+// Nothing on Windows stalls an open the way a FIFO does.
+constexpr int OpenWithoutWaiting = OpenForReading;
+
+int CloseFile(int fd)
+{
+    return _close(fd);
+}
+
+long long ReadSome(int fd, char* buffer, std::size_t size)
+{
+    return _read(fd, buffer, static_cast<unsigned>(size));
+}
+#else
+constexpr int OpenForReading = O_RDONLY | O_CLOEXEC;
+constexpr int OpenWithoutWaiting = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+int CloseFile(int fd)
+{
+    return ::close(fd);
+}
+
+long long ReadSome(int fd, char* buffer, std::size_t size)
+{
+    return ::read(fd, buffer, size);
+}
+#endif
 
 constexpr std::string_view UsageLine = "Usage: korimbo-cli [OPTION]...\n";
 
 constexpr std::string_view HelpText =
     "Print random passwords by the rules of the Korimbo settings file.\n"
     "\n"
-    "The settings are read from ./Korimbo.ini in the current directory, as the\n"
+    "The settings are read from " KORIMBO_CLI_SETTINGS_FILE " in the current directory, as the\n"
     "window program reads them (the defaults when it is missing), and the file is\n"
     "never written. The options below override them for this run only.\n"
     "\n"
@@ -145,13 +186,13 @@ std::string CheckNamedSettingsFile(const std::string& name)
         return "cannot read the settings file '" + name + "': " + ErrnoText(EISDIR);
     if (!S_ISREG(status.st_mode))
         return "cannot read the settings file '" + name + "': it is not a regular file";
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name.c_str(), OpenForReading);
     if (fd < 0)
         return "cannot read the settings file '" + name + "': " + ErrnoText(errno);
     std::string problem;
     char buffer[16384];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const long long got = ReadSome(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -165,7 +206,7 @@ std::string CheckNamedSettingsFile(const std::string& name)
             break;
         }
     }
-    ::close(fd);
+    CloseFile(fd);
     return problem;
 }
 
@@ -180,10 +221,10 @@ std::string CheckUsualSettingsFile(const std::string& name)
         return "cannot read " + name + " (" + ErrnoText(EISDIR) + ")";
     if (!S_ISREG(status.st_mode))
         return "cannot read " + name + " (not a regular file)";
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(name.c_str(), OpenWithoutWaiting);
     if (fd < 0)
         return "cannot read " + name + " (" + ErrnoText(errno) + ")";
-    ::close(fd);
+    CloseFile(fd);
     return {};
 }
 

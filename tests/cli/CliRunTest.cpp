@@ -2,6 +2,7 @@
 #include "Cli.h"
 #include "CliTestSupport.h"
 #include "Generation.h"
+#include "IniFileConsts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,14 @@
 #include <functional>
 #include <csignal>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <thread>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -66,9 +72,16 @@ protected:
     void SetUp() override
     {
         FOldDirectory = fs::current_path();
+#ifdef _WIN32
+        std::random_device seed;
+        do
+            FDirectory = fs::temp_directory_path() / ("korimbo-cli-" + std::to_string(seed()));
+        while (!fs::create_directory(FDirectory));
+#else
         std::string pattern = (fs::temp_directory_path() / "korimbo-cli-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         FDirectory = pattern;
+#endif
         fs::current_path(FDirectory);
     }
 
@@ -229,6 +242,45 @@ TEST(CliRandomPool, FetchesManyRequestsAtOnceButNoMoreThanExpected)
     EXPECT_EQ(single.BytesDelivered, 16u);
 }
 
+#ifdef _WIN32
+TEST(CliFdSink, WritesEverythingThroughShortWritesAndTellsAGoneReaderFromAFailure)
+{
+    int fds[2];
+    ASSERT_EQ(_pipe(fds, 4096, _O_BINARY), 0);
+    // More than a pipe holds: the writer must go on after partial writes.
+    std::string data(1 << 20, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>('a' + i % 26);
+    std::string received;
+    std::thread reader([&] {
+        char buffer[4096];
+        int got;
+        while ((got = _read(fds[0], buffer, sizeof buffer)) > 0)
+            received.append(buffer, static_cast<std::size_t>(got));
+    });
+    TFdSink sink(fds[1]);
+    const TWriteResult written = sink.Write(data);
+    _close(fds[1]);
+    reader.join();
+    _close(fds[0]);
+    EXPECT_EQ(written.Status, TWriteStatus::Ok);
+    EXPECT_TRUE(received == data);
+
+    // Windows reports a pipe without a reader as one of several system
+    // errors, none of them EPIPE: the sink must still tell it apart.
+    ASSERT_EQ(_pipe(fds, 4096, _O_BINARY), 0);
+    _close(fds[0]);
+    const TWriteResult gone = TFdSink(fds[1]).Write("password\n");
+    _close(fds[1]);
+    EXPECT_EQ(gone.Status, TWriteStatus::ReaderGone);
+
+    const int readOnly = _open("NUL", _O_RDONLY);
+    const TWriteResult failed = TFdSink(readOnly).Write("password\n");
+    _close(readOnly);
+    EXPECT_EQ(failed.Status, TWriteStatus::Failed);
+    EXPECT_EQ(failed.Error, EBADF);
+}
+#else
 TEST(CliFdSink, WritesEverythingThroughShortWritesAndTellsAGoneReaderFromAFailure)
 {
     int fds[2];
@@ -266,6 +318,7 @@ TEST(CliFdSink, WritesEverythingThroughShortWritesAndTellsAGoneReaderFromAFailur
     EXPECT_EQ(failed.Status, TWriteStatus::Failed);
     EXPECT_EQ(failed.Error, EBADF);
 }
+#endif
 
 TEST_F(CliRun, RandomSourceFailuresEndWithTheirMessage)
 {
@@ -448,8 +501,12 @@ TEST_F(CliRun, SettingsComeFromTheFileAndTheFileIsNeverWritten)
                   std::string::npos);
     }
     EXPECT_EQ(fs::last_write_time("Korimbo.ini"), before);
-    std::ifstream in("Korimbo.ini", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    {
+        // Closed before the file is removed below, which Windows refuses
+        // while it is open.
+        std::ifstream in("Korimbo.ini", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    }
 
     // Another file by name; the usual one is then not read.
     WriteFile("other.ini", "[Generate]\nTargetPasswordByLength=1\nPasswordLength=5\n");
@@ -476,7 +533,9 @@ TEST_F(CliRun, ANamedSettingsFileThatCannotServeIsAnError)
         {"folder", "korimbo-cli: cannot read the settings file 'folder': " + std::string(std::strerror(EISDIR)) +
                        "\n"},
         {"binary.ini", "korimbo-cli: 'binary.ini' is not a settings file: it holds binary data\n"},
+#ifndef _WIN32
         {"/dev/zero", "korimbo-cli: cannot read the settings file '/dev/zero': it is not a regular file\n"},
+#endif
     };
     for (const auto& [name, message] : cases) {
         TStreamSource random(1);
@@ -494,8 +553,9 @@ TEST_F(CliRun, AnUnreadableUsualFileGivesTheDefaultsWithAWarning)
     const TRunResult result = RunCliWith({});
     EXPECT_EQ(result.Status, ExitSuccess);
     EXPECT_EQ(Lines(result.Out).size(), 1u);
-    EXPECT_EQ(result.Err, "korimbo-cli: cannot read ./Korimbo.ini (" + std::string(std::strerror(EISDIR)) +
-                              "); the default settings apply\n");
+    EXPECT_EQ(result.Err, "korimbo-cli: cannot read " + std::string(KorimboIniFileName) + " (" +
+                              std::string(std::strerror(EISDIR)) + "); the default settings apply\n");
+#ifndef _WIN32
 
     // A pipe in the file's place must neither stall the run nor pass unnoticed.
     fs::remove("Korimbo.ini");
@@ -504,6 +564,7 @@ TEST_F(CliRun, AnUnreadableUsualFileGivesTheDefaultsWithAWarning)
     EXPECT_EQ(fifo.Status, ExitSuccess);
     EXPECT_EQ(Lines(fifo.Out).size(), 1u);
     EXPECT_EQ(fifo.Err, "korimbo-cli: cannot read ./Korimbo.ini (not a regular file); the default settings apply\n");
+#endif
 }
 
 TEST_F(CliRun, HelpAndVersion)
