@@ -15,6 +15,13 @@
 #include <vector>
 #ifdef _WIN32
 #include <io.h>
+// Not every Windows C runtime names these tests of a file's type.
+#ifndef S_ISDIR
+#define S_ISDIR(mode) (((mode) & S_IFMT) == S_IFDIR)
+#endif
+#ifndef S_ISREG
+#define S_ISREG(mode) (((mode) & S_IFMT) == S_IFREG)
+#endif
 #else
 #include <unistd.h>
 #endif
