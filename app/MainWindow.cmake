@@ -4,6 +4,7 @@ target_sources(korimbo_mainwindow PRIVATE
   SpinEdit.cpp SpinEdit.h
 )
 
-add_executable(korimbo main.cpp)
+# A window program on Windows: no console window opens beside it.
+add_executable(korimbo WIN32 main.cpp)
 target_link_libraries(korimbo PRIVATE korimbo_mainwindow korimbo_version_note)
 install(TARGETS korimbo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
