@@ -29,3 +29,7 @@ target_link_libraries(AboutDriver PRIVATE korimbo_common)
 if(TARGET korimbo_version_note)
   target_link_libraries(AboutDriver PRIVATE korimbo_version_note)
 endif()
+
+korimbo_add_test(DesignLayoutTest GUI TIMEOUT 60
+  SOURCES DesignLayoutTest.cpp
+  LIBS korimbo_common)
