@@ -2,6 +2,7 @@
 # the kernel's getrandom elsewhere
 add_library(korimbo_osrandom STATIC OsRandom.cpp OsRandom.h)
 target_include_directories(korimbo_osrandom PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+korimbo_without_qt_tools(korimbo_osrandom)
 if(WIN32)
   target_sources(korimbo_osrandom PRIVATE OsRandomWin.cpp OsRandomWin.h)
   target_link_libraries(korimbo_osrandom PRIVATE advapi32)

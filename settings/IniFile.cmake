@@ -5,6 +5,7 @@ add_library(korimbo_settings STATIC
   IniFileConsts.h
   KorimboIniFile.cpp KorimboIniFile.h
 )
+korimbo_without_qt_tools(korimbo_settings)
 if(WIN32)
   target_sources(korimbo_settings PRIVATE IniFileWin.cpp)
 else()

@@ -22,6 +22,7 @@ if(KORIMBO_FUZZ)
   endif()
   add_executable(korimbo_ini_fuzz fuzz/IniTextFuzz.cpp ${PROJECT_SOURCE_DIR}/settings/IniText.cpp)
   target_include_directories(korimbo_ini_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/settings)
+  korimbo_without_qt_tools(korimbo_ini_fuzz)
   # Optimised even in a debug tree: the run is bounded by inputs, not time.
   target_compile_options(korimbo_ini_fuzz PRIVATE -fsanitize=fuzzer -O2)
   target_link_options(korimbo_ini_fuzz PRIVATE -fsanitize=fuzzer)
