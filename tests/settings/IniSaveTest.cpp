@@ -1,5 +1,4 @@
-#include "IniFile.h"
-#include "TempDirectory.h"
+#include "FailedSave.h"
 
 #include <csignal>
 #include <functional>
@@ -61,24 +60,6 @@ TEST_F(IniSave, ExistingFileKeepsItsPermissionsAndNewFileFollowsTheUmask)
     created.UpdateFile();
     ::umask(previous);
     EXPECT_EQ(ModeOf("created.ini"), 0640u);
-}
-
-// What a failed save must leave: the error with the name as given, the old
-// file byte for byte, no temporary file, and the writes still pending.
-void ExpectFailedSave(TIniFile& ini, const std::filesystem::path& dir,
-                      const std::filesystem::path& file, const std::string& oldContent)
-{
-    const auto before = TempDirectoryTest::Listing(dir);
-    try {
-        ini.UpdateFile();
-        ADD_FAILURE() << "the save did not fail";
-    } catch (const EIniFileWriteError& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + ini.FileName());
-    }
-    EXPECT_EQ(TempDirectoryTest::Listing(dir), before);
-    if (!oldContent.empty()) {
-        EXPECT_EQ(TempDirectoryTest::ReadFile(file), oldContent);
-    }
 }
 
 TEST_F(IniSave, PathThatIsADirectory)

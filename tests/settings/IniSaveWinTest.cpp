@@ -1,28 +1,10 @@
-#include "IniFile.h"
-#include "TempDirectory.h"
+#include "FailedSave.h"
 
 #include <windows.h>
 
 namespace {
 
 using IniSaveWin = TempDirectoryTest;
-
-void ExpectFailedSave(TIniFile& ini, const std::filesystem::path& dir,
-                      const std::filesystem::path& file, const std::string& oldContent)
-{
-    const auto before = TempDirectoryTest::Listing(dir);
-    try {
-        ini.UpdateFile();
-        ADD_FAILURE() << "the save did not fail";
-    } catch (const EIniFileWriteError& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + ini.FileName());
-    }
-    // No temporary file is left behind, and the old file is untouched.
-    EXPECT_EQ(TempDirectoryTest::Listing(dir), before);
-    if (!oldContent.empty()) {
-        EXPECT_EQ(TempDirectoryTest::ReadFile(file), oldContent);
-    }
-}
 
 TEST_F(IniSaveWin, NamesWithBackslashesAndTheirDirectories)
 {
