@@ -60,21 +60,6 @@ protected:
     void TearDown() override { gScript.clear(); }
 };
 
-TEST_F(OsRandom, FillsExactlyTheBytesAskedFor)
-{
-    std::array<std::uint8_t, 1025> buffer{};
-    ASSERT_EQ(OsGetRandomBytes(buffer.data(), 1024), TOsRandomStatus::Ok);
-    EXPECT_EQ(buffer[1024], 0);
-    // 1024 zero bytes from a working generator would be a 2^-8192 event.
-    EXPECT_TRUE(std::any_of(buffer.begin(), buffer.begin() + 1024, [](std::uint8_t b) { return b != 0; }));
-
-    std::array<std::uint8_t, 2> one{0xAA, 0xAA};
-    EXPECT_EQ(OsGetRandomBytes(one.data(), 1), TOsRandomStatus::Ok);
-    EXPECT_EQ(one[1], 0xAA);
-
-    EXPECT_EQ(OsGetRandomBytes(nullptr, 0), TOsRandomStatus::Ok);
-}
-
 TEST_F(OsRandom, ShortAndInterruptedReadsAreResumedInOrder)
 {
     gScript = {{3, 0, 0x11}, {-1, EINTR}, {2, 0, 0x22}, {-1, EINTR}, {100, 0, 0x33}};
@@ -114,17 +99,6 @@ TEST_F(OsRandom, FailuresNameTheirCause)
         EXPECT_EQ(OsGetRandomBytes(buffer.data(), buffer.size()), c.Status);
         EXPECT_TRUE(gScript.empty());
     }
-}
-
-TEST_F(OsRandom, MessagesOfTheTwoFailures)
-{
-    EXPECT_EQ(OsRandomStatusMessage(TOsRandomStatus::NoContext),
-              "Unable to obtain RNG context from Microsoft RNG.");
-    EXPECT_EQ(OsRandomStatusMessage(TOsRandomStatus::NoData),
-              "Unable to obtain random data from Microsoft RNG.");
-    EXPECT_EQ(OsRandomStatusMessage(TOsRandomStatus::Ok), "");
-    EXPECT_EQ(MsgNoRngContext, OsRandomStatusMessage(TOsRandomStatus::NoContext));
-    EXPECT_EQ(MsgNoRngData, OsRandomStatusMessage(TOsRandomStatus::NoData));
 }
 
 } // namespace

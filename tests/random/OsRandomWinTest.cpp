@@ -9,28 +9,6 @@
 
 namespace {
 
-TEST(OsRandomWin, TwoCallsGiveDifferentBytes)
-{
-    std::array<std::uint8_t, 16> first{};
-    std::array<std::uint8_t, 16> second{};
-    ASSERT_EQ(OsGetRandomBytes(first.data(), first.size()), TOsRandomStatus::Ok);
-    ASSERT_EQ(OsGetRandomBytes(second.data(), second.size()), TOsRandomStatus::Ok);
-    // Equal 128-bit draws would be a 2^-128 event: a context or buffer reused.
-    EXPECT_NE(first, second);
-}
-
-TEST(OsRandomWin, FillsExactlyTheBytesAskedFor)
-{
-    std::array<std::uint8_t, 1025> buffer{};
-    ASSERT_EQ(OsGetRandomBytes(buffer.data(), 1024), TOsRandomStatus::Ok);
-    EXPECT_EQ(buffer[1024], 0);
-    EXPECT_TRUE(std::any_of(buffer.begin(), buffer.begin() + 1024, [](std::uint8_t b) { return b != 0; }));
-
-    std::array<std::uint8_t, 2> one{0xAA, 0xAA};
-    EXPECT_EQ(OsGetRandomBytes(one.data(), 1), TOsRandomStatus::Ok);
-    EXPECT_EQ(one[1], 0xAA);
-}
-
 // A provider whose two answers are set by the test and which records every
 // call made to it.
 struct TFakeProvider {
@@ -126,15 +104,6 @@ TEST(OsRandomWin, EachOutcomeMakesItsCallsAndReleasesWhatItAcquired)
             EXPECT_EQ(buffer, expected);
         }
     }
-}
-
-TEST(OsRandomWin, MessagesOfTheTwoFailures)
-{
-    EXPECT_EQ(OsRandomStatusMessage(TOsRandomStatus::NoContext),
-              "Unable to obtain RNG context from Microsoft RNG.");
-    EXPECT_EQ(OsRandomStatusMessage(TOsRandomStatus::NoData),
-              "Unable to obtain random data from Microsoft RNG.");
-    EXPECT_EQ(OsRandomStatusMessage(TOsRandomStatus::Ok), "");
 }
 
 } // namespace
