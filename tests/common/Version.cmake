@@ -1,11 +1,11 @@
 # tests
 if(WIN32)
   # The version resource, read through the system's version API.
-  korimbo_add_test(korimbo_version_test SOURCES VersionWinTest.cpp
+  korimbo_add_test(korimbo_version_test SOURCES VersionFileTest.cpp VersionWinTest.cpp
     LIBS korimbo_version korimbo_version_note)
   target_link_libraries(korimbo_version_test PRIVATE version)
 else()
-  korimbo_add_test(korimbo_version_test SOURCES VersionTest.cpp
+  korimbo_add_test(korimbo_version_test SOURCES VersionFileTest.cpp VersionTest.cpp
     LIBS korimbo_version korimbo_version_note)
 endif()
 

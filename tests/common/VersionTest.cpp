@@ -1,5 +1,6 @@
 #include "VelGeneral.h"
 #include "VersionBlock.h"
+#include "VersionChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-TEST(Version, OwnFileCarriesTheProjectVersion)
-{
-    int major = -1, minor = -1, release = -1, build = -1;
-    ASSERT_TRUE(GetFileVersionNumbers("", major, minor, release, build));
-    EXPECT_EQ(major, 2);
-    EXPECT_EQ(minor, 50);
-    EXPECT_EQ(release, 0);
-    EXPECT_EQ(build, 82);
-    EXPECT_EQ(GetFileVersionString(""), "2.50.00.0082");
-
-    // The same file named by its path reads the same.
-    const std::string ownPath = std::filesystem::canonical("/proc/self/exe").string();
-    EXPECT_EQ(GetFileVersionString(ownPath), "2.50.00.0082");
-}
 
 TEST(Version, OwnBlockHoldsTheFixedPartAndStringTable)
 {
@@ -60,24 +46,6 @@ TEST(Version, OwnBlockHoldsTheFixedPartAndStringTable)
     EXPECT_TRUE(block->String("LegalCopyright"));
 }
 
-TEST(Version, FormatPadsMinorReleaseAndBuild)
-{
-    struct TCase {
-        int Major, Minor, Release, Build;
-        const char* Text;
-    };
-    const TCase cases[] = {
-        {2, 50, 0, 82, "2.50.00.0082"},
-        {1, 2, 3, 4, "1.02.03.0004"},
-        {10, 100, 1000, 10000, "10.100.1000.10000"},
-        {2, 5, 0, 0, "2.05.00.0000"},
-        {0, 0, 0, 0, "0.00.00.0000"},
-        {65535, 65535, 65535, 65535, "65535.65535.65535.65535"},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(FormatFileVersion(c.Major, c.Minor, c.Release, c.Build), c.Text);
-}
-
 class VersionFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -95,30 +63,13 @@ protected:
         return path.string();
     }
 
-    static void ExpectNoVersion(const std::string& fileName)
-    {
-        SCOPED_TRACE(fileName);
-        int major = -7, minor = -7, release = -7, build = -7;
-        EXPECT_FALSE(GetFileVersionNumbers(fileName, major, minor, release, build));
-        EXPECT_EQ(major, -7);
-        EXPECT_EQ(minor, -7);
-        EXPECT_EQ(release, -7);
-        EXPECT_EQ(build, -7);
-        EXPECT_EQ(GetFileVersionString(fileName), "");
-    }
-
     std::filesystem::path FDir;
 };
 
-TEST_F(VersionFiles, FilesWithoutBlockGiveFalseAndLeaveOutputs)
+TEST_F(VersionFiles, ElfLookalikesGiveFalseAndLeaveOutputs)
 {
-    ExpectNoVersion(Write("notes.txt", "FileVersion=2.50.0.82\n"));
-    ExpectNoVersion(Write("empty", ""));
     ExpectNoVersion(Write("elf-magic-only", "\x7F" "ELF"));
-    ExpectNoVersion((FDir / "does-not-exist").string());
-    ExpectNoVersion(FDir.string());
     ExpectNoVersion("/dev/null");
-    ExpectNoVersion(KORIMBO_PROGRAM_WITHOUT_BLOCK);
 }
 
 // A small ELF file made to measure, so that 32-bit and big-endian files and

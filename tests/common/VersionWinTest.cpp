@@ -1,5 +1,6 @@
 #include "VelGeneral.h"
 #include "VersionBlock.h"
+#include "VersionChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -74,18 +75,6 @@ private:
     std::vector<BYTE> FData;
 };
 
-TEST(VersionWin, OwnFileCarriesTheProjectVersion)
-{
-    int major = -1, minor = -1, release = -1, build = -1;
-    ASSERT_TRUE(GetFileVersionNumbers("", major, minor, release, build));
-    EXPECT_EQ(major, 2);
-    EXPECT_EQ(minor, 50);
-    EXPECT_EQ(release, 0);
-    EXPECT_EQ(build, 82);
-    EXPECT_EQ(GetFileVersionString(""), "2.50.00.0082");
-    EXPECT_EQ(GetFileVersionString(OwnPath()), "2.50.00.0082");
-}
-
 TEST(VersionWin, OwnResourceHoldsTheFixedPartAndStringTable)
 {
     const TSystemVersionInfo info(OwnPath());
@@ -120,41 +109,15 @@ TEST(VersionWin, OwnResourceHoldsTheFixedPartAndStringTable)
     EXPECT_NE(info.String("LegalCopyright").value_or(""), "");
 }
 
-TEST(VersionWin, FormatPadsMinorReleaseAndBuild)
-{
-    EXPECT_EQ(FormatFileVersion(1, 2, 3, 4), "1.02.03.0004");
-    EXPECT_EQ(FormatFileVersion(10, 100, 1000, 10000), "10.100.1000.10000");
-    EXPECT_EQ(FormatFileVersion(2, 5, 0, 0), "2.05.00.0000");
-}
-
-void ExpectNoVersion(const std::string& fileName)
-{
-    SCOPED_TRACE(fileName);
-    int major = -7, minor = -7, release = -7, build = -7;
-    EXPECT_FALSE(GetFileVersionNumbers(fileName, major, minor, release, build));
-    EXPECT_EQ(major, -7);
-    EXPECT_EQ(minor, -7);
-    EXPECT_EQ(release, -7);
-    EXPECT_EQ(build, -7);
-    EXPECT_EQ(GetFileVersionString(fileName), "");
-}
-
-TEST(VersionWin, FilesWithoutResourceGiveFalseAndLeaveOutputs)
+TEST(VersionWin, ProgramLookalikesGiveFalseAndLeaveOutputs)
 {
     const auto dir = std::filesystem::temp_directory_path()
         / ("korimbo-version-" + std::to_string(std::random_device{}()));
     ASSERT_TRUE(std::filesystem::create_directory(dir));
-    std::ofstream(dir / "notes.txt", std::ios::binary) << "FileVersion=2.50.0.82\r\n";
-    std::ofstream(dir / "empty", std::ios::binary);
     // A program header and nothing else: a file the loader might look into.
     std::ofstream(dir / "fake.exe", std::ios::binary) << "MZ" << std::string(62, '\0');
-
-    ExpectNoVersion((dir / "notes.txt").string());
-    ExpectNoVersion((dir / "empty").string());
     ExpectNoVersion((dir / "fake.exe").string());
     ExpectNoVersion((dir / "does-not-exist.exe").string());
-    ExpectNoVersion(dir.string());
-    ExpectNoVersion(KORIMBO_PROGRAM_WITHOUT_BLOCK);
     std::filesystem::remove_all(dir);
 }
 
