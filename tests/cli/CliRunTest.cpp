@@ -242,11 +242,32 @@ TEST(CliRandomPool, FetchesManyRequestsAtOnceButNoMoreThanExpected)
     EXPECT_EQ(single.BytesDelivered, 16u);
 }
 
+// The descriptor calls the sink test needs, in each platform's spelling.
 #ifdef _WIN32
+bool OpenPipe(int fds[2]) { return _pipe(fds, 4096, _O_BINARY) == 0; }
+int ReadFd(int fd, char* buffer, unsigned size) { return _read(fd, buffer, size); }
+void CloseFd(int fd) { _close(fd); }
+int OpenNullDeviceReadOnly() { return _open("NUL", _O_RDONLY); }
+// Windows has no SIGPIPE: a write to a pipe without reader just fails.
+struct TIgnoreSigpipe {
+    TIgnoreSigpipe() {}
+};
+#else
+bool OpenPipe(int fds[2]) { return ::pipe(fds) == 0; }
+ssize_t ReadFd(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
+void CloseFd(int fd) { ::close(fd); }
+int OpenNullDeviceReadOnly() { return ::open("/dev/null", O_RDONLY); }
+struct TIgnoreSigpipe {
+    TIgnoreSigpipe() : FOld(std::signal(SIGPIPE, SIG_IGN)) {}
+    ~TIgnoreSigpipe() { std::signal(SIGPIPE, FOld); }
+    void (*FOld)(int);
+};
+#endif
+
 TEST(CliFdSink, WritesEverythingThroughShortWritesAndTellsAGoneReaderFromAFailure)
 {
     int fds[2];
-    ASSERT_EQ(_pipe(fds, 4096, _O_BINARY), 0);
+    ASSERT_TRUE(OpenPipe(fds));
     // More than a pipe holds: the writer must go on after partial writes.
     std::string data(1 << 20, '\0');
     for (std::size_t i = 0; i < data.size(); ++i)
@@ -254,71 +275,36 @@ TEST(CliFdSink, WritesEverythingThroughShortWritesAndTellsAGoneReaderFromAFailur
     std::string received;
     std::thread reader([&] {
         char buffer[4096];
-        int got;
-        while ((got = _read(fds[0], buffer, sizeof buffer)) > 0)
+        decltype(ReadFd(0, nullptr, 0)) got;
+        while ((got = ReadFd(fds[0], buffer, sizeof buffer)) > 0)
             received.append(buffer, static_cast<std::size_t>(got));
     });
     TFdSink sink(fds[1]);
     const TWriteResult written = sink.Write(data);
-    _close(fds[1]);
+    CloseFd(fds[1]);
     reader.join();
-    _close(fds[0]);
+    CloseFd(fds[0]);
     EXPECT_EQ(written.Status, TWriteStatus::Ok);
     EXPECT_TRUE(received == data);
 
     // Windows reports a pipe without a reader as one of several system
-    // errors, none of them EPIPE: the sink must still tell it apart.
-    ASSERT_EQ(_pipe(fds, 4096, _O_BINARY), 0);
-    _close(fds[0]);
-    const TWriteResult gone = TFdSink(fds[1]).Write("password\n");
-    _close(fds[1]);
+    // errors, none of them EPIPE: the sink must tell it apart all the same.
+    ASSERT_TRUE(OpenPipe(fds));
+    CloseFd(fds[0]);
+    TWriteResult gone;
+    {
+        const TIgnoreSigpipe ignore;
+        gone = TFdSink(fds[1]).Write("password\n");
+    }
+    CloseFd(fds[1]);
     EXPECT_EQ(gone.Status, TWriteStatus::ReaderGone);
 
-    const int readOnly = _open("NUL", _O_RDONLY);
+    const int readOnly = OpenNullDeviceReadOnly();
     const TWriteResult failed = TFdSink(readOnly).Write("password\n");
-    _close(readOnly);
+    CloseFd(readOnly);
     EXPECT_EQ(failed.Status, TWriteStatus::Failed);
     EXPECT_EQ(failed.Error, EBADF);
 }
-#else
-TEST(CliFdSink, WritesEverythingThroughShortWritesAndTellsAGoneReaderFromAFailure)
-{
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    // More than a pipe holds: the writer must go on after partial writes.
-    std::string data(1 << 20, '\0');
-    for (std::size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<char>('a' + i % 26);
-    std::string received;
-    std::thread reader([&] {
-        char buffer[4096];
-        ssize_t got;
-        while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0)
-            received.append(buffer, static_cast<std::size_t>(got));
-    });
-    TFdSink sink(fds[1]);
-    const TWriteResult written = sink.Write(data);
-    ::close(fds[1]);
-    reader.join();
-    ::close(fds[0]);
-    EXPECT_EQ(written.Status, TWriteStatus::Ok);
-    EXPECT_TRUE(received == data);
-
-    ASSERT_EQ(::pipe(fds), 0);
-    ::close(fds[0]);
-    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
-    const TWriteResult gone = TFdSink(fds[1]).Write("password\n");
-    std::signal(SIGPIPE, oldHandler);
-    ::close(fds[1]);
-    EXPECT_EQ(gone.Status, TWriteStatus::ReaderGone);
-
-    const int readOnly = ::open("/dev/null", O_RDONLY);
-    const TWriteResult failed = TFdSink(readOnly).Write("password\n");
-    ::close(readOnly);
-    EXPECT_EQ(failed.Status, TWriteStatus::Failed);
-    EXPECT_EQ(failed.Error, EBADF);
-}
-#endif
 
 TEST_F(CliRun, RandomSourceFailuresEndWithTheirMessage)
 {
