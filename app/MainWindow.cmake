@@ -1,6 +1,6 @@
 # TfrmKorimbo, TSpinEdit and the korimbo executable
 target_sources(korimbo_mainwindow PRIVATE
-  Main.cpp Main.h Main.ui
+  MainWindow.cpp MainWindow.h MainWindow.ui
   SpinEdit.cpp SpinEdit.h
 )
 

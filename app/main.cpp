@@ -1,5 +1,5 @@
 #include "KorimboIcon.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "MessageBoxes.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "MainWindow.h"
 
 #include "CharToSpoken.h"
 #include "Charset.h"

@@ -1,5 +1,5 @@
-#include "Main.h"
-#include "ui_Main.h"
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
 
 #include "About.h"
 #include "CharToSpoken.h"
