@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 enum class TUsageRule { None, WithSpace, WithoutSpace, Both };
@@ -76,4 +78,57 @@ TEST(IsPasswordValid, ChecksOnlySelectedSetsAndTheEditedPunctuation)
     EXPECT_TRUE(IsPasswordValid(settings, std::string("Ab1\xE9")));
     EXPECT_TRUE(IsPasswordValid(settings, std::string("Ab1\0", 4)));
     EXPECT_FALSE(IsPasswordValid(settings, "Ab1!"));
+}
+
+namespace {
+
+// The rules read literally: every character looked up in every set.
+bool ValidByScanningTheSets(const TKorimboSettings& settings, std::string_view password)
+{
+    const std::string_view sets[] = {UppercaseSet, LowercaseSet, NumbersSet, settings.PunctuationSet, SpaceSet};
+    const bool selected[] = {settings.UseUppercase, settings.UseLowercase, settings.UseNumbers,
+                             settings.UsePunctuation, settings.UseSpace};
+    if (settings.ForceCharFromEachSelectedCharSet || settings.ForceCharFromEachSelectedCharSetNotSpace) {
+        const int required = settings.ForceCharFromEachSelectedCharSet ? 5 : 4;
+        for (int i = 0; i < required; ++i) {
+            if (selected[i] && password.find_first_of(sets[i]) == std::string_view::npos)
+                return false;
+        }
+    }
+    return !(settings.NoStartEndInSpace && !password.empty() && (password.front() == ' ' || password.back() == ' '));
+}
+
+} // namespace
+
+TEST(IsPasswordValid, OneTableAnswersAsTheSetsDoForEverySelection)
+{
+    // Every selection of sets under every rule, with punctuation sets that
+    // overlap the letters, digits and space or hold bytes outside ASCII; one
+    // table per settings answers for many passwords.
+    const std::string punctuations[] = {std::string(DefaultPunctuationSet), "", "xZ5 ", std::string("\0\xE9\xFF", 3)};
+    const std::string alphabet = std::string("aZ5! x\xE9\xFF", 8) + std::string(1, '\0');
+    std::mt19937 rng(7);
+    for (const std::string& punctuation : punctuations) {
+        for (int mask = 0; mask < 32; ++mask) {
+            for (const TUsageRule usage : {TUsageRule::None, TUsageRule::WithSpace, TUsageRule::WithoutSpace, TUsageRule::Both}) {
+                for (const bool spaceRule : {false, true}) {
+                    TKorimboSettings settings = Rules(usage, spaceRule, punctuation);
+                    settings.UseUppercase = mask & 1;
+                    settings.UseLowercase = mask & 2;
+                    settings.UseNumbers = mask & 4;
+                    settings.UsePunctuation = mask & 8;
+                    settings.UseSpace = mask & 16;
+                    const TValidityTable table = BuildValidityTable(settings);
+                    for (int sample = 0; sample < 40; ++sample) {
+                        std::string password(rng() % 7, ' ');
+                        for (char& c : password)
+                            c = alphabet[rng() % alphabet.size()];
+                        ASSERT_EQ(IsPasswordValid(table, password), ValidByScanningTheSets(settings, password))
+                            << "\"" << password << "\" sets " << mask << " usage " << int(usage) << " space rule "
+                            << spaceRule << " punctuation \"" << punctuation << "\"";
+                    }
+                }
+            }
+        }
+    }
 }
