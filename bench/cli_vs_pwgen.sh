@@ -3,7 +3,7 @@
 # ratios (pwgen's mean time over korimbo-cli's; above 1 means korimbo-cli is
 # faster):
 #   one 20-character password per process   target: at least 1
-#   10,000 passwords in one process         target: at least 5
+#   10,000 passwords in one process         target: at least 20
 #
 #   bench/cli_vs_pwgen.sh [path/to/korimbo-cli]
 #
@@ -63,8 +63,8 @@ verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r >= t) ? "met" : "MISSED" }
 printf 'one password per process: pwgen %.3f ms, korimbo-cli %.3f ms, ratio %s (target >= 1: %s)\n' \
   "$(awk -v s="${single[0]}" 'BEGIN{print s*1000}')" "$(awk -v s="${single[1]}" 'BEGIN{print s*1000}')" \
   "$single_ratio" "$(verdict "$single_ratio" 1)"
-printf '10,000 in one process:    pwgen %.3f ms, korimbo-cli %.3f ms, ratio %s (target >= 5: %s)\n' \
+printf '10,000 in one process:    pwgen %.3f ms, korimbo-cli %.3f ms, ratio %s (target >= 20: %s)\n' \
   "$(awk -v s="${batch[0]}" 'BEGIN{print s*1000}')" "$(awk -v s="${batch[1]}" 'BEGIN{print s*1000}')" \
-  "$batch_ratio" "$(verdict "$batch_ratio" 5)"
+  "$batch_ratio" "$(verdict "$batch_ratio" 20)"
 
-[ "$(verdict "$single_ratio" 1)" = met ] && [ "$(verdict "$batch_ratio" 5)" = met ]
+[ "$(verdict "$single_ratio" 1)" = met ] && [ "$(verdict "$batch_ratio" 20)" = met ]

@@ -440,11 +440,12 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile)
 
 TCliGenerator::TCliGenerator(const TKorimboSettings& settings, std::string_view charset, bool byLength, int target,
                              TRandomPool& pool)
-    : FSettings(settings), FCharset(charset), FByLength(byLength), FTarget(target)
 {
     // The source is the operating system's whatever the file says: the
     // mouse needs a window.
-    FSettings.UseRNG = rngCryptoAPI;
+    TKorimboSettings osSource = settings;
+    osSource.UseRNG = rngCryptoAPI;
+    FSetup = PrepareGeneration(osSource, charset, byLength, target);
     FGetRandomData = [this, &pool](int bits, TLargeNumber& buffer) {
         FRandomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
         return FRandomStatus == TOsRandomStatus::Ok;
@@ -456,7 +457,7 @@ TCliGenerator::TCliGenerator(const TKorimboSettings& settings, std::string_view 
 TGenerateOutcome TCliGenerator::Next(std::string& password)
 {
     password.clear();
-    return GenerateValidPassword(FSettings, FCharset, FByLength, FTarget, FGetRandomData, FQuestions, password);
+    return GenerateValidPassword(FSetup, FGetRandomData, FQuestions, password);
 }
 
 int RunCli(int argc, const char* const argv[], TOutputSink& out, TOutputSink& err, TRandomSource& random)

@@ -51,10 +51,8 @@ public:
     TOsRandomStatus RandomStatus() const { return FRandomStatus; }
 
 private:
-    TKorimboSettings FSettings;
-    std::string_view FCharset;
-    bool FByLength;
-    int FTarget;
+    // Worked out once for the whole batch.
+    TGenerationSetup FSetup;
     TGetRandomData FGetRandomData;
     TGenerationQuestions FQuestions;
     TOsRandomStatus FRandomStatus = TOsRandomStatus::Ok;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -211,69 +212,93 @@ void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, 
     WipeBytes(limbs.data(), sizeof limbs);
 }
 
-bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string& password,
-                                const TGetRandomData& getRandomData)
+TGenerationFigures GenerationFigures(std::string_view charset, bool byLength, int target)
+{
+    TGenerationFigures figures;
+    figures.BitsPerChar = BitsPerChar(charset);
+    if (byLength) {
+        const int length = std::clamp(target, 1, MaxPasswordLength(charset));
+        const long double x = static_cast<long double>(length) * figures.BitsPerChar;
+        const auto whole = static_cast<long long>(x);
+        const long long bits = whole + (x > static_cast<long double>(whole) ? 1 : 0);
+        figures.Bits = static_cast<int>(std::min<long long>(bits, MaxStrengthBits));
+        figures.Length = static_cast<std::size_t>(length);
+    } else {
+        figures.Bits = target;
+    }
+    figures.Bits = std::clamp(figures.Bits, 1, MaxStrengthBits);
+    figures.RequestBits = StrengthRequest(figures.Bits);
+
+    // The shortest length whose entropy, computed as the padding computes
+    // it, reaches the bits.
+    std::size_t length = static_cast<std::size_t>(std::ceil(figures.Bits / figures.BitsPerChar));
+    while (length > 0 && static_cast<double>(length - 1) * figures.BitsPerChar >= figures.Bits)
+        --length;
+    while (static_cast<double>(length) * figures.BitsPerChar < figures.Bits)
+        ++length;
+    figures.MinLength = length;
+    return figures;
+}
+
+bool GeneratePassword(std::string_view charset, const TGenerationFigures& figures, std::string& password,
+                      const TGetRandomData& getRandomData)
 {
     WipeString(password);
     password.clear();
     if (!UsableCharset(charset) || !getRandomData)
         return false;
-    bits = std::clamp(bits, 1, MaxStrengthBits);
 
     TLargeNumber number;
     LargeZero(number);
     const TWipeOnExit wipeNumber(number.data(), number.size());
-    const bool ok = getRandomData(StrengthRequest(bits), number);
-    if (ok) {
-        RandomDataToPassword(charset, number, password);
+    if (!getRandomData(figures.RequestBits, number))
+        return false;
+    RandomDataToPassword(charset, number, password);
 
-        // The padded length is found first so the password is rebuilt once,
-        // in a buffer of its final size, instead of growing and leaving
-        // copies of itself in freed memory.
-        const double bitsPerChar = BitsPerChar(charset);
-        std::size_t length = password.size();
-        while (static_cast<double>(length) * bitsPerChar < bits)
-            ++length;
-        if (length > password.size()) {
-            std::string padded;
-            padded.reserve(length);
-            padded.append(length - password.size(), charset[0]);
-            padded.append(password);
-            WipeString(password);
-            password.swap(padded);
-            WipeString(padded);
-        }
+    // Padded in a buffer of its final size, instead of growing and leaving
+    // copies of itself in freed memory.
+    if (figures.MinLength > password.size()) {
+        std::string padded;
+        padded.reserve(figures.MinLength);
+        padded.append(figures.MinLength - password.size(), charset[0]);
+        padded.append(password);
+        WipeString(password);
+        password.swap(padded);
+        WipeString(padded);
     }
-    return ok;
+
+    // Deleting first, last, first, ... in turn removes the larger half of the
+    // surplus from the front.
+    if (figures.Length != 0 && password.size() > figures.Length) {
+        const std::size_t surplus = password.size() - figures.Length;
+        const std::size_t front = (surplus + 1) / 2;
+        std::memmove(password.data(), password.data() + front, figures.Length);
+        WipeBytes(password.data() + figures.Length, surplus);
+        password.resize(figures.Length);
+    }
+    return true;
+}
+
+bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string& password,
+                                const TGetRandomData& getRandomData)
+{
+    if (!UsableCharset(charset)) {
+        WipeString(password);
+        password.clear();
+        return false;
+    }
+    return GeneratePassword(charset, GenerationFigures(charset, false, bits), password, getRandomData);
 }
 
 bool GeneratePasswordByLength(std::string_view charset, int length, std::string& password,
                               const TGetRandomData& getRandomData)
 {
-    WipeString(password);
-    password.clear();
-    if (!UsableCharset(charset))
+    if (!UsableCharset(charset)) {
+        WipeString(password);
+        password.clear();
         return false;
-    length = std::clamp(length, 1, MaxPasswordLength(charset));
-
-    const long double x = static_cast<long double>(length) * BitsPerChar(charset);
-    const auto whole = static_cast<long long>(x);
-    const long long bits = whole + (x > static_cast<long double>(whole) ? 1 : 0);
-
-    const bool ok = GeneratePasswordByStrength(charset, static_cast<int>(std::min<long long>(bits, MaxStrengthBits)),
-                                               password, getRandomData);
-
-    // Deleting first, last, first, ... in turn removes the larger half of the
-    // surplus from the front.
-    const auto target = static_cast<std::size_t>(length);
-    if (password.size() > target) {
-        const std::size_t surplus = password.size() - target;
-        const std::size_t front = (surplus + 1) / 2;
-        std::memmove(password.data(), password.data() + front, target);
-        WipeBytes(password.data() + target, surplus);
-        password.resize(target);
     }
-    return ok;
+    return GeneratePassword(charset, GenerationFigures(charset, true, length), password, getRandomData);
 }
 
 int ClampTarget(std::string_view charset, bool byLength, int value)
@@ -286,11 +311,30 @@ TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::st
                                        bool byLength, int target, const TGetRandomData& getRandomData,
                                        const TGenerationQuestions& questions, std::string& password)
 {
+    return GenerateValidPassword(PrepareGeneration(settings, charset, byLength, target), getRandomData, questions,
+                                 password);
+}
+
+TGenerationSetup PrepareGeneration(const TKorimboSettings& settings, std::string_view charset, bool byLength,
+                                   int target)
+{
+    TGenerationSetup setup;
+    if (!UsableCharset(charset))
+        return setup;
+    setup.Charset = charset;
+    setup.Figures = GenerationFigures(charset, byLength, ClampTarget(charset, byLength, target));
+    setup.Validity = BuildValidityTable(settings);
+    setup.AskAfterEveryInvalid = settings.UseRNG == rngMouseMovement;
+    return setup;
+}
+
+TGenerateOutcome GenerateValidPassword(const TGenerationSetup& setup, const TGetRandomData& getRandomData,
+                                       const TGenerationQuestions& questions, std::string& password)
+{
     WipeString(password);
     password.clear();
-    if (!UsableCharset(charset))
+    if (setup.Charset.empty())
         return TGenerateOutcome::NoRandomData;
-    target = ClampTarget(charset, byLength, target);
 
     // An unset question counts as No: the loop must end on its own.
     const auto ask = [](const std::function<bool()>& question) { return question && question(); };
@@ -301,14 +345,12 @@ TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::st
     TGenerateOutcome outcome = TGenerateOutcome::Invalid;
     bool done = false;
     while (!done) {
-        const bool ok = byLength ? GeneratePasswordByLength(charset, target, attempt, getRandomData)
-                                 : GeneratePasswordByStrength(charset, target, attempt, getRandomData);
-        if (!ok)
+        if (!GeneratePassword(setup.Charset, setup.Figures, attempt, getRandomData))
             return TGenerateOutcome::NoRandomData;
-        done = IsPasswordValid(settings, attempt);
+        done = IsPasswordValid(setup.Validity, attempt);
         if (done)
             outcome = TGenerateOutcome::Valid;
-        if (!done && settings.UseRNG == rngMouseMovement && !ask(questions.TryAgain))
+        if (!done && setup.AskAfterEveryInvalid && !ask(questions.TryAgain))
             done = true;
         if (!done) {
             ++attempts;

@@ -2,6 +2,7 @@
 
 #include "KorimboSettings.h"
 #include "LargeDivision.h"
+#include "Validity.h"
 
 #include <functional>
 #include <string>
@@ -55,6 +56,27 @@ bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string&
 bool GeneratePasswordByLength(std::string_view charset, int length, std::string& password,
                               const TGetRandomData& getRandomData);
 
+/// What every attempt at one target over one character set shares, worked
+/// out once instead of per attempt.
+struct TGenerationFigures {
+    double BitsPerChar = 0; ///< BitsPerChar of the set
+    int Bits = 0;           ///< the entropy the padded numeral must reach
+    int RequestBits = 0;    ///< Bits rounded up to whole bytes: what is drawn
+    std::size_t MinLength = 0; ///< the shortest length that reaches Bits
+    std::size_t Length = 0; ///< by length the length cut to; 0 by strength
+};
+
+/// The figures of GeneratePasswordByStrength (byLength false) or
+/// GeneratePasswordByLength, `target` brought into range as they do. Only
+/// for a usable set (2 to 255 characters).
+TGenerationFigures GenerationFigures(std::string_view charset, bool byLength, int target);
+
+/// One attempt with figures worked out before: what GeneratePasswordByStrength
+/// or GeneratePasswordByLength does for them. The set must be the one the
+/// figures were made for.
+bool GeneratePassword(std::string_view charset, const TGenerationFigures& figures, std::string& password,
+                      const TGetRandomData& getRandomData);
+
 /// Brings a requested strength into 1..MaxStrengthBits, or a requested length
 /// into 1..MaxPasswordLength(charset) (1 for a set of fewer than 2 characters).
 int ClampTarget(std::string_view charset, bool byLength, int value);
@@ -68,4 +90,23 @@ int ClampTarget(std::string_view charset, bool byLength, int value);
 /// with its own messages before it gets here.
 TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::string_view charset,
                                        bool byLength, int target, const TGetRandomData& getRandomData,
+                                       const TGenerationQuestions& questions, std::string& password);
+
+/// The preparation GenerateValidPassword makes before its first attempt, kept
+/// by callers that generate many passwords with the same settings. It refers
+/// to the character set, which must outlive it.
+struct TGenerationSetup {
+    std::string_view Charset; ///< empty when the set is unusable
+    TGenerationFigures Figures;
+    TValidityTable Validity;
+    bool AskAfterEveryInvalid = false; ///< the mouse source's TryAgain question
+};
+
+/// The setup for GenerateValidPassword's arguments; an unusable set gives a
+/// setup whose generation yields NoRandomData.
+TGenerationSetup PrepareGeneration(const TKorimboSettings& settings, std::string_view charset, bool byLength,
+                                   int target);
+
+/// GenerateValidPassword with the preparation done before.
+TGenerateOutcome GenerateValidPassword(const TGenerationSetup& setup, const TGetRandomData& getRandomData,
                                        const TGenerationQuestions& questions, std::string& password);

@@ -323,3 +323,48 @@ TEST(GenerateValidPassword, ClampsTheTargetAndTreatsMissingQuestionsAsNo)
     EXPECT_EQ(zeros.requests, std::vector<int>{8});
     EXPECT_EQ(password, " ");
 }
+
+TEST(GenerationFigures, TheLengthFoundOnceIsTheShortestThatReachesTheBits)
+{
+    // The padding length worked out once must be the one that adding
+    // characters until the entropy reaches the bits would find, for every
+    // set size and strength.
+    for (std::size_t n = 2; n <= 255; ++n) {
+        const std::string charset(n, 'x');
+        const double perChar = BitsPerChar(charset);
+        for (int bits = 1; bits <= MaxStrengthBits; ++bits) {
+            const TGenerationFigures figures = GenerationFigures(charset, false, bits);
+            ASSERT_EQ(figures.RequestBits, (bits + 7) / 8 * 8);
+            ASSERT_GE(static_cast<double>(figures.MinLength) * perChar, bits) << n << " " << bits;
+            ASSERT_LT(static_cast<double>(figures.MinLength - 1) * perChar, bits) << n << " " << bits;
+        }
+    }
+}
+
+TEST(GenerateValidPassword, APreparedSetupGivesTheSamePasswords)
+{
+    // A batch prepares once; each password must be what the one-off call gives.
+    TKorimboSettings settings = SettingsFromMissingFile();
+    settings.UseRNG = rngCryptoAPI;
+    const std::string charset = DefaultCharset();
+    for (const bool byLength : {false, true}) {
+        const int target = byLength ? 20 : 100;
+        const TGenerationSetup setup = PrepareGeneration(settings, charset, byLength, target);
+        std::uint32_t state = 1;
+        const TGetRandomData source = [&](int bits, TLargeNumber& buffer) {
+            for (int i = 0; i < bits / 8; ++i)
+                buffer[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 16);
+            return true;
+        };
+        for (int i = 0; i < 50; ++i) {
+            const std::uint32_t before = state;
+            std::string prepared;
+            std::string oneOff;
+            EXPECT_EQ(GenerateValidPassword(setup, source, {}, prepared), TGenerateOutcome::Valid);
+            state = before;
+            EXPECT_EQ(GenerateValidPassword(settings, charset, byLength, target, source, {}, oneOff),
+                      TGenerateOutcome::Valid);
+            EXPECT_EQ(prepared, oneOff);
+        }
+    }
+}
