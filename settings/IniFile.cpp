@@ -2,39 +2,106 @@
 #include "IniFileSystem.h"
 #include "IniText.h"
 
+namespace {
+
+// Digits all through, only too many of them: the number itself is fine.
+bool IsIntegerBeyondRange(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    bool hex = false;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        hex = true;
+        text.remove_prefix(2);
+    } else if (text.starts_with("$")) {
+        hex = true;
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool hexLetter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!digit && !(hex && hexLetter))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string IniValueNoteText(const TIniValueNote& note, std::string_view fileName)
+{
+    const char* problem =
+        note.Problem == TIniValueNote::TProblem::OutOfRange ? " is too large a number; using " : " is not a number; using ";
+    return note.Key + " in " + std::string(fileName) + problem + note.Default;
+}
+
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
 
 TIniFile::~TIniFile() = default;
 
-std::string TIniFile::ReadCurrentText() const
+TIniFile::TReadBatch::TReadBatch(const TIniFile& file) : FFile(file), FOuter(!file.FBatchText)
 {
+    if (!FOuter)
+        return;
+    std::string content;
+    FFile.FBatchReport = {};
+    FFile.FBatchReport.File = ReadWholeFile(FFile.FFileName, content);
+    if (FFile.FBatchReport.File != TReadResult::Ok)
+        content.clear();
+    FFile.FBatchText = std::make_unique<TIniText>(content);
+    for (const TPendingWrite& write : FFile.FPending)
+        FFile.FBatchText->SetValue(write.Section, write.Key, write.Value);
+}
+
+TIniFile::TReadBatch::~TReadBatch()
+{
+    if (FOuter)
+        FFile.FBatchText.reset();
+}
+
+const TIniReadReport& TIniFile::TReadBatch::Report() const
+{
+    return FFile.FBatchReport;
+}
+
+std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::string_view key) const
+{
+    if (FBatchText)
+        return FBatchText->Value(section, key);
     std::string content;
     if (ReadWholeFile(FFileName, content) != TReadResult::Ok)
         content.clear();
-    if (FPending.empty())
-        return content;
     TIniText text(content);
     for (const TPendingWrite& write : FPending)
         text.SetValue(write.Section, write.Key, write.Value);
-    return text.Content();
+    return text.Value(section, key);
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue) const
 {
-    const TIniText text(ReadCurrentText());
-    const auto value = text.Value(section, key);
+    const auto value = ReadValue(section, key);
     return value ? *value : std::string(defaultValue);
 }
 
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
                                    std::int32_t defaultValue) const
 {
-    const TIniText text(ReadCurrentText());
-    const auto value = text.Value(section, key);
+    const auto value = ReadValue(section, key);
     if (!value)
         return defaultValue;
-    return ParseIniInteger(*value).value_or(defaultValue);
+    const auto number = ParseIniInteger(*value);
+    if (number)
+        return *number;
+    if (FBatchText) {
+        FBatchReport.Values.push_back(
+            {std::string(section), std::string(key), *value, std::to_string(defaultValue),
+             IsIntegerBeyondRange(*value) ? TIniValueNote::TProblem::OutOfRange
+                                          : TIniValueNote::TProblem::NotANumber});
+    }
+    return defaultValue;
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const
@@ -49,10 +116,14 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     for (TPendingWrite& write : FPending) {
         if (SameIniName(write.Section, section) && SameIniName(write.Key, key)) {
             write.Value = std::string(value);
+            if (FBatchText)
+                FBatchText->SetValue(section, key, value);
             return;
         }
     }
     FPending.push_back({std::string(section), std::string(key), std::string(value)});
+    if (FBatchText)
+        FBatchText->SetValue(section, key, value);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)

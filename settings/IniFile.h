@@ -1,10 +1,16 @@
 #pragma once
 
+#include "IniFileSystem.h"
+
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class TIniText;
 
 /// Raised when the settings file cannot be saved. The message is
 /// "Unable to write to <file name as given>", without a full stop.
@@ -13,11 +19,37 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A value that the file holds but that could not be read as its kind, so
+/// that the read gave its default instead.
+struct TIniValueNote {
+    enum class TProblem {
+        NotANumber, ///< not an integer in any form the file may write
+        OutOfRange, ///< an integer, but beyond 32 bits
+    };
+    std::string Section;
+    std::string Key;
+    std::string Value;   ///< as it stands in the file, blanks and quotes off
+    std::string Default; ///< what was used instead, as the file would hold it
+    TProblem Problem = TProblem::NotANumber;
+};
+
+/// What the reads of one TIniFile::TReadBatch found.
+struct TIniReadReport {
+    TReadResult File = TReadResult::Missing; ///< Failed and TooLarge read as empty
+    std::vector<TIniValueNote> Values;       ///< in the order of the reads
+};
+
+/// One line for the user about a note: "PasswordLength in ./Korimbo.ini is
+/// not a number; using 8".
+std::string IniValueNoteText(const TIniValueNote& note, std::string_view fileName);
+
 /// An INI file bound to one file name. The name is kept as given and resolved
 /// against the current directory on every read and write.
 ///
-/// Reads go to the file each time (a missing or unreadable file reads as
-/// empty) and see every write made through this object before. Writes are
+/// Reads go to the file each time (a missing or unreadable file, and one of
+/// more than MaxIniFileSize bytes, reads as empty), unless a TReadBatch makes
+/// a group of them share one reading, and see every write made through this
+/// object before. Writes are
 /// held in the object until UpdateFile, which saves them all at once: the new
 /// file is written beside the old one and then takes its place, so a failed
 /// save leaves the previous file exactly as it was. Writes that were never
@@ -31,6 +63,25 @@ public:
     TIniFile& operator=(const TIniFile&) = delete;
 
     const std::string& FileName() const { return FFileName; }
+
+    /// While it lives, every read through `file` uses one reading of the file,
+    /// made when the batch begins, instead of reading it anew, and the batch
+    /// notes what it found wrong. Writes made meanwhile are seen as usual. A
+    /// batch begun inside another is part of it.
+    class TReadBatch {
+    public:
+        explicit TReadBatch(const TIniFile& file);
+        ~TReadBatch();
+        TReadBatch(const TReadBatch&) = delete;
+        TReadBatch& operator=(const TReadBatch&) = delete;
+
+        /// What the reads so far found.
+        const TIniReadReport& Report() const;
+
+    private:
+        const TIniFile& FFile;
+        bool FOuter;
+    };
 
     /// The key's value, empty when present with an empty value; `defaultValue`
     /// only when the file, the section or the key is missing.
@@ -66,9 +117,12 @@ private:
         std::string Value;
     };
 
-    std::string ReadCurrentText() const;
+    std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
     [[noreturn]] void FailWrite() const;
 
     std::string FFileName;
     std::vector<TPendingWrite> FPending;
+    // The reading that the reads of a batch share, with the writes since.
+    mutable std::unique_ptr<TIniText> FBatchText;
+    mutable TIniReadReport FBatchReport;
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <optional>
 
 #include <fcntl.h>
@@ -43,6 +44,9 @@ TReadResult ReadFileAndStatus(const std::string& path, std::string& content, str
         return TReadResult::Failed;
     if (info)
         *info = status;
+    if (static_cast<std::uintmax_t>(status.st_size) > MaxIniFileSize)
+        return TReadResult::TooLarge;
+    // The size may change while we read: the limit holds for what is read.
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
@@ -53,6 +57,10 @@ TReadResult ReadFileAndStatus(const std::string& path, std::string& content, str
         if (got == 0)
             return TReadResult::Ok;
         content.append(buffer, static_cast<std::size_t>(got));
+        if (content.size() > MaxIniFileSize) {
+            content.clear();
+            return TReadResult::TooLarge;
+        }
     }
 }
 
@@ -132,7 +140,7 @@ bool SaveWholeFile(const std::string& path, const std::function<std::string(cons
     const TReadResult read = ReadFileAndStatus(*target, content, &oldStatus);
     // Saving over a file we cannot read would throw away everything in it
     // that the program does not know.
-    if (read == TReadResult::Failed)
+    if (read == TReadResult::Failed || read == TReadResult::TooLarge)
         return false;
     const bool existed = read == TReadResult::Ok;
 

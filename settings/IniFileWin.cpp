@@ -88,6 +88,10 @@ TReadResult ReadWholeFile(const std::string& path, std::string& content)
     // and pipes do, and are no settings file.
     if (GetFileType(file.Get()) != FILE_TYPE_DISK)
         return TReadResult::Failed;
+    LARGE_INTEGER size {};
+    if (GetFileSizeEx(file.Get(), &size) && static_cast<unsigned long long>(size.QuadPart) > MaxIniFileSize)
+        return TReadResult::TooLarge;
+    // The size may change while we read: the limit holds for what is read.
     char buffer[65536];
     for (;;) {
         DWORD got = 0;
@@ -96,6 +100,10 @@ TReadResult ReadWholeFile(const std::string& path, std::string& content)
         if (got == 0)
             return TReadResult::Ok;
         content.append(buffer, got);
+        if (content.size() > MaxIniFileSize) {
+            content.clear();
+            return TReadResult::TooLarge;
+        }
     }
 }
 
@@ -105,7 +113,7 @@ bool SaveWholeFile(const std::string& path, const std::function<std::string(cons
     const TReadResult read = ReadWholeFile(path, content);
     // Saving over a file we cannot read would throw away everything in it
     // that the program does not know.
-    if (read == TReadResult::Failed)
+    if (read == TReadResult::Failed || read == TReadResult::TooLarge)
         return false;
     const DWORD oldAttributes = read == TReadResult::Ok ? GetFileAttributesA(path.c_str())
                                                         : INVALID_FILE_ATTRIBUTES;

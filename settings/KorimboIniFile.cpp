@@ -9,7 +9,9 @@ TKorimboIniFile::~TKorimboIniFile() = default;
 
 bool TKorimboIniFile::ReadSettings()
 {
+    const TReadBatch batch(*this);
     ReadIniFile();
+    FReadReport = batch.Report();
     return true;
 }
 

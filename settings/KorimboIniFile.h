@@ -17,8 +17,12 @@ public:
     ~TKorimboIniFile() override;
 
     /// Reads every setting, each missing or unreadable one taking its
-    /// default. Always true.
+    /// default, from one reading of the file. Always true.
     bool ReadSettings();
+
+    /// What the last ReadSettings found wrong with the file, for the callers
+    /// that tell the user.
+    const TIniReadReport& ReadReport() const { return FReadReport; }
 
     /// Saves the version section and every setting in one replacement of the
     /// file and returns true; raises EIniFileWriteError when the file cannot
@@ -31,4 +35,6 @@ public:
 private:
     void ReadIniFile();
     void WriteIniFile();
+
+    TIniReadReport FReadReport;
 };

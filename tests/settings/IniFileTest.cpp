@@ -1,9 +1,13 @@
+#include "FailedSave.h"
 #include "IniFile.h"
 #include "IniText.h"
 #include "TempDirectory.h"
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -264,6 +268,80 @@ TEST_F(IniFile, UnreadableFilesReadAsEmpty)
 #endif
     const TIniFile missing("missing/test.ini");
     EXPECT_FALSE(missing.ReadBool("S", "k", false));
+}
+
+TEST_F(IniFile, ABatchReadsTheFileOnceAndNotesValuesItCannotRead)
+{
+    WriteFile("test.ini", "[S]\nn=16 ; sixteen\nbig=99999999999\nhex=$123456789\nempty=\nok=0x20\nt=text\n");
+    TIniFile ini("test.ini");
+    {
+        const TIniFile::TReadBatch batch(ini);
+        // Changed on disk after the batch began: the batch keeps its reading.
+        WriteFile("test.ini", "[S]\nok=1\n");
+        EXPECT_EQ(ini.ReadInteger("S", "n", 8), 8);
+        EXPECT_EQ(ini.ReadInteger("S", "big", 7), 7);
+        EXPECT_EQ(ini.ReadInteger("S", "hex", 6), 6);
+        EXPECT_TRUE(ini.ReadBool("S", "empty", true));
+        EXPECT_EQ(ini.ReadInteger("S", "ok", 0), 32);
+        EXPECT_EQ(ini.ReadString("S", "t", ""), "text");
+        EXPECT_EQ(ini.ReadInteger("S", "missing", 5), 5);
+        // Its own writes it sees at once.
+        ini.WriteInteger("S", "ok", 3);
+        EXPECT_EQ(ini.ReadInteger("S", "ok", 0), 3);
+        {
+            const TIniFile::TReadBatch inner(ini);
+            EXPECT_EQ(ini.ReadString("S", "t", ""), "text");
+        }
+        EXPECT_EQ(ini.ReadString("S", "t", ""), "text");
+
+        const TIniReadReport& report = batch.Report();
+        EXPECT_EQ(report.File, TReadResult::Ok);
+        std::vector<std::string> lines;
+        for (const TIniValueNote& note : report.Values)
+            lines.push_back(IniValueNoteText(note, "./test.ini"));
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "n in ./test.ini is not a number; using 8",
+                             "big in ./test.ini is too large a number; using 7",
+                             "hex in ./test.ini is too large a number; using 6",
+                             "empty in ./test.ini is not a number; using 1",
+                         }));
+        EXPECT_EQ(report.Values.front().Value, "16 ; sixteen");
+    }
+    // Without a batch every read goes to the file again.
+    EXPECT_EQ(ini.ReadString("S", "t", "gone"), "gone");
+    EXPECT_EQ(ini.ReadInteger("S", "ok", 0), 3);
+}
+
+TEST_F(IniFile, FileOverOneMebibyteReadsAsEmptyAndIsNeverSavedOver)
+{
+    const std::string head = "[S]\nk=v\n;";
+    std::string full = head + std::string(MaxIniFileSize - head.size() - 1, 'x') + "\n";
+    ASSERT_EQ(full.size(), MaxIniFileSize);
+    WriteFile("limit.ini", full);
+    const TIniFile limit("limit.ini");
+    EXPECT_EQ(limit.ReadString("S", "k", "d"), "v");
+
+    full.insert(head.size(), "x");
+    WriteFile("over.ini", full);
+    TIniFile over("over.ini");
+    {
+        const TIniFile::TReadBatch batch(over);
+        EXPECT_EQ(over.ReadString("S", "k", "d"), "d");
+        EXPECT_EQ(batch.Report().File, TReadResult::TooLarge);
+    }
+    over.WriteString("S", "k", "new");
+    ExpectFailedSave(over, ".", "over.ini", full);
+
+    // A sparse file of a gibibyte costs no time and no memory.
+    {
+        std::ofstream create("huge.ini", std::ios::binary);
+    }
+    std::filesystem::resize_file("huge.ini", std::uintmax_t{1} << 30);
+    TIniFile huge("huge.ini");
+    EXPECT_EQ(huge.ReadInteger("S", "k", 4), 4);
+    huge.WriteString("S", "k", "new");
+    ExpectFailedSave(huge, ".", "", "");
+    EXPECT_EQ(std::filesystem::file_size("huge.ini"), std::uintmax_t{1} << 30);
 }
 
 } // namespace

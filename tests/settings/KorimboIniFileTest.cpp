@@ -3,6 +3,7 @@
 #include "TempDirectory.h"
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -277,6 +278,39 @@ TEST_F(KorimboIniFile, DamagedFilesReadAsDefaultsAndSurviveASave)
         again.ReadSettings();
         ExpectDefaults(again);
     }
+}
+
+TEST_F(KorimboIniFile, EveryValueThatCannotBeReadIsNotedWithTheDefaultItGave)
+{
+    WriteFile("Korimbo.ini",
+              "[Options]\nCopyToClipboard=true\nNoStartEndInSpace=yes\n"
+              "[CharacterSets]\nPunctuationSet=not a number, and none is wanted\n"
+              "[RNG]\nUseRNG=mouse\n"
+              "[Generate]\nPasswordLength=16 ; sixteen\nPasswordStrength=0x100000000\n");
+    TKorimboIniFile settings(KorimboIniFileName);
+    settings.ReadSettings();
+    EXPECT_EQ(settings.PunctuationSet, "not a number, and none is wanted");
+    TKorimboSettings others = settings;
+    others.PunctuationSet = DefaultPunctuationSet;
+    ExpectDefaults(others);
+    const std::string name = KorimboIniFileName;
+    std::vector<std::string> lines;
+    for (const TIniValueNote& note : settings.ReadReport().Values)
+        lines.push_back(IniValueNoteText(note, name));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "CopyToClipboard in " + name + " is not a number; using 1",
+                         "NoStartEndInSpace in " + name + " is not a number; using 0",
+                         "UseRNG in " + name + " is not a number; using 0",
+                         "PasswordLength in " + name + " is not a number; using 8",
+                         "PasswordStrength in " + name + " is too large a number; using 128",
+                     }));
+    EXPECT_EQ(settings.ReadReport().File, TReadResult::Ok);
+
+    // A second reading starts afresh.
+    WriteFile("Korimbo.ini", "[Generate]\nPasswordLength=16\n");
+    settings.ReadSettings();
+    EXPECT_EQ(settings.PasswordLength, 16);
+    EXPECT_TRUE(settings.ReadReport().Values.empty());
 }
 
 } // namespace
