@@ -7,6 +7,7 @@
 #include "DesignLayout.h"
 #include "EntropyText.h"
 #include "Generation.h"
+#include "GenerationPlan.h"
 #include "KorimboIcon.h"
 #include "KorimboIniFile.h"
 #include "MessageBoxes.h"
@@ -40,8 +41,6 @@
 namespace {
 
 constexpr std::string_view MsgGenerating = "Generating, please wait...";
-constexpr std::string_view MsgStartsWithWhitespace = "WARNING: Password starts with whitespace";
-constexpr std::string_view MsgEndsWithWhitespace = "WARNING: Password ends with whitespace";
 constexpr std::string_view MsgCopiedToClipboard = "The password generated has been copied to the clipboard.";
 constexpr std::string_view MsgUnknownRng = "Unknown RNG?!!";
 
@@ -313,15 +312,13 @@ void TfrmKorimbo::RefreshControls()
     ui->pbPrint->setEnabled(!ui->reReport->document()->isEmpty());
     if (!Settings)
         return;
-    std::string charset;
-    const auto wipe = qScopeGuard([&charset] { WipeString(charset); });
-    const TCharsetStatus status = BuildCharset(*Settings, charset);
-    if (status != TCharsetStatus::Ok) {
-        ShowPlainMessage(CharsetStatusMessage(status), this);
+    const TGenerationPlan plan = MakeGenerationPlan(*Settings);
+    if (!plan.HasCharset()) {
+        ShowPlainMessage(PlanStatusMessage(plan.Status), this);
         return;
     }
     ui->seStrength->SetMaxValue(MaxStrengthBits);
-    ui->seLength->SetMaxValue(MaxPasswordLength(charset));
+    ui->seLength->SetMaxValue(plan.MaxLength);
 }
 
 void TfrmKorimbo::pbGeneratePasswordClick()
@@ -332,6 +329,7 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     const auto finished = qScopeGuard([this] { FGenerating = false; });
 
     ui->edPassword->setText(FromLatin1(MsgGenerating));
+    FPasswordNotices.clear();
     ui->edEstPassEntropy->clear();
     ui->reReport->clear();
     RefreshControls();
@@ -339,41 +337,37 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     // generation is over, so a second press cannot start one inside it.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    std::string charset;
-    std::string password;
-    const auto wipe = qScopeGuard([&] {
-        WipeString(password);
-        WipeString(charset);
-    });
-    const TCharsetStatus status = BuildCharset(*Settings, charset);
-    if (status != TCharsetStatus::Ok) {
-        ShowPlainMessage(CharsetStatusMessage(status), this);
-        return;
-    }
-    if (charset.size() > MaxCharsetSize) {
-        ShowErrorMessage(MsgCharsetTooLarge, this);
-        return;
-    }
-
     // A target outside the range reaches this point when it was typed and
     // confirmed with Enter before the focus left, kept from the settings
     // file, or left above a maximum that a new character set lowered. It is
     // brought into range, and the spin edit shows the target actually used.
     const bool byLength = ui->rbSizeByLength->isChecked();
     TSpinEdit* targetEdit = byLength ? ui->seLength : ui->seStrength;
-    const int target = ClampTarget(charset, byLength, targetEdit->Value());
-    if (targetEdit->Text() != QString::number(target))
-        targetEdit->SetText(QString::number(target));
+    const TGenerationPlan plan = MakeGenerationPlan(*Settings, byLength, targetEdit->Value());
+    switch (PlanMessageStyle(plan.Status)) {
+    case TPlanMessageStyle::None:
+        break;
+    case TPlanMessageStyle::Plain:
+        ShowPlainMessage(PlanStatusMessage(plan.Status), this);
+        return;
+    case TPlanMessageStyle::Error:
+        ShowErrorMessage(PlanStatusMessage(plan.Status), this);
+        return;
+    }
+    if (targetEdit->Text() != QString::number(plan.Target))
+        targetEdit->SetText(QString::number(plan.Target));
 
+    std::string password;
+    const auto wipe = qScopeGuard([&password] { WipeString(password); });
     TGenerationQuestions questions;
     questions.TryAgain = [this] { return AskWarningYesNo(MsgPasswordNotValidTryAgain, this); };
     questions.TryTenMore = [this] { return AskWarningYesNo(MsgTenAttemptsTryAgain, this); };
     GenerateValidPassword(
-        *Settings, charset, byLength, target,
+        *Settings, plan.Charset, plan.ByLength, plan.Target,
         [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); }, questions,
         password);
 
-    DisplayPassword(charset, password);
+    DisplayPassword(plan.Charset, password);
     if (!password.empty() && Settings->CopyToClipboard) {
         CopyPasswordToClipboard(password);
         if (Settings->WarnCopiedToClipboard)
@@ -418,13 +412,14 @@ bool TfrmKorimbo::ShowMouseDialog(int bits, std::uint8_t* destination)
 void TfrmKorimbo::DisplayPassword(const std::string& charset, const std::string& password)
 {
     ui->edPassword->setText(QString::fromLatin1(password));
+    FPasswordNotices.clear();
     if (password.empty()) {
         ui->reReport->clear();
     } else {
-        if (password.front() == ' ')
-            ShowWarningMessage(MsgStartsWithWhitespace, this);
-        if (password.back() == ' ')
-            ShowWarningMessage(MsgEndsWithWhitespace, this);
+        for (const std::string_view notice : PasswordNotices(password)) {
+            ShowWarningMessage(notice, this);
+            FPasswordNotices << FromLatin1(notice);
+        }
         const TCharToSpoken spoken;
         QStringList lines;
         lines.reserve(static_cast<qsizetype>(password.size()));
@@ -486,7 +481,7 @@ void TfrmKorimbo::pbAboutClick()
 void TfrmKorimbo::pbPrintClick()
 {
     PrintResult(this, *ui->rePrint,
-                {ui->edPassword->text(), ReportLines(), ui->edEstPassEntropy->text()});
+                {ui->edPassword->text(), ReportLines(), ui->edEstPassEntropy->text(), FPasswordNotices});
 }
 
 void TfrmKorimbo::pbTestClick()

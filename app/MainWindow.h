@@ -92,4 +92,6 @@ private:
     std::unique_ptr<Ui::TfrmKorimbo> ui;
     double FLayoutScale = 1.0;
     bool FGenerating = false;
+    /// The warnings shown about the password on display, for the printout.
+    QStringList FPasswordNotices;
 };

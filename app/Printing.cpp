@@ -16,8 +16,6 @@
 namespace {
 
 const QString PasswordLinePrefix = QStringLiteral("Password generated: ");
-const QString StartsWithWhitespace = QStringLiteral("WARNING: Password starts with whitespace");
-const QString EndsWithWhitespace = QStringLiteral("WARNING: Password ends with whitespace");
 const QString SpokenHeading = QStringLiteral("Spoken representation:");
 const QString EntropyPrefix = QStringLiteral("Password entropy: ");
 const QString EntropySuffix = QStringLiteral(" bits.");
@@ -126,10 +124,8 @@ void ComposePrintout(QTextEdit& rePrint, const TPrintedResult& result)
     // be one more copy of the password left in freed memory.
     cursor.insertText(PasswordLinePrefix);
     cursor.insertText(password);
-    if (password.startsWith(QLatin1Char(' ')))
-        AppendLine(cursor, StartsWithWhitespace, ordinary);
-    if (password.endsWith(QLatin1Char(' ')))
-        AppendLine(cursor, EndsWithWhitespace, ordinary);
+    for (const QString& notice : result.notices)
+        AppendLine(cursor, notice, ordinary);
 
     const int firstLineLength = document->firstBlock().length() - 1; // without its paragraph end
     const int passwordStart = firstLineLength - password.size();

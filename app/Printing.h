@@ -14,10 +14,11 @@ struct TPrintedResult {
     QString password;
     QStringList spokenLines; // one per password character, as the report shows them
     QString entropyText;
+    QStringList notices; // the warnings the window gave about the password, in order
 };
 
 /// Composes the printout in the hidden rich-text control: the password line
-/// (the password in bold fixed-pitch Courier), the whitespace warnings, the
+/// (the password in bold fixed-pitch Courier), the notices, the
 /// heading, the spoken lines indented by 10 points, the entropy line.
 void ComposePrintout(QTextEdit& rePrint, const TPrintedResult& result);
 

@@ -4,6 +4,7 @@
 #include "Charset.h"
 #include "CliOptions.h"
 #include "EntropyText.h"
+#include "GenerationPlan.h"
 #include "KorimboIniFile.h"
 #include "VelGeneral.h"
 #include "WipeString.h"
@@ -111,20 +112,6 @@ constexpr std::string_view HelpText =
     "or character set; 3 no valid password in 10 attempts; 4 the random source\n"
     "failed.\n";
 
-// Message texts hold LF CR line breaks for the window's message boxes; a
-// terminal wants plain LF.
-std::string ForTerminal(std::string_view text)
-{
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        result += text[i];
-        if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r')
-            ++i;
-    }
-    return result;
-}
-
 // The window asks whether to try ten more times; here the answer is always
 // No, so the question becomes a statement.
 std::string TenAttemptsStatement()
@@ -133,7 +120,7 @@ std::string TenAttemptsStatement()
     const std::size_t question = text.rfind("\n\r\n\r");
     if (question != std::string_view::npos)
         text = text.substr(0, question);
-    std::string statement = ForTerminal(text);
+    std::string statement = MessageForTerminal(text);
     if (!statement.empty() && statement.back() != '.')
         statement += '.';
     return statement;
@@ -261,8 +248,6 @@ class TRun {
 public:
     TRun(TOutputSink& out, TOutputSink& err, TRandomSource& random) : FErr(err), FWriter(out), FRandom(random) {}
 
-    ~TRun() { WipeString(FCharset); }
-
     int Run(const std::vector<std::string>& arguments)
     {
         const TCliParseResult parsed = ParseCliOptions(arguments);
@@ -286,46 +271,34 @@ public:
         TKorimboSettings& settings = loaded.Settings;
         ApplyOptions(options, settings);
 
-        const TCharsetStatus charsetStatus = BuildCharset(settings, FCharset);
-        if (charsetStatus != TCharsetStatus::Ok)
-            return Fail(ForTerminal(CharsetStatusMessage(charsetStatus)), ExitUsage);
-        if (FCharset.size() > MaxCharsetSize)
-            return Fail(ForTerminal(MsgCharsetTooLarge), ExitUsage);
-        if (FCharset.find_first_of("\n\r") != std::string::npos)
+        FPlan = MakeGenerationPlan(settings);
+        if (!FPlan.Usable())
+            return Fail(MessageForTerminal(PlanStatusMessage(FPlan.Status)), ExitUsage);
+        if (FPlan.Charset.find_first_of("\n\r") != std::string::npos)
             return Fail("the punctuation set holds a line break, and passwords are written one per line",
                         ExitUsage);
+        if (const std::string notice = TargetAdjustedNotice(FPlan); !notice.empty())
+            Warn(notice);
 
-        const bool byLength = settings.TargetPasswordByLength;
-        const int asked = byLength ? settings.PasswordLength : settings.PasswordStrength;
-        const int target = ClampTarget(FCharset, byLength, asked);
-        if (target != asked) {
-            const std::string maximum =
-                std::to_string(byLength ? MaxPasswordLength(FCharset) : MaxStrengthBits);
-            Warn(byLength ? "a length of " + std::to_string(asked) + " is outside 1 to " + maximum +
-                                " for this character set; using " + std::to_string(target)
-                          : "a strength of " + std::to_string(asked) + " bits is outside 1 to " + maximum +
-                                "; using " + std::to_string(target));
-        }
-
-        return Generate(options, settings, byLength, target);
+        return Generate(options, settings);
     }
 
 private:
     TOutputSink& FErr;
     TBatchWriter FWriter;
     TRandomSource& FRandom;
-    std::string FCharset;
+    TGenerationPlan FPlan;
     std::string FPendingWarnings;
     bool FQuiet = false;
     static constexpr int MaxEdgeWarnings = 100;
     int FEdgeWarnings = 0;
     std::uint64_t FEdgeWarningsLeftOut = 0;
 
-    int Generate(const TCliOptions& options, const TKorimboSettings& settings, bool byLength, int target)
+    int Generate(const TCliOptions& options, const TKorimboSettings& settings)
     {
         TRandomPool pool(FRandom);
         pool.ExpectRequests(options.Count);
-        TCliGenerator generator(settings, FCharset, byLength, target, pool);
+        TCliGenerator generator(settings, FPlan, pool);
         std::optional<TCharToSpoken> spoken;
         if (options.Spoken)
             spoken.emplace();
@@ -341,7 +314,7 @@ private:
                     return Fail(TenAttemptsStatement(), ExitNoValidPassword);
                 return Fail(OsRandomStatusMessage(generator.RandomStatus()), ExitRandomFailed);
             }
-            AppendPasswordBlock(FWriter, options, spoken ? &*spoken : nullptr, FCharset, password);
+            AppendPasswordBlock(FWriter, options, spoken ? &*spoken : nullptr, FPlan.Charset, password);
             WarnAboutEdges(password, options.Count > 1 ? number : 0);
             WipeString(password);
         }
@@ -353,9 +326,8 @@ private:
     // them, and so that a reader who stopped early is not bothered with them.
     void WarnAboutEdges(const std::string& password, std::uint64_t number)
     {
-        const bool starts = !password.empty() && password.front() == ' ';
-        const bool ends = !password.empty() && password.back() == ' ';
-        if (FQuiet || (!starts && !ends))
+        const std::vector<std::string_view> notices = PasswordNotices(password);
+        if (FQuiet || notices.empty())
             return;
         if (FEdgeWarnings == MaxEdgeWarnings) {
             ++FEdgeWarningsLeftOut;
@@ -363,10 +335,8 @@ private:
         }
         ++FEdgeWarnings;
         const std::string which = number != 0 ? "password " + std::to_string(number) + ": " : std::string();
-        if (starts)
-            Warn(which + "WARNING: Password starts with whitespace");
-        if (ends)
-            Warn(which + "WARNING: Password ends with whitespace");
+        for (const std::string_view notice : notices)
+            Warn(which + std::string(notice));
     }
 
     void Warn(const std::string& text)
@@ -438,14 +408,13 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile)
     return result;
 }
 
-TCliGenerator::TCliGenerator(const TKorimboSettings& settings, std::string_view charset, bool byLength, int target,
-                             TRandomPool& pool)
+TCliGenerator::TCliGenerator(const TKorimboSettings& settings, const TGenerationPlan& plan, TRandomPool& pool)
 {
     // The source is the operating system's whatever the file says: the
     // mouse needs a window.
     TKorimboSettings osSource = settings;
     osSource.UseRNG = rngCryptoAPI;
-    FSetup = PrepareGeneration(osSource, charset, byLength, target);
+    FSetup = PrepareGeneration(osSource, plan.Charset, plan.ByLength, plan.Target);
     FGetRandomData = [this, &pool](int bits, TLargeNumber& buffer) {
         FRandomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
         return FRandomStatus == TOsRandomStatus::Ok;

@@ -3,6 +3,7 @@
 #include "CliOutput.h"
 #include "CliRandom.h"
 #include "Generation.h"
+#include "GenerationPlan.h"
 #include "KorimboSettings.h"
 
 #include <cstdint>
@@ -39,8 +40,8 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile)
 /// belongs to the mouse source and is never asked).
 class TCliGenerator {
 public:
-    TCliGenerator(const TKorimboSettings& settings, std::string_view charset, bool byLength, int target,
-                  TRandomPool& pool);
+    /// Generates by `plan`, which must be usable and outlive the generator.
+    TCliGenerator(const TKorimboSettings& settings, const TGenerationPlan& plan, TRandomPool& pool);
     TCliGenerator(const TCliGenerator&) = delete;
     TCliGenerator& operator=(const TCliGenerator&) = delete;
 

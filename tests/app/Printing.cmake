@@ -2,7 +2,7 @@
 # source itself instead of waiting on every layer the window links.
 korimbo_add_test(PrintingTest GUI TIMEOUT 120
   SOURCES PrintingTest.cpp ${PROJECT_SOURCE_DIR}/app/Printing.cpp
-  LIBS Qt6::Widgets Qt6::PrintSupport)
+  LIBS Qt6::Widgets Qt6::PrintSupport korimbo_engine)
 target_include_directories(PrintingTest PRIVATE ${PROJECT_SOURCE_DIR}/app)
 
 # Built on request only: cmake --build <dir> --target PrintDialogDriver

@@ -1,3 +1,4 @@
+#include "GenerationPlan.h"
 #include "Printing.h"
 
 #include <QFile>
@@ -35,7 +36,16 @@ TPrintedResult SampleResult()
     return {QStringLiteral("Ab="),
             {QStringLiteral("Upper case 'A' (Alpha)"), QStringLiteral("Lower case 'b' (Bravo)"),
              QStringLiteral("Equals")},
-            QStringLiteral("19.6515")};
+            QStringLiteral("19.6515"), {}};
+}
+
+// The warnings the window passes on with a password.
+QStringList NoticesFor(const QString& password)
+{
+    QStringList notices;
+    for (const std::string_view notice : PasswordNotices(password.toLatin1().toStdString()))
+        notices << QString::fromLatin1(notice.data(), static_cast<qsizetype>(notice.size()));
+    return notices;
 }
 
 QStringList BlockTexts(const QTextDocument& document)
@@ -232,7 +242,7 @@ TEST_F(PrintingTest, ComposesTheLinesOfTheTableWithWarningsOnlyForOuterSpaces)
         QStringList spoken;
         for (int i = 0; i < c.password.size(); ++i)
             spoken << QStringLiteral("spoken %1").arg(i);
-        ComposePrintout(rePrint, {c.password, spoken, QStringLiteral("6.5")});
+        ComposePrintout(rePrint, {c.password, spoken, QStringLiteral("6.5"), NoticesFor(c.password)});
 
         QStringList expected{QStringLiteral("Password generated: ") + c.password};
         if (c.startWarning)
@@ -269,7 +279,7 @@ TEST_F(PrintingTest, IndentsTheSpokenLinesAndOnlyThem)
 
 TEST_F(PrintingTest, MarkupInTheResultIsComposedAsPlainCharacters)
 {
-    const TPrintedResult result{QStringLiteral("<b>&amp;"), {QStringLiteral("<i>x</i>")}, QStringLiteral("<br>")};
+    const TPrintedResult result{QStringLiteral("<b>&amp;"), {QStringLiteral("<i>x</i>")}, QStringLiteral("<br>"), {}};
     ComposePrintout(rePrint, result);
     const QStringList texts = BlockTexts(*rePrint.document());
     ASSERT_EQ(texts.size(), 6);
@@ -353,7 +363,7 @@ TEST_F(PrintingTest, PrintsOnThePrintableAreaWithTheSpokenLinesTenPointsIn)
 
 TEST_F(PrintingTest, OneSpacePasswordPrintsBothWarningsAfterTheFirstLine)
 {
-    const QStringList lines = PdfLines(PrintToPdf({QStringLiteral(" "), {QStringLiteral("Space")}, QString()}));
+    const QStringList lines = PdfLines(PrintToPdf({QStringLiteral(" "), {QStringLiteral("Space")}, QString(), NoticesFor(QStringLiteral(" "))}));
     ASSERT_EQ(lines.size(), 8) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0].trimmed(), QStringLiteral("Password generated:"));
     EXPECT_EQ(lines[1].trimmed(), QStringLiteral("WARNING: Password starts with whitespace"));

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "KorimboSettings.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The preparation of a generation, done in one place for the window, the
+// command-line program and the printout: which alphabet the settings give,
+// whether it can be used, which target is actually generated, and what the
+// user must be told. Callers show what the plan says and derive nothing of
+// their own from the settings.
+//
+// A plan is made from a settings record. The command-line program applies its
+// options to a copy of the settings first, so that both programs plan the same
+// way from the same values.
+
+/// Why a plan cannot be generated from, in the order the checks are made.
+enum class TPlanStatus {
+    Ok,              ///< generate with Charset and Target
+    NoSetSelected,   ///< the joined set is empty (a plain message box)
+    SingleCharacter, ///< the joined set has one character (a plain message box)
+    TooLarge,        ///< more than MaxCharsetSize characters (an error box)
+};
+
+/// How the window shows a plan's refusal.
+enum class TPlanMessageStyle {
+    None,  ///< nothing to show (Ok)
+    Plain, ///< a plain box: title of the application, no icon, OK
+    Error, ///< an error box with OK
+};
+
+/// Everything one generation needs, worked out from the settings.
+struct TGenerationPlan {
+    TGenerationPlan() = default;
+    TGenerationPlan(const TGenerationPlan& other) = default;
+    TGenerationPlan(TGenerationPlan&& other) noexcept = default;
+    TGenerationPlan& operator=(const TGenerationPlan& other) = default;
+    TGenerationPlan& operator=(TGenerationPlan&& other) noexcept = default;
+    /// Wipes the character set: it tells what passwords are made of.
+    ~TGenerationPlan();
+
+    TPlanStatus Status = TPlanStatus::NoSetSelected;
+    /// The alphabet: position k stands for the digit k. Filled also when the
+    /// set is too large, so that its size can be shown; for an empty or
+    /// one-character set it holds what was joined.
+    std::string Charset;
+    /// True when the target is a length in characters, false for bits.
+    bool ByLength = false;
+    /// The target the settings (or the command line) asked for.
+    int AskedTarget = 0;
+    /// The target generated: AskedTarget brought into 1..MaxTarget.
+    int Target = 1;
+    /// The largest target: MaxStrengthBits by strength, the length maximum
+    /// of the set by length (1 when the set has fewer than two characters).
+    int MaxTarget = 1;
+    /// The length maximum for the set, the maximum of the window's length
+    /// spin edit; 0 for a set of fewer than two characters.
+    int MaxLength = 0;
+
+    /// True when Charset could be joined into two characters or more, large
+    /// or not: the spin edits' maxima follow from it.
+    bool HasCharset() const
+    {
+        return Status != TPlanStatus::NoSetSelected && Status != TPlanStatus::SingleCharacter;
+    }
+    bool Usable() const { return Status == TPlanStatus::Ok; }
+    /// True when the asked target was outside 1..MaxTarget.
+    bool TargetAdjusted() const { return Target != AskedTarget; }
+};
+
+/// The plan for the settings' own target (TargetPasswordByLength with
+/// PasswordLength or PasswordStrength).
+TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings);
+
+/// The plan for the settings with another target: the window's spin edits
+/// hold the target being typed, which reaches the settings only later.
+TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLength, int askedTarget);
+
+/// The text of a refusal, empty for Ok. Line breaks are LF CR, as the
+/// window's message boxes expect them; MessageForTerminal makes the form for
+/// a terminal.
+std::string_view PlanStatusMessage(TPlanStatus status);
+
+/// How the window shows PlanStatusMessage.
+TPlanMessageStyle PlanMessageStyle(TPlanStatus status);
+
+/// The command-line program's note that the asked target was brought into
+/// range ("a length of 5000 is outside 1 to 1246 for this character set;
+/// using 1246"); empty when it was not. The window says nothing: its spin edit
+/// shows the target used.
+std::string TargetAdjustedNotice(const TGenerationPlan& plan);
+
+// Warnings about one generated password, shown by the window in warning
+// boxes, printed on the printout and written by korimbo-cli.
+extern const std::string_view MsgStartsWithWhitespace;
+extern const std::string_view MsgEndsWithWhitespace;
+
+/// The warnings a password calls for, in the order they are shown: it starts
+/// with a space, it ends with a space. None for the empty password.
+std::vector<std::string_view> PasswordNotices(std::string_view password);
+
+/// A message text for a terminal: the LF CR line breaks of the message boxes
+/// become plain LF.
+std::string MessageForTerminal(std::string_view text);

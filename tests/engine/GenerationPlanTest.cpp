@@ -1,0 +1,110 @@
+#include "Charset.h"
+#include "Generation.h"
+#include "GenerationPlan.h"
+#include "SettingsFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+TEST(MakeGenerationPlan, StatusStyleAndTargetFollowTheSettings)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TKorimboSettings&)> change;
+        TPlanStatus status;
+        TPlanMessageStyle style;
+        std::size_t charsetSize;
+        bool byLength;
+        int asked, target, maxTarget, maxLength;
+    };
+    const Case cases[] = {
+        {"defaults", [](TKorimboSettings&) {}, TPlanStatus::Ok, TPlanMessageStyle::None, 95, false, 128, 128, 8192,
+         1246},
+        {"by length", [](TKorimboSettings& s) { s.TargetPasswordByLength = true; }, TPlanStatus::Ok,
+         TPlanMessageStyle::None, 95, true, 8, 8, 1246, 1246},
+        {"length above the maximum",
+         [](TKorimboSettings& s) {
+             s.TargetPasswordByLength = true;
+             s.PasswordLength = 5000;
+         },
+         TPlanStatus::Ok, TPlanMessageStyle::None, 95, true, 5000, 1246, 1246, 1246},
+        {"strength 0", [](TKorimboSettings& s) { s.PasswordStrength = 0; }, TPlanStatus::Ok,
+         TPlanMessageStyle::None, 95, false, 0, 1, 8192, 1246},
+        {"strength above 8192", [](TKorimboSettings& s) { s.PasswordStrength = 9000; }, TPlanStatus::Ok,
+         TPlanMessageStyle::None, 95, false, 9000, 8192, 8192, 1246},
+        {"nothing selected",
+         [](TKorimboSettings& s) {
+             s.UseUppercase = s.UseLowercase = s.UseNumbers = s.UsePunctuation = s.UseSpace = false;
+         },
+         TPlanStatus::NoSetSelected, TPlanMessageStyle::Plain, 0, false, 128, 128, 8192, 0},
+        {"space alone",
+         [](TKorimboSettings& s) { s.UseUppercase = s.UseLowercase = s.UseNumbers = s.UsePunctuation = false; },
+         TPlanStatus::SingleCharacter, TPlanMessageStyle::Plain, 1, false, 128, 128, 8192, 0},
+        {"256 characters", [](TKorimboSettings& s) { s.PunctuationSet = std::string(193, '!'); },
+         TPlanStatus::TooLarge, TPlanMessageStyle::Error, 256, false, 128, 128, 8192, 1024},
+        {"255 characters", [](TKorimboSettings& s) { s.PunctuationSet = std::string(192, '!'); },
+         TPlanStatus::Ok, TPlanMessageStyle::None, 255, false, 128, 128, 8192, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKorimboSettings settings = SettingsFromMissingFile();
+        c.change(settings);
+        const TGenerationPlan plan = MakeGenerationPlan(settings);
+        EXPECT_EQ(plan.Status, c.status);
+        EXPECT_EQ(PlanMessageStyle(plan.Status), c.style);
+        EXPECT_EQ(plan.Usable(), c.status == TPlanStatus::Ok);
+        EXPECT_EQ(plan.HasCharset(), c.charsetSize >= 2);
+        EXPECT_EQ(plan.Charset.size(), c.charsetSize);
+        EXPECT_EQ(plan.ByLength, c.byLength);
+        EXPECT_EQ(plan.AskedTarget, c.asked);
+        EXPECT_EQ(plan.Target, c.target);
+        EXPECT_EQ(plan.MaxTarget, c.maxTarget);
+        EXPECT_EQ(plan.MaxLength, c.maxLength);
+        EXPECT_EQ(plan.TargetAdjusted(), c.asked != c.target);
+        EXPECT_EQ(PlanStatusMessage(plan.Status).empty(), c.status == TPlanStatus::Ok);
+    }
+}
+
+TEST(MakeGenerationPlan, SameCharsetAndTargetAsTheSteps)
+{
+    const TKorimboSettings settings = SettingsFromMissingFile();
+    std::string charset;
+    ASSERT_EQ(BuildCharset(settings, charset), TCharsetStatus::Ok);
+    const TGenerationPlan plan = MakeGenerationPlan(settings, true, 3000);
+    EXPECT_EQ(plan.Charset, charset);
+    EXPECT_EQ(plan.Target, ClampTarget(charset, true, 3000));
+}
+
+TEST(PlanMessages, RefusalsAndNoticesAreWorded)
+{
+    EXPECT_EQ(PlanStatusMessage(TPlanStatus::NoSetSelected), MsgNoCharsetSelected);
+    EXPECT_EQ(PlanStatusMessage(TPlanStatus::SingleCharacter), MsgSingleCharacterCharset);
+    EXPECT_EQ(PlanStatusMessage(TPlanStatus::TooLarge), MsgCharsetTooLarge);
+
+    TKorimboSettings settings = SettingsFromMissingFile();
+    EXPECT_EQ(TargetAdjustedNotice(MakeGenerationPlan(settings, true, 5000)),
+              "a length of 5000 is outside 1 to 1246 for this character set; using 1246");
+    EXPECT_EQ(TargetAdjustedNotice(MakeGenerationPlan(settings, false, 9000)),
+              "a strength of 9000 bits is outside 1 to 8192; using 8192");
+    EXPECT_EQ(TargetAdjustedNotice(MakeGenerationPlan(settings, false, 8192)), "");
+}
+
+TEST(PasswordNotices, OnlyOuterSpacesInOrder)
+{
+    using V = std::vector<std::string_view>;
+    const V none, starts{MsgStartsWithWhitespace}, ends{MsgEndsWithWhitespace},
+        both{MsgStartsWithWhitespace, MsgEndsWithWhitespace};
+    const std::pair<std::string_view, V> cases[] = {
+        {"", none}, {"a b", none}, {" ab", starts}, {"ab ", ends}, {" ", both}, {"  x  ", both},
+    };
+    for (const auto& [password, expected] : cases)
+        EXPECT_EQ(PasswordNotices(password), expected) << "'" << password << "'";
+}
+
+TEST(MessageForTerminal, LfCrBecomesLfAndNothingElseChanges)
+{
+    EXPECT_EQ(MessageForTerminal("a\n\rb\n\r\n\rc"), "a\nb\n\nc");
+    EXPECT_EQ(MessageForTerminal("lone\r and \n stay\n"), "lone\r and \n stay\n");
+    EXPECT_EQ(MessageForTerminal(MsgCharsetTooLarge).find('\r'), std::string::npos);
+}
