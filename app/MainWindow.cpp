@@ -43,6 +43,8 @@ namespace {
 constexpr std::string_view MsgGenerating = "Generating, please wait...";
 constexpr std::string_view MsgCopiedToClipboard = "The password generated has been copied to the clipboard.";
 constexpr std::string_view MsgUnknownRng = "Unknown RNG?!!";
+constexpr std::string_view MsgCloseWithoutSaving =
+    "Close without saving the settings?\n\rThe changes made to them since Korimbo started will be lost.";
 
 // The client area the window was designed with.
 constexpr int DesignedClientWidth = 302;
@@ -252,10 +254,12 @@ bool TfrmKorimbo::FormCloseQuery()
     try {
         Settings->WriteSettings();
     } catch (const std::exception& error) {
-        // The window stays open with its settings, and the next close writes
-        // again.
         ShowApplicationException(error, this);
-        return false;
+        // A directory that stays read-only or full would otherwise keep the
+        // window open for good. Unless the user gives the settings up, the
+        // window stays open with them, and the next close writes again.
+        if (!AskWarningYesNo(MsgCloseWithoutSaving, this, TDefaultAnswer::No))
+            return false;
     }
     Settings.reset();
     return true;

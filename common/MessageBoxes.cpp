@@ -73,12 +73,15 @@ void ShowWarningMessage(std::string_view text, QWidget* parent)
     showOkBox(QMessageBox::Warning, text, parent);
 }
 
-bool AskWarningYesNo(std::string_view text, QWidget* parent)
+bool AskWarningYesNo(std::string_view text, QWidget* parent, TDefaultAnswer defaultAnswer)
 {
-    // Yes is the default, as in the platform's own Yes/No box: Enter goes on
-    // with what was asked ("Try again?"). Esc and the close box answer No.
+    // Yes is the usual default, as in the platform's own Yes/No box: Enter
+    // goes on with what was asked ("Try again?"). A question whose Yes loses
+    // something makes No the default instead.
+    const QMessageBox::StandardButton defaultButton =
+        defaultAnswer == TDefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No;
     return showBox(QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::Yes, QMessageBox::No, parent)
+                   defaultButton, QMessageBox::No, parent)
         == QMessageBox::Yes;
 }
 

@@ -17,8 +17,12 @@ void ShowPlainMessage(std::string_view text, QWidget* parent = nullptr);
 void ShowErrorMessage(std::string_view text, QWidget* parent = nullptr);
 /// Warning icon, OK.
 void ShowWarningMessage(std::string_view text, QWidget* parent = nullptr);
-/// Warning icon, Yes and No; true for Yes.
-bool AskWarningYesNo(std::string_view text, QWidget* parent = nullptr);
+/// The button that Enter presses in a question.
+enum class TDefaultAnswer { Yes, No };
+
+/// Warning icon, Yes and No; true for Yes. Esc and the close box answer No.
+bool AskWarningYesNo(std::string_view text, QWidget* parent = nullptr,
+                     TDefaultAnswer defaultAnswer = TDefaultAnswer::Yes);
 /// Information icon, OK.
 void ShowInformationMessage(std::string_view text, QWidget* parent = nullptr);
 

@@ -7,6 +7,7 @@
 #include "ModalHelper.h"
 #include "OsRandom.h"
 #include "RandomGenerator.h"
+#include "ScratchMount.h"
 #include "SpinEdit.h"
 
 #include <QApplication>
@@ -35,6 +36,9 @@
 #include <vector>
 
 namespace {
+
+const QString CloseWithoutSavingQuestion = QStringLiteral(
+    "Close without saving the settings?\nThe changes made to them since Korimbo started will be lost.");
 
 QString Latin1(std::string_view text)
 {
@@ -624,13 +628,25 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheWindowOpenAndALaterCloseWritesAgain)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Korimbo.ini")));
     Control<QRadioButton>("rbSizeByLength")->click();
 
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // The question after the error box keeps the window open unless the
+    // user says Yes; Enter means No.
+    for (const bool byEnter : {true, false}) {
         SeenMessageBox error;
         AnswerNextMessageBox(QMessageBox::Ok, &error);
+        SeenMessageBox question;
+        if (byEnter)
+            AnswerNextModal([&question](QWidget* box) {
+                question.seen = true;
+                question.text = qobject_cast<QMessageBox*>(box)->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        else
+            AnswerNextMessageBox(QMessageBox::No, &question);
         Control<QPushButton>("Button1")->click();
         EXPECT_EQ(error.title, QStringLiteral("Korimbo"));
         EXPECT_EQ(error.text, QStringLiteral("Unable to write to ./Korimbo.ini."));
         EXPECT_EQ(error.icon, QMessageBox::Critical);
+        EXPECT_EQ(question.text, CloseWithoutSavingQuestion);
         EXPECT_TRUE(window->isVisible());
         ASSERT_NE(window->Settings, nullptr);
     }
@@ -640,6 +656,35 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheWindowOpenAndALaterCloseWritesAgain)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->Settings, nullptr);
     EXPECT_TRUE(ReadIni().contains(QStringLiteral("TargetPasswordByLength=1")));
+}
+
+TEST_F(MainWindowTest, ReadOnlyDirectoryDoesNotTrapTheWindow)
+{
+    TReadOnlyDirectory readOnly(dir.filePath(QStringLiteral("ro")).toStdString());
+    if (!readOnly.Ready())
+        GTEST_SKIP() << "root cannot mount a tmpfs here, and nothing else stops root writing";
+    ASSERT_TRUE(QDir::setCurrent(dir.filePath(QStringLiteral("ro"))));
+    const auto back = qScopeGuard([this] { QDir::setCurrent(dir.path()); });
+    Open();
+    ASSERT_TRUE(readOnly.MakeReadOnly());
+    Control<QRadioButton>("rbSizeByLength")->click();
+
+    SeenMessageBox error;
+    AnswerNextMessageBox(QMessageBox::Ok, &error);
+    SeenMessageBox question;
+    AnswerNextMessageBox(QMessageBox::No, &question);
+    window->close();
+    EXPECT_EQ(error.text, QStringLiteral("Unable to write to ./Korimbo.ini."));
+    EXPECT_EQ(question.icon, QMessageBox::Warning);
+    EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(window->isVisible());
+
+    AnswerNextMessageBox(QMessageBox::Ok);
+    AnswerNextMessageBox(QMessageBox::Yes);
+    Control<QPushButton>("Button1")->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->Settings, nullptr);
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("ro"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(MainWindowTest, CloseRequestDuringGenerationWaitsForIt)

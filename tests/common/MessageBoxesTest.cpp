@@ -99,14 +99,20 @@ TEST_F(MessageBoxesTest, YesNoQuestionAnswers)
         const char* name;
         std::function<void(QMessageBox*)> answer;
         bool expected;
+        TDefaultAnswer defaultAnswer = TDefaultAnswer::Yes;
     };
+    const auto enter = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); };
+    const auto escape = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); };
     const Case cases[] = {
         {"Yes button", [](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); }, true},
         {"No button", [](QMessageBox* b) { b->button(QMessageBox::No)->click(); }, false},
-        {"Enter takes the default", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); },
-         true},
-        {"Esc", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, false},
+        {"Enter takes the default", enter, true},
+        {"Esc", escape, false},
         {"close box", [](QMessageBox* b) { b->close(); }, false},
+        {"Enter takes the default No", enter, false, TDefaultAnswer::No},
+        {"Yes button where No is the default", [](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); },
+         true, TDefaultAnswer::No},
+        {"Esc where No is the default", escape, false, TDefaultAnswer::No},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +127,7 @@ TEST_F(MessageBoxesTest, YesNoQuestionAnswers)
             title = box->windowTitle();
             c.answer(box);
         });
-        EXPECT_EQ(AskWarningYesNo("Try again?"), c.expected);
+        EXPECT_EQ(AskWarningYesNo("Try again?", nullptr, c.defaultAnswer), c.expected);
         EXPECT_EQ(icon, QMessageBox::Warning);
         EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(title, "Korimbo");

@@ -1,9 +1,9 @@
 #include "FailedSave.h"
+#include "ScratchMount.h"
 
 #include <csignal>
 #include <functional>
 
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -112,32 +112,6 @@ TEST_F(IniSave, FileThatCannotBeReadIsNotOverwritten)
     ASSERT_EQ(::chmod("test.ini", 0600), 0);
     EXPECT_EQ(ReadFile("test.ini"), "[S]\nsecret=kept\n");
 }
-
-// A small tmpfs of our own, so that a read-only or full file system can be
-// had even as root, whom permissions do not stop. Needs the right to mount.
-class TScratchMount {
-public:
-    TScratchMount(const std::filesystem::path& where, const char* options)
-        : FWhere(where)
-    {
-        std::filesystem::create_directory(where);
-        FMounted = ::mount("korimbo-test", where.c_str(), "tmpfs", 0, options) == 0;
-    }
-    ~TScratchMount()
-    {
-        if (FMounted)
-            ::umount2(FWhere.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return FMounted; }
-    bool Remount(unsigned long flags, const char* options)
-    {
-        return ::mount("korimbo-test", FWhere.c_str(), "tmpfs", MS_REMOUNT | flags, options) == 0;
-    }
-
-private:
-    std::filesystem::path FWhere;
-    bool FMounted = false;
-};
 
 TEST_F(IniSave, ReadOnlyDirectory)
 {
