@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "About.h"
+#include "Accessibility.h"
 #include "CharToSpoken.h"
 #include "Charset.h"
 #include "DesignLayout.h"
@@ -19,8 +20,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
@@ -80,20 +79,10 @@ void TfrmKorimbo::SetUpControls()
                    | Qt::WindowCloseButtonHint);
     setWindowIcon(KorimboIcon());
 
-    QFont passwordFont(font());
-    passwordFont.setFamily(QStringLiteral("Courier"));
-    passwordFont.setStyleHint(QFont::TypeWriter);
-    passwordFont.setFixedPitch(true);
-    if (!QFontInfo(passwordFont).fixedPitch()) {
-        // Where no font answers to "Courier" the substitute may be
-        // proportional; the desktop's fixed-pitch face keeps every character
-        // of a password as wide as the next.
-        const int pointSize = passwordFont.pointSize();
-        passwordFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        if (pointSize > 0)
-            passwordFont.setPointSize(pointSize);
-    }
-    ui->edPassword->setFont(passwordFont);
+    // Characters that look alike at 8 points in Courier ("{" and "(", "l"
+    // and "1") must be told apart when a password is read out or copied by
+    // hand.
+    ui->edPassword->setFont(LegibleFixedFont(font()));
 
     for (QWidget* display : {static_cast<QWidget*>(ui->edPassword),
                              static_cast<QWidget*>(ui->reReport),
@@ -108,6 +97,7 @@ void TfrmKorimbo::SetUpControls()
     // beside it carries the caption.
     ui->seStrength->setAccessibleName(QStringLiteral("Strength:"));
     ui->seLength->setAccessibleName(QStringLiteral("Length:"));
+    LabelAcceleratorsMoveFocusOnly(this);
 
     connect(ui->seLength, &TSpinEdit::OnChange, this, [this] { Guarded([this] { seLengthStrengthChange(); }); });
     connect(ui->seStrength, &TSpinEdit::OnChange, this, [this] { Guarded([this] { seLengthStrengthChange(); }); });
@@ -417,6 +407,9 @@ void TfrmKorimbo::DisplayPassword(const std::string& charset, const std::string&
 {
     ui->edPassword->setText(QString::fromLatin1(password));
     FPasswordNotices.clear();
+    // A long password would be shown scrolled to its end, hiding both its
+    // start and that it is cut.
+    ui->edPassword->setCursorPosition(0);
     if (password.empty()) {
         ui->reReport->clear();
     } else {

@@ -1,10 +1,12 @@
-# Message boxes, the hyperlink label, the About box, the program icon and the
-# scaling of the designed forms to the platform's font.
+# Message boxes, the hyperlink label, the About box, the program icon, the
+# scaling of the designed forms to the platform's font and what keyboard and
+# screen-reader users need of the forms.
 target_sources(korimbo_common PRIVATE
   MessageBoxes.cpp
   VelURLLabel.cpp VelURLLabel.h
   About.cpp About.h About.ui
   DesignLayout.cpp DesignLayout.h
+  Accessibility.cpp Accessibility.h
   KorimboIcon.cpp KorimboIcon.h
   resources/korimbo.qrc
 )

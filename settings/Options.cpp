@@ -2,6 +2,7 @@
 
 #include "ui_Options.h"
 
+#include "Accessibility.h"
 #include "CharConsts.h"
 #include "DesignLayout.h"
 #include "KorimboSettings.h"
@@ -106,14 +107,7 @@ TfrmOptions::TfrmOptions(QWidget* parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
 
-    QFont courier(QStringLiteral("Courier"));
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setFixedPitch(true);
-    if (font().pointSizeF() > 0)
-        courier.setPointSizeF(font().pointSizeF());
-    else
-        courier.setPixelSize(font().pixelSize());
-    ui->edPunctuationSet->setFont(courier);
+    ui->edPunctuationSet->setFont(LegibleFixedFont(font()));
     ui->edPunctuationSet->setValidator(new TLatin1Validator(ui->edPunctuationSet));
     // A line edit keeps 32767 characters by default and would silently cut a
     // longer set from the settings file when OK stores it back.
@@ -128,6 +122,7 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     ui->rbMandatoryNone->setAccessibleDescription(ui->Label5->text());
     ui->ckNoStartEndInSpace->setAccessibleDescription(ui->Label7->text());
 
+    LabelAcceleratorsMoveFocusOnly(this);
     KeepTabStopOnCheckedRadio(ui->GroupBox4);
     KeepTabStopOnCheckedRadio(ui->rgRNGType);
 

@@ -8,3 +8,9 @@ korimbo_add_test(korimbo_mainwindow_test
   SOURCES MainWindowTest.cpp
   LIBS korimbo_mainwindow
   GUI TIMEOUT 120)
+
+# Accelerators and label focus controls of every window.
+korimbo_add_test(korimbo_keyboard_test
+  SOURCES KeyboardTest.cpp
+  LIBS korimbo_mainwindow
+  GUI TIMEOUT 60)

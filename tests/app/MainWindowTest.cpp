@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -746,6 +747,33 @@ TEST_F(MainWindowTest, EntropyUsesTheLocaleDecimalSeparator)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     window->DisplayPassword(std::string(95, 'x'), std::string(20, 'x'));
     EXPECT_EQ(edEstPassEntropy()->text(), QStringLiteral("131,3971"));
+}
+
+TEST_F(MainWindowTest, LongPasswordShowsItsStartAndStaysWholeForCopying)
+{
+    Open();
+    std::string password;
+    for (int i = 0; i < 1000; ++i)
+        password += static_cast<char>('A' + i % 26);
+    password.replace(0, 5, "START");
+    window->DisplayPassword(std::string(95, 'x'), password);
+    EXPECT_EQ(edPassword()->cursorPosition(), 0);
+    // The start is on screen: the cursor before "S" sits at the left edge.
+    EXPECT_LT(edPassword()->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), edPassword()->width() / 4);
+    edPassword()->selectAll();
+    EXPECT_EQ(edPassword()->selectedText(), Latin1(password));
+    edPassword()->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Latin1(password));
+}
+
+TEST_F(MainWindowTest, PasswordIsShownInALegibleFixedPitchFont)
+{
+    Open();
+    const QFontInfo shown(edPassword()->font());
+    EXPECT_TRUE(shown.fixedPitch());
+    // Debian's fixed-pitch face: slashed zero, distinct 1, l and I.
+    EXPECT_EQ(shown.family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_GE(shown.pointSizeF(), QFontInfo(window->font()).pointSizeF());
 }
 
 TEST_F(MainWindowTest, SelfTestAppendsItsLinesToTheReport)

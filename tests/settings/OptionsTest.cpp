@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -680,6 +681,10 @@ TEST_F(OptionsTest, PunctuationEditIsFixedPitch)
     Open();
     const QFontInfo shown(Punctuation()->font());
     EXPECT_TRUE(shown.fixedPitch()) << shown.family().toStdString();
+    // Legible: "{" and "(", "l" and "1" apart, no smaller than the dialog's
+    // own captions.
+    EXPECT_EQ(shown.family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_GE(shown.pointSizeF(), QFontInfo(dialog->font()).pointSizeF());
 }
 
 TEST(RadioGroup, ItemIndexClampsAndMinusOneClears)

@@ -1,0 +1,18 @@
+#pragma once
+
+class QFont;
+class QWidget;
+
+// What keyboard and screen-reader users get from the forms beyond Qt's own
+// handling of widgets.
+
+/// Makes the accelerator of every label in `window` that has a focus control
+/// move the focus to that control and do nothing else. Qt would also click a
+/// button buddy, which for a radio button changes a setting behind the
+/// user's back.
+void LabelAcceleratorsMoveFocusOnly(QWidget* window);
+
+/// The desktop's fixed-pitch font for passwords and character sets, at no
+/// less than `windowFont`'s size, in a family that tells 0 from O, 1 from l
+/// and I, and one bracket from another where the desktop's own does not.
+QFont LegibleFixedFont(const QFont& windowFont);
