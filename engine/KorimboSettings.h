@@ -13,6 +13,7 @@ struct TKorimboSettings {
     bool CopyToClipboard = false;
     bool WarnCopiedToClipboard = false;
     bool NoStartEndInSpace = false;
+    std::int32_t ClearClipboardSeconds = 0;
     bool UseUppercase = false;
     bool UseLowercase = false;
     bool UseNumbers = false;

@@ -27,6 +27,7 @@ inline constexpr char KeyBETAVersion[] = "BETAVersion";
 inline constexpr char KeyCopyToClipboard[] = "CopyToClipboard";
 inline constexpr char KeyWarnCopiedToClipboard[] = "WarnCopiedToClipboard";
 inline constexpr char KeyNoStartEndInSpace[] = "NoStartEndInSpace";
+inline constexpr char KeyClearClipboardSeconds[] = "ClearClipboardSeconds";
 inline constexpr char KeyUseUppercase[] = "UseUppercase";
 inline constexpr char KeyUseLowercase[] = "UseLowercase";
 inline constexpr char KeyUseNumbers[] = "UseNumbers";

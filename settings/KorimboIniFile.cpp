@@ -1,6 +1,7 @@
 #include "KorimboIniFile.h"
 
 #include "CharConsts.h"
+#include "SettingValues.h"
 #include "VelGeneral.h"
 
 TKorimboIniFile::TKorimboIniFile(const std::string& fileName) : TIniFile(fileName) {}
@@ -27,6 +28,7 @@ void TKorimboIniFile::ReadIniFile()
     CopyToClipboard = ReadBool(SectionOptions, KeyCopyToClipboard, true);
     WarnCopiedToClipboard = ReadBool(SectionOptions, KeyWarnCopiedToClipboard, true);
     NoStartEndInSpace = ReadBool(SectionOptions, KeyNoStartEndInSpace, false);
+    ClearClipboardSeconds = ReadInteger(SectionOptions, KeyClearClipboardSeconds, DefaultClearClipboardSeconds);
 
     UseUppercase = ReadBool(SectionCharacterSets, KeyUseUppercase, true);
     UseLowercase = ReadBool(SectionCharacterSets, KeyUseLowercase, true);
@@ -63,6 +65,7 @@ void TKorimboIniFile::WriteIniFile()
     WriteBool(SectionOptions, KeyCopyToClipboard, CopyToClipboard);
     WriteBool(SectionOptions, KeyWarnCopiedToClipboard, WarnCopiedToClipboard);
     WriteBool(SectionOptions, KeyNoStartEndInSpace, NoStartEndInSpace);
+    WriteInteger(SectionOptions, KeyClearClipboardSeconds, ClearClipboardSeconds);
 
     WriteBool(SectionCharacterSets, KeyUseUppercase, UseUppercase);
     WriteBool(SectionCharacterSets, KeyUseLowercase, UseLowercase);

@@ -24,6 +24,7 @@ const std::string DefaultFile =
     "CopyToClipboard=1\n"
     "WarnCopiedToClipboard=1\n"
     "NoStartEndInSpace=0\n"
+    "ClearClipboardSeconds=30\n"
     "\n"
     "[CharacterSets]\n"
     "UseUppercase=1\n"
@@ -48,6 +49,7 @@ void ExpectDefaults(const TKorimboSettings& s)
     EXPECT_TRUE(s.CopyToClipboard);
     EXPECT_TRUE(s.WarnCopiedToClipboard);
     EXPECT_FALSE(s.NoStartEndInSpace);
+    EXPECT_EQ(s.ClearClipboardSeconds, 30);
     EXPECT_TRUE(s.UseUppercase);
     EXPECT_TRUE(s.UseLowercase);
     EXPECT_TRUE(s.UseNumbers);
@@ -88,6 +90,7 @@ TEST_F(KorimboIniFile, HandEditedValuesReadByTheFileRulesAndAreWrittenBack)
               "CopyToClipboard=2\n"
               "WarnCopiedToClipboard=true\n"
               "NoStartEndInSpace=yes\n"
+              "ClearClipboardSeconds=-7\n"
               "[CharacterSets]\n"
               "UseSpace=0x0\n"
               "UseNumbers=-1\n"
@@ -103,6 +106,7 @@ TEST_F(KorimboIniFile, HandEditedValuesReadByTheFileRulesAndAreWrittenBack)
     EXPECT_TRUE(settings.CopyToClipboard);
     EXPECT_TRUE(settings.WarnCopiedToClipboard);
     EXPECT_FALSE(settings.NoStartEndInSpace);
+    EXPECT_EQ(settings.ClearClipboardSeconds, -7); // held as read; the window decides what it means
     EXPECT_FALSE(settings.UseSpace);
     EXPECT_TRUE(settings.UseNumbers);
     EXPECT_EQ(settings.PunctuationSet, "");
@@ -117,6 +121,7 @@ TEST_F(KorimboIniFile, HandEditedValuesReadByTheFileRulesAndAreWrittenBack)
     again.ReadSettings();
     EXPECT_EQ(again.PunctuationSet, "");
     EXPECT_EQ(again.PasswordLength, -5);
+    EXPECT_EQ(again.ClearClipboardSeconds, -7);
     EXPECT_EQ(again.ReadString(SectionCharacterSets, KeyPunctuationSet, "<default>"), "");
     EXPECT_EQ(again.ReadString(SectionCharacterSets, KeyUseSpace, ""), "0");
     EXPECT_EQ(again.ReadString(SectionGenerate, KeyPasswordLength, ""), "-5");
@@ -201,6 +206,7 @@ TEST_F(KorimboIniFile, SaveReplacesTheVersionSectionAndKeepsWhatItDoesNotKnow)
               "Colour=blue\n"
               "WarnCopiedToClipboard=1\n"
               "NoStartEndInSpace=0\n"
+              "ClearClipboardSeconds=30\n"
               "\n"
               "[Plugins]\n"
               "Path=/opt/x\n"

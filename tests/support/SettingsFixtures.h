@@ -12,13 +12,14 @@
 /// character set chosen, with the default punctuation; one character from each
 /// set but space; no rule on spaces at the ends; the mouse as the source;
 /// sized by strength, 128 bits or 8 characters; the password copied to the
-/// clipboard with a notice.
+/// clipboard with a notice and cleared from it 30 seconds later.
 inline TKorimboSettings SettingsFromMissingFile()
 {
     TKorimboSettings settings;
     settings.CopyToClipboard = true;
     settings.WarnCopiedToClipboard = true;
     settings.NoStartEndInSpace = false;
+    settings.ClearClipboardSeconds = 30;
     settings.UseUppercase = true;
     settings.UseLowercase = true;
     settings.UseNumbers = true;

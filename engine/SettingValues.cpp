@@ -1,0 +1,35 @@
+#include "SettingValues.h"
+
+#include <algorithm>
+
+std::int32_t ClearClipboardDelay(std::int32_t stored)
+{
+    if (stored < 0)
+        return DefaultClearClipboardSeconds;
+    return std::min(stored, MaxClearClipboardSeconds);
+}
+
+bool IsControlCharacter(char c)
+{
+    const auto code = static_cast<unsigned char>(c);
+    return code < 0x20 || code == 0x7F;
+}
+
+bool RemoveControlCharacters(std::string& set)
+{
+    // erase-remove moves the kept characters within the buffer: the set makes
+    // no copy of itself on the way.
+    const auto kept = std::remove_if(set.begin(), set.end(), IsControlCharacter);
+    if (kept == set.end())
+        return false;
+    set.erase(kept, set.end());
+    return true;
+}
+
+std::string MsgPunctuationSetControlCharacters(std::string_view fileName)
+{
+    std::string message = "The punctuation set in ";
+    message += fileName;
+    message += " holds control characters; they were left out.";
+    return message;
+}
