@@ -6,6 +6,7 @@
 #include "CharConsts.h"
 #include "DesignLayout.h"
 #include "KorimboSettings.h"
+#include "SettingValues.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -121,6 +122,9 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     ui->rbMandatoryOneFromEachSelectedExceptSpace->setAccessibleDescription(ui->Label4->text());
     ui->rbMandatoryNone->setAccessibleDescription(ui->Label5->text());
     ui->ckNoStartEndInSpace->setAccessibleDescription(ui->Label7->text());
+    // The caption runs on after the spin edit; a screen reader hears both halves.
+    ui->seClearClipboardSeconds->setAccessibleDescription(ui->lblClearClipboardAfter->text());
+    ui->seClearClipboardSeconds->setRange(0, MaxClearClipboardSeconds);
 
     LabelAcceleratorsMoveFocusOnly(this);
     KeepTabStopOnCheckedRadio(ui->GroupBox4);
@@ -152,6 +156,8 @@ void TfrmOptions::FormShow()
     ui->ckCopyToClipboard->setChecked(Settings->CopyToClipboard);
     ui->ckWarnClipboardCopy->setChecked(Settings->WarnCopiedToClipboard);
     ui->ckNoStartEndInSpace->setChecked(Settings->NoStartEndInSpace);
+    // The delay the window works with, so that OK stores what it did.
+    ui->seClearClipboardSeconds->setValue(ClearClipboardDelay(Settings->ClearClipboardSeconds));
 
     ui->ckUseUppercase->setChecked(Settings->UseUppercase);
     ui->ckUseLowercase->setChecked(Settings->UseLowercase);
@@ -179,6 +185,7 @@ void TfrmOptions::pbOKClick()
         Settings->CopyToClipboard = ui->ckCopyToClipboard->isChecked();
         Settings->WarnCopiedToClipboard = ui->ckWarnClipboardCopy->isChecked();
         Settings->NoStartEndInSpace = ui->ckNoStartEndInSpace->isChecked();
+        Settings->ClearClipboardSeconds = ui->seClearClipboardSeconds->value();
 
         Settings->UseUppercase = ui->ckUseUppercase->isChecked();
         Settings->UseLowercase = ui->ckUseLowercase->isChecked();
@@ -212,6 +219,10 @@ void TfrmOptions::ckCopyToClipboardClick()
 void TfrmOptions::EnableDisableControls()
 {
     ui->ckWarnClipboardCopy->setEnabled(ui->ckCopyToClipboard->isChecked());
+    // Only a password the program copied itself is cleared again.
+    ui->seClearClipboardSeconds->setEnabled(ui->ckCopyToClipboard->isChecked());
+    ui->lblClearClipboardBefore->setEnabled(ui->ckCopyToClipboard->isChecked());
+    ui->lblClearClipboardAfter->setEnabled(ui->ckCopyToClipboard->isChecked());
 }
 
 void TfrmOptions::showEvent(QShowEvent* event)

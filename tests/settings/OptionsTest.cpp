@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -41,7 +42,8 @@ namespace {
 bool operator==(const TKorimboSettings& a, const TKorimboSettings& b)
 {
     return a.CopyToClipboard == b.CopyToClipboard && a.WarnCopiedToClipboard == b.WarnCopiedToClipboard
-           && a.NoStartEndInSpace == b.NoStartEndInSpace && a.UseUppercase == b.UseUppercase
+           && a.NoStartEndInSpace == b.NoStartEndInSpace && a.ClearClipboardSeconds == b.ClearClipboardSeconds
+           && a.UseUppercase == b.UseUppercase
            && a.UseLowercase == b.UseLowercase && a.UseNumbers == b.UseNumbers
            && a.UsePunctuation == b.UsePunctuation && a.UseSpace == b.UseSpace
            && a.PunctuationSet == b.PunctuationSet
@@ -78,6 +80,7 @@ protected:
     QRadioButton* Radio(const char* name) { return Control<QRadioButton>(name); }
     QLineEdit* Punctuation() { return Control<QLineEdit>("edPunctuationSet"); }
     TRadioGroup* RngType() { return Control<TRadioGroup>("rgRNGType"); }
+    QSpinBox* ClearSeconds() { return Control<QSpinBox>("seClearClipboardSeconds"); }
 
     void PressOK() { QTest::mouseClick(Control<QPushButton>("pbOK"), Qt::LeftButton); }
     void PressCancel() { QTest::mouseClick(Control<QPushButton>("pbCancel"), Qt::LeftButton); }
@@ -217,6 +220,37 @@ TEST_F(OptionsTest, EachCheckBoxShowsAndStoresItsOwnField)
             rest.*other.field = before.*other.field;
         EXPECT_TRUE(rest == before) << "OK changed a field it does not edit";
     }
+}
+
+TEST_F(OptionsTest, ClearClipboardDelayShowsWhatTheWindowUsesAndStoresTheSpinEdit)
+{
+    struct Case {
+        std::int32_t stored;
+        int shown;
+    };
+    const Case cases[] = {{30, 30}, {0, 0}, {1, 1}, {3600, 3600}, {3601, 3600}, {-5, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        settings.ClearClipboardSeconds = c.stored;
+        Open();
+        EXPECT_EQ(ClearSeconds()->value(), c.shown);
+        EXPECT_EQ(ClearSeconds()->minimum(), 0);
+        EXPECT_EQ(ClearSeconds()->maximum(), 3600);
+        PressCancel();
+        EXPECT_EQ(settings.ClearClipboardSeconds, c.stored);
+    }
+
+    Open();
+    ClearSeconds()->setValue(45);
+    PressOK();
+    EXPECT_EQ(settings.ClearClipboardSeconds, 45);
+
+    // Without the automatic copy there is nothing of ours to clear.
+    settings.CopyToClipboard = false;
+    Open();
+    EXPECT_FALSE(ClearSeconds()->isEnabled());
+    Check("ckCopyToClipboard")->click();
+    EXPECT_TRUE(ClearSeconds()->isEnabled());
 }
 
 TEST_F(OptionsTest, NoCharacterSetAtAllIsAccepted)
@@ -474,6 +508,8 @@ TEST_F(OptionsTest, CaptionsAreExact)
         {"ckCopyToClipboard", "Automatically copy generated passwords to clipboard"},
         {"ckWarnClipboardCopy", "Warn when password automatically copied to clipboard"},
         {"ckNoStartEndInSpace", "&Passwords may not start of end with \"space\""},
+        {"lblClearClipboardBefore", "Clear the clip&board after"},
+        {"lblClearClipboardAfter", "seconds (0: never)"},
         {"Label7", "This reduces security slightly, as an attacker need not bother checking passwords which "
                    "*do* begin or end with a space. However, if the password is written down or emailled out "
                    "(BAD!), it will be easier to read if this option is checked"},
@@ -529,7 +565,7 @@ TEST_F(OptionsTest, TabVisitsThePageInOrderThenTheButtons)
 
     Control<QTabWidget>("pcOptions")->setCurrentIndex(1);
     EXPECT_EQ(tabRound(), QStringList({"pcOptions", "rbRNGMouseMovement", "ckCopyToClipboard", "ckWarnClipboardCopy",
-                                       "ckNoStartEndInSpace", "pbOK", "pbCancel"}));
+                                       "ckNoStartEndInSpace", "seClearClipboardSeconds", "pbOK", "pbCancel"}));
 }
 
 TEST_F(OptionsTest, LabelAcceleratorsFocusTheControlsTheyName)
@@ -541,6 +577,11 @@ TEST_F(OptionsTest, LabelAcceleratorsFocusTheControlsTheyName)
     EXPECT_EQ(QApplication::focusWidget(), Punctuation());
     QTest::keyClick(dialog.get(), Qt::Key_G, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), Radio("rbMandatoryOneFromEachSelected"));
+    Control<QTabWidget>("pcOptions")->setCurrentIndex(1);
+    EXPECT_EQ(Control<QLabel>("lblClearClipboardBefore")->buddy(), ClearSeconds());
+    QTest::keyClick(dialog.get(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), ClearSeconds());
+    Control<QTabWidget>("pcOptions")->setCurrentIndex(0);
     // A check box's own accelerator toggles it (after the button's press
     // animation).
     QTest::keyClick(dialog.get(), Qt::Key_U, Qt::AltModifier);
