@@ -15,6 +15,8 @@
 #include "Options.h"
 #include "Printing.h"
 #include "RandomGenerator.h"
+#include "SecretClipboard.h"
+#include "SettingValues.h"
 #include "WipeString.h"
 
 #include <QClipboard>
@@ -34,6 +36,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -109,6 +112,17 @@ void TfrmKorimbo::SetUpControls()
     connect(ui->pbPrint, &QPushButton::clicked, this, [this] { Guarded([this] { pbPrintClick(); }); });
     connect(ui->pbTest, &QPushButton::clicked, this, [this] { Guarded([this] { pbTestClick(); }); });
     connect(ui->Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+
+    FClipboardTimer.setSingleShot(true);
+    connect(&FClipboardTimer, &QTimer::timeout, this, [this] { ClearOwnClipboardPassword(); });
+    // Whatever replaces our offer, from this program or another, ends our
+    // claim on the clipboard.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (FClipboardData && !ClipboardHoldsOwnPassword()) {
+            FClipboardData = nullptr;
+            FClipboardTimer.stop();
+        }
+    });
 }
 
 void TfrmKorimbo::ScaleLayout()
@@ -231,10 +245,14 @@ void TfrmKorimbo::closeEvent(QCloseEvent* event)
 {
     // A close request can arrive while the generation lets pending events
     // through; the settings it works with must outlive it.
-    if (FGenerating || !FormCloseQuery())
+    if (FGenerating || !FormCloseQuery()) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    // A desktop's clipboard manager takes over what a closing program still
+    // offers and would keep the password for ever.
+    ClearOwnClipboardPassword();
+    event->accept();
 }
 
 bool TfrmKorimbo::FormCloseQuery()
@@ -450,9 +468,34 @@ void TfrmKorimbo::CopyPasswordToClipboard(const std::string& password)
 {
     auto data = std::make_unique<QMimeData>();
     data->setText(QString::fromLatin1(password));
-    // Clipboard managers of Linux desktops keep no history of data so marked.
-    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    // Clipboard histories and monitors keep no copy of data so marked.
+    for (const TClipboardMark& mark : SecretClipboardMarks()) {
+        data->setData(QString::fromStdString(ClipboardMarkMimeType(mark)),
+                      QByteArray(mark.data.data(), static_cast<qsizetype>(mark.data.size())));
+    }
+    // Known before the clipboard announces the change, so the announcement
+    // does not count as somebody else's copy.
+    FClipboardData = data.get();
     QGuiApplication::clipboard()->setMimeData(data.release());
+
+    const int delay = ClearClipboardDelay(Settings->ClearClipboardSeconds);
+    if (delay > 0)
+        FClipboardTimer.start(std::chrono::seconds(delay));
+    else
+        FClipboardTimer.stop();
+}
+
+bool TfrmKorimbo::ClipboardHoldsOwnPassword() const
+{
+    return FClipboardData && QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) == FClipboardData;
+}
+
+void TfrmKorimbo::ClearOwnClipboardPassword()
+{
+    FClipboardTimer.stop();
+    if (ClipboardHoldsOwnPassword())
+        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    FClipboardData = nullptr;
 }
 
 QStringList TfrmKorimbo::ReportLines() const

@@ -4,6 +4,7 @@
 #include "OsRandom.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstddef>
@@ -16,6 +17,7 @@ class TKorimboIniFile;
 class TSpinEdit;
 class QCloseEvent;
 class QKeyEvent;
+class QMimeData;
 class QShowEvent;
 
 namespace Ui {
@@ -84,6 +86,11 @@ private:
     /// The report as lines, as the printout lists them.
     QStringList ReportLines() const;
     void CopyPasswordToClipboard(const std::string& password);
+    /// True while the clipboard still offers the password this window put there.
+    bool ClipboardHoldsOwnPassword() const;
+    /// Clears the clipboard if it still offers our password; anything the
+    /// user copied since is left alone.
+    void ClearOwnClipboardPassword();
     bool ShowMouseDialog(int bits, std::uint8_t* destination);
     /// Runs a handler so that an exception it raises reaches the
     /// application's error display rather than the event loop.
@@ -94,4 +101,8 @@ private:
     bool FGenerating = false;
     /// The warnings shown about the password on display, for the printout.
     QStringList FPasswordNotices;
+    // The offer this window put on the clipboard, compared by identity only:
+    // never read through, so no copy of the password is made to compare.
+    const QMimeData* FClipboardData = nullptr;
+    QTimer FClipboardTimer;
 };

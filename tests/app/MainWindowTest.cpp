@@ -338,6 +338,61 @@ TEST_F(MainWindowTest, CopyWithoutNoticeAndNoCopyAtAll)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
 }
 
+// The clipboard of the offscreen platform is this process's own, so "the user
+// copied something else" is a copy made here through the same clipboard.
+TEST_F(MainWindowTest, ClipboardIsClearedAfterTheDelayOnlyWhileItStillHoldsThePassword)
+{
+    WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=1\n[RNG]\nUseRNG=1\n");
+    Open();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    pbGeneratePassword()->click();
+    ASSERT_EQ(clipboard->text(), edPassword()->text());
+    EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->text().isEmpty(); }, 5000));
+    // The display keeps it; only the clipboard forgets.
+    EXPECT_EQ(edPassword()->text().size(), 20);
+
+    pbGeneratePassword()->click();
+    clipboard->setText(QStringLiteral("the user's own copy"));
+    QTest::qWait(1500);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("the user's own copy"));
+
+    window->Settings->ClearClipboardSeconds = 0; // never
+    pbGeneratePassword()->click();
+    QTest::qWait(1500);
+    EXPECT_EQ(clipboard->text(), edPassword()->text());
+}
+
+TEST_F(MainWindowTest, ANewCopyRestartsTheClipboardCount)
+{
+    WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=2\n[RNG]\nUseRNG=1\n");
+    Open();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    pbGeneratePassword()->click();
+    QTest::qWait(1200);
+    pbGeneratePassword()->click();
+    const QString second = edPassword()->text();
+    QTest::qWait(1200); // past the first copy's two seconds
+    EXPECT_EQ(clipboard->text(), second);
+    EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->text().isEmpty(); }, 5000));
+}
+
+TEST_F(MainWindowTest, ClosingClearsThePasswordFromTheClipboardButNotTheUsersCopy)
+{
+    WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=0\n[RNG]\nUseRNG=1\n");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    Open();
+    pbGeneratePassword()->click();
+    ASSERT_FALSE(clipboard->text().isEmpty());
+    window->close();
+    EXPECT_TRUE(clipboard->text().isEmpty());
+
+    Open();
+    pbGeneratePassword()->click();
+    clipboard->setText(QStringLiteral("the user's own copy"));
+    window->close();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("the user's own copy"));
+}
+
 TEST_F(MainWindowTest, TenInvalidPasswordsAskWhetherToGoOnYesThenNo)
 {
     // Punctuation is required but the punctuation set is empty: no password
