@@ -111,7 +111,7 @@ void TfrmAbout::showEvent(QShowEvent* event)
 
 void TfrmAbout::FormShow()
 {
-    const std::string version = GetFileVersionString("");
+    const std::string& version = OwnFileVersion().Text;
     ui->lblAppID->setText(QStringLiteral("v")
                           + QString::fromLatin1(version.data(), static_cast<qsizetype>(version.size())));
     // A version text longer than the place drawn for it grows to the right,

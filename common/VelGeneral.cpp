@@ -24,3 +24,15 @@ std::string GetFileVersionString(const std::string& fileName)
         return {};
     return FormatFileVersion(major, minor, release, build);
 }
+
+const TOwnFileVersion& OwnFileVersion()
+{
+    static const TOwnFileVersion version = [] {
+        TOwnFileVersion own;
+        own.Ok = GetFileVersionNumbers("", own.Major, own.Minor, own.Release, own.Build);
+        if (own.Ok)
+            own.Text = FormatFileVersion(own.Major, own.Minor, own.Release, own.Build);
+        return own;
+    }();
+    return version;
+}

@@ -50,16 +50,12 @@ void TKorimboIniFile::ReadIniFile()
 
 void TKorimboIniFile::WriteIniFile()
 {
-    int major = 0;
-    int minor = 0;
-    int release = 0;
-    int build = 0;
-    GetFileVersionNumbers("", major, minor, release, build);
-    WriteString(SectionKorimbo, KeyVersion, GetFileVersionString(""));
-    WriteInteger(SectionKorimbo, KeyMajorVersion, major);
-    WriteInteger(SectionKorimbo, KeyMinorVersion, minor);
-    WriteInteger(SectionKorimbo, KeyReleaseVersion, release);
-    WriteInteger(SectionKorimbo, KeyBuildVersion, build);
+    const TOwnFileVersion& version = OwnFileVersion();
+    WriteString(SectionKorimbo, KeyVersion, version.Text);
+    WriteInteger(SectionKorimbo, KeyMajorVersion, version.Major);
+    WriteInteger(SectionKorimbo, KeyMinorVersion, version.Minor);
+    WriteInteger(SectionKorimbo, KeyReleaseVersion, version.Release);
+    WriteInteger(SectionKorimbo, KeyBuildVersion, version.Build);
     WriteInteger(SectionKorimbo, KeyBETAVersion, BETAVersionValue);
 
     WriteBool(SectionOptions, KeyCopyToClipboard, CopyToClipboard);

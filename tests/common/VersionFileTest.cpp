@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -40,6 +41,15 @@ TEST(VersionFile, OwnFileCarriesTheProjectVersion)
 
     // The same file named by its path reads the same.
     EXPECT_EQ(GetFileVersionString(OwnProgramPath()), "2.50.00.0082");
+}
+
+TEST(VersionFile, OwnVersionIsReadOnceAndKept)
+{
+    const TOwnFileVersion& own = OwnFileVersion();
+    EXPECT_TRUE(own.Ok);
+    EXPECT_EQ(own.Text, "2.50.00.0082");
+    EXPECT_EQ((std::vector<int>{own.Major, own.Minor, own.Release, own.Build}), (std::vector<int>{2, 50, 0, 82}));
+    EXPECT_EQ(&OwnFileVersion(), &own) << "one record for the whole process";
 }
 
 TEST(VersionFile, FormatPadsMinorReleaseAndBuild)

@@ -11,4 +11,7 @@ TEST(VersionWithoutBlock, OwnFileGivesFalseAndEmptyText)
     EXPECT_EQ(release, -7);
     EXPECT_EQ(build, -7);
     EXPECT_EQ(GetFileVersionString(""), "");
+    EXPECT_FALSE(OwnFileVersion().Ok);
+    EXPECT_EQ(OwnFileVersion().Text, "");
+    EXPECT_EQ(OwnFileVersion().Major, 0);
 }
