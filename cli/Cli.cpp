@@ -3,6 +3,7 @@
 #include "CharToSpoken.h"
 #include "Charset.h"
 #include "CliOptions.h"
+#include "CliSystem.h"
 #include "EntropyText.h"
 #include "GenerationPlan.h"
 #include "KorimboIniFile.h"
@@ -11,67 +12,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <vector>
-#ifdef _WIN32
-#include <io.h>
-// Not every Windows C runtime names these tests of a file's type.
-#ifndef S_ISDIR
-#define S_ISDIR(mode) (((mode) & S_IFMT) == S_IFDIR)
-#endif
-#ifndef S_ISREG
-#define S_ISREG(mode) (((mode) & S_IFMT) == S_IFREG)
-#endif
-#else
-#include <unistd.h>
-#endif
-
-// The settings file's name as the help text gives it.
-#ifdef _WIN32
-#define KORIMBO_CLI_SETTINGS_FILE ".\\Korimbo.ini"
-#else
-#define KORIMBO_CLI_SETTINGS_FILE "./Korimbo.ini"
-#endif
 
 namespace {
 
-#ifdef _WIN32
-// Binary: text mode would stop at a Ctrl-Z and hide the NULs looked for.
-constexpr int OpenForReading = O_RDONLY | O_BINARY | O_NOINHERIT;
-// Nothing on Windows stalls an open the way a FIFO does.
-constexpr int OpenWithoutWaiting = OpenForReading;
-
-int CloseFile(int fd)
-{
-    return _close(fd);
-}
-
-long long ReadSome(int fd, char* buffer, std::size_t size)
-{
-    return _read(fd, buffer, static_cast<unsigned>(size));
-}
-#else
-constexpr int OpenForReading = O_RDONLY | O_CLOEXEC;
-constexpr int OpenWithoutWaiting = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-
-int CloseFile(int fd)
-{
-    return ::close(fd);
-}
-
-long long ReadSome(int fd, char* buffer, std::size_t size)
-{
-    return ::read(fd, buffer, size);
-}
-#endif
-
 constexpr std::string_view UsageLine = "Usage: korimbo-cli [OPTION]...\n";
 
-constexpr std::string_view HelpText =
+constexpr std::string_view HelpIntroduction =
     "Print random passwords by the rules of the Korimbo settings file.\n"
     "\n"
-    "The settings are read from " KORIMBO_CLI_SETTINGS_FILE " in the current directory, as the\n"
+    "The settings are read from ";
+constexpr std::string_view HelpText =
+    " in the current directory, as the\n"
     "window program reads them (the defaults when it is missing), and the file is\n"
     "never written. The options below override them for this run only.\n"
     "\n"
@@ -173,14 +125,14 @@ void ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
 // settings: readable, and text rather than a program or an image.
 std::string CheckNamedSettingsFile(const std::string& name)
 {
-    struct stat status {};
-    if (::stat(name.c_str(), &status) != 0)
-        return "cannot read the settings file '" + name + "': " + ErrnoText(errno);
-    if (S_ISDIR(status.st_mode))
+    const TPathInfo path = InspectPath(name);
+    if (path.Error != 0)
+        return "cannot read the settings file '" + name + "': " + ErrnoText(path.Error);
+    if (path.Directory)
         return "cannot read the settings file '" + name + "': " + ErrnoText(EISDIR);
-    if (!S_ISREG(status.st_mode))
+    if (!path.Regular)
         return "cannot read the settings file '" + name + "': it is not a regular file";
-    const int fd = ::open(name.c_str(), OpenForReading);
+    const int fd = OpenForReading(name, false);
     if (fd < 0)
         return "cannot read the settings file '" + name + "': " + ErrnoText(errno);
     std::string problem;
@@ -208,14 +160,14 @@ std::string CheckNamedSettingsFile(const std::string& name)
 // cannot be read, but the user hears about a file that is there and unusable.
 std::string CheckUsualSettingsFile(const std::string& name)
 {
-    struct stat status {};
-    if (::stat(name.c_str(), &status) != 0)
-        return errno == ENOENT ? std::string() : "cannot read " + name + " (" + ErrnoText(errno) + ")";
-    if (S_ISDIR(status.st_mode))
+    const TPathInfo path = InspectPath(name);
+    if (path.Error != 0)
+        return path.Error == ENOENT ? std::string() : "cannot read " + name + " (" + ErrnoText(path.Error) + ")";
+    if (path.Directory)
         return "cannot read " + name + " (" + ErrnoText(EISDIR) + ")";
-    if (!S_ISREG(status.st_mode))
+    if (!path.Regular)
         return "cannot read " + name + " (not a regular file)";
-    const int fd = ::open(name.c_str(), OpenWithoutWaiting);
+    const int fd = OpenForReading(name, true);
     if (fd < 0)
         return "cannot read " + name + " (" + ErrnoText(errno) + ")";
     CloseFile(fd);
@@ -258,9 +210,10 @@ public:
         }
         const TCliOptions& options = parsed.Options;
         if (options.Help)
-            return WriteInfo(std::string(UsageLine) + std::string(HelpText));
+            return WriteInfo(std::string(UsageLine) + std::string(HelpIntroduction) +
+                             std::string(CliSettingsFileShown) + std::string(HelpText));
         if (options.Version)
-            return WriteInfo(std::string(CliProgramName) + " v" + GetFileVersionString("") + "\n");
+            return WriteInfo(std::string(CliProgramName) + " v" + OwnFileVersion().Text + "\n");
         FQuiet = options.Quiet;
 
         TCliSettingsLoad loaded = LoadCliSettings(options.SettingsFile);

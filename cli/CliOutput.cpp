@@ -1,44 +1,12 @@
 #include "CliOutput.h"
 
+#include "CliSystem.h"
 #include "WipeString.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-namespace {
-
-#ifdef _WIN32
-// The C runtime's write takes an unsigned count and returns an int. A pipe
-// whose reader has gone fails with one of the system errors below, which the
-// runtime turns into EINVAL; they are the EPIPE of other systems.
-long long WriteSome(int fd, const char* data, std::size_t count)
-{
-    const int written = _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(count, INT_MAX / 2)));
-    constexpr unsigned long BrokenPipe = 109;   // ERROR_BROKEN_PIPE
-    constexpr unsigned long PipeClosing = 232;  // ERROR_NO_DATA
-    constexpr unsigned long NoReader = 233;     // ERROR_PIPE_NOT_CONNECTED
-    if (written < 0) {
-        const unsigned long error = _doserrno;
-        if (error == BrokenPipe || error == PipeClosing || error == NoReader)
-            errno = EPIPE;
-    }
-    return written;
-}
-#else
-long long WriteSome(int fd, const char* data, std::size_t count)
-{
-    return ::write(fd, data, count);
-}
-#endif
-
-} // namespace
 
 TWriteResult TFdSink::Write(std::string_view bytes)
 {
