@@ -45,6 +45,8 @@ namespace {
 constexpr std::string_view MsgGenerating = "Generating, please wait...";
 constexpr std::string_view MsgCopiedToClipboard = "The password generated has been copied to the clipboard.";
 constexpr std::string_view MsgUnknownRng = "Unknown RNG?!!";
+constexpr std::string_view MsgSettingsFileTooLarge =
+    " is larger than 1 MiB and was not read.\n\rThe default settings apply, and the file is not saved over.";
 constexpr std::string_view MsgCloseWithoutSaving =
     "Close without saving the settings?\n\rThe changes made to them since Korimbo started will be lost.";
 
@@ -217,6 +219,7 @@ void TfrmKorimbo::FormCreate()
     const auto loaded = qScopeGuard([this] { Loading = false; });
     Settings = std::make_unique<TKorimboIniFile>(KorimboIniFileName);
     Settings->ReadSettings();
+    FTellSettingsTooLarge = Settings->ReadReport().File == TReadResult::TooLarge;
     ui->seLength->SetValue(Settings->PasswordLength);
     ui->seStrength->SetValue(Settings->PasswordStrength);
     if (Settings->TargetPasswordByLength)
@@ -238,6 +241,13 @@ void TfrmKorimbo::FormShow()
 {
     ui->edPassword->clear();
     ui->edEstPassEntropy->clear();
+    // Unread values fall back to their defaults in silence, but a whole file
+    // set aside is worth a word: the user would lose every setting in it
+    // without knowing why, and it is never saved over.
+    if (FTellSettingsTooLarge) {
+        FTellSettingsTooLarge = false;
+        ShowWarningMessage(std::string(KorimboIniFileName) + std::string(MsgSettingsFileTooLarge), this);
+    }
     RefreshControls();
 }
 

@@ -105,4 +105,6 @@ private:
     // never read through, so no copy of the password is made to compare.
     const QMimeData* FClipboardData = nullptr;
     QTimer FClipboardTimer;
+    /// The settings file was refused for its size and the user not yet told.
+    bool FTellSettingsTooLarge = false;
 };

@@ -11,7 +11,9 @@
 #include "WipeString.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,6 +123,36 @@ void ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
     }
 }
 
+// The settings that a run takes from its options, so that what the file
+// says of them does not matter. The random source is always the system's.
+bool OverriddenByOptions(const TCliOptions& options, std::string_view key)
+{
+    const std::pair<std::string_view, bool> overridden[] = {
+        {KeyUseUppercase, options.UseUppercase.has_value()},
+        {KeyUseLowercase, options.UseLowercase.has_value()},
+        {KeyUseNumbers, options.UseNumbers.has_value()},
+        {KeyUsePunctuation, options.UsePunctuation.has_value()},
+        {KeyUseSpace, options.UseSpace.has_value()},
+        {KeyNoStartEndInSpace, options.NoStartEndInSpace.has_value()},
+        {KeyForceCharFromEachSelectedCharSet, options.Rule.has_value()},
+        {KeyForceCharFromEachSelectedCharSetNotSpace, options.Rule.has_value()},
+        {KeyUseRNG, true},
+        // Either option sets the whole target: the kind and its figure.
+        {KeyPasswordLength, options.Length || options.Strength},
+        {KeyPasswordStrength, options.Length || options.Strength},
+        {KeyTargetPasswordByLength, options.Length || options.Strength},
+    };
+    for (const auto& [name, byOptions] : overridden)
+        if (name == key)
+            return byOptions;
+    return false;
+}
+
+std::string TooLargeText()
+{
+    return "larger than " + std::to_string(MaxIniFileSize / (1024 * 1024)) + " MiB";
+}
+
 // Reads a file named on the command line far enough to know it can serve as
 // settings: readable, and text rather than a program or an image.
 std::string CheckNamedSettingsFile(const std::string& name)
@@ -132,6 +164,8 @@ std::string CheckNamedSettingsFile(const std::string& name)
         return "cannot read the settings file '" + name + "': " + ErrnoText(EISDIR);
     if (!path.Regular)
         return "cannot read the settings file '" + name + "': it is not a regular file";
+    if (path.Size > MaxIniFileSize)
+        return "cannot read the settings file '" + name + "': it is " + TooLargeText();
     const int fd = OpenForReading(name, false);
     if (fd < 0)
         return "cannot read the settings file '" + name + "': " + ErrnoText(errno);
@@ -221,6 +255,9 @@ public:
             return Fail(loaded.Error, ExitUsage);
         if (!loaded.Warning.empty())
             Warn(loaded.Warning);
+        for (const TIniValueNote& note : loaded.ValueNotes)
+            if (!OverriddenByOptions(options, note.Key))
+                Warn(IniValueNoteText(note, loaded.FileName));
         TKorimboSettings& settings = loaded.Settings;
         ApplyOptions(options, settings);
 
@@ -356,7 +393,18 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile)
     }
     TKorimboIniFile file(name);
     file.ReadSettings();
+    if (file.ReadReport().File == TReadResult::TooLarge) {
+        // Named: it grew since it was checked.
+        if (settingsFile) {
+            result.Error = "cannot read the settings file '" + name + "': it is " + TooLargeText();
+            return result;
+        }
+        if (result.Warning.empty())
+            result.Warning = "cannot read " + name + " (" + TooLargeText() + "); the default settings apply";
+    }
     result.Settings = static_cast<const TKorimboSettings&>(file);
+    result.FileName = name;
+    result.ValueNotes = file.ReadReport().Values;
     result.Ok = true;
     return result;
 }

@@ -4,12 +4,14 @@
 #include "CliRandom.h"
 #include "Generation.h"
 #include "GenerationPlan.h"
+#include "IniFile.h"
 #include "KorimboSettings.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Exit statuses; the help text and the manual page list them.
 inline constexpr int ExitSuccess = 0;
@@ -25,13 +27,17 @@ struct TCliSettingsLoad {
     bool Ok = false;
     std::string Error;   ///< when not Ok
     std::string Warning; ///< when Ok but the usual file could not be read
+    std::string FileName;                ///< the file read, as given
+    std::vector<TIniValueNote> ValueNotes; ///< values read as their defaults
     TKorimboSettings Settings;
 };
 
 /// Reads the settings as the window program does: ./Korimbo.ini, with the
-/// defaults when it is missing or cannot be read (then with a warning). A file
-/// named on the command line must be a readable settings file: a missing,
-/// unreadable or binary one is an error, since the user asked for it.
+/// defaults when it is missing or cannot be read (then with a warning; a file
+/// of more than 1 MiB counts as unreadable). A file named on the command line
+/// must be a readable settings file: a missing, unreadable, too large or
+/// binary one is an error, since the user asked for it. Either way the values
+/// that could not be read, and so gave their defaults, are noted.
 TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile);
 
 /// Generation as the window program does it with the operating system's

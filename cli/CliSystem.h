@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ struct TPathInfo {
     int Error = 0;          ///< errno of a failed look-up, 0 when it was found
     bool Directory = false;
     bool Regular = false;   ///< a regular file
+    std::uintmax_t Size = 0; ///< of a regular file, in bytes
 };
 TPathInfo InspectPath(const std::string& name);
 

@@ -20,6 +20,7 @@ TPathInfo InspectPath(const std::string& name)
     }
     info.Directory = S_ISDIR(status.st_mode);
     info.Regular = S_ISREG(status.st_mode);
+    info.Size = static_cast<std::uintmax_t>(status.st_size);
     return info;
 }
 

@@ -23,13 +23,15 @@ const int StandardError = 2;
 TPathInfo InspectPath(const std::string& name)
 {
     TPathInfo info;
-    struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) {
+    // The 64-bit form: the plain one fails on a file of more than 2 GiB.
+    struct _stat64 status {};
+    if (::_stat64(name.c_str(), &status) != 0) {
         info.Error = errno;
         return info;
     }
     info.Directory = S_ISDIR(status.st_mode);
     info.Regular = S_ISREG(status.st_mode);
+    info.Size = static_cast<std::uintmax_t>(status.st_size);
     return info;
 }
 

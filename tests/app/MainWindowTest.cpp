@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -741,6 +742,29 @@ TEST_F(MainWindowTest, ReadOnlyDirectoryDoesNotTrapTheWindow)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->Settings, nullptr);
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("ro"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST_F(MainWindowTest, SettingsFileOverOneMebibyteIsToldOfOnceAndNeverSavedOver)
+{
+    WriteIni("[Generate]\nPasswordLength=12\n");
+    const std::string path = dir.filePath(QStringLiteral("Korimbo.ini")).toStdString();
+    std::filesystem::resize_file(path, 2 * 1024 * 1024);
+    SeenMessageBox warning;
+    AnswerNextMessageBox(QMessageBox::Ok, &warning);
+    Open();
+    EXPECT_EQ(warning.text, QStringLiteral("./Korimbo.ini is larger than 1 MiB and was not read.\n"
+                                           "The default settings apply, and the file is not saved over."));
+    EXPECT_EQ(warning.icon, QMessageBox::Warning);
+    EXPECT_EQ(seLength()->Value(), 8);
+    // Shown again, as after a restore from the task bar: not told again.
+    window->hide();
+    window->show();
+
+    AnswerNextMessageBox(QMessageBox::Ok); // "Unable to write to ./Korimbo.ini."
+    AnswerNextMessageBox(QMessageBox::Yes);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(std::filesystem::file_size(path), 2u * 1024 * 1024);
 }
 
 TEST_F(MainWindowTest, CloseRequestDuringGenerationWaitsForIt)

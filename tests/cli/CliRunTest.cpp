@@ -553,6 +553,64 @@ TEST_F(CliRun, AnUnreadableUsualFileGivesTheDefaultsWithAWarning)
 #endif
 }
 
+TEST_F(CliRun, ValuesTheFileCannotGiveAreNamedWithTheDefaultUsed)
+{
+    WriteFile("Korimbo.ini", "[Options]\nNoStartEndInSpace=yes\n[RNG]\nUseRNG=mouse\n"
+                             "[Generate]\nTargetPasswordByLength=1\nPasswordLength=16 ; sixteen\n");
+    WriteFile("other.ini", "[Generate]\nTargetPasswordByLength=on\nPasswordStrength=99999999999\n");
+    const std::string name = KorimboIniFileName;
+    struct TCase {
+        std::vector<std::string> Arguments;
+        std::string Err;
+        std::size_t Length;
+    };
+    const TCase cases[] = {
+        // UseRNG is never used here, so it is not worth a word.
+        {{},
+         "korimbo-cli: NoStartEndInSpace in " + name + " is not a number; using 0\n"
+         "korimbo-cli: PasswordLength in " + name + " is not a number; using 8\n",
+         8},
+        // Nor is a value that the options replace.
+        {{"-l", "12", "--edge-space"}, "", 12},
+        {{"-s", "64"}, "korimbo-cli: NoStartEndInSpace in " + name + " is not a number; using 0\n", 10},
+        {{"-q"}, "", 8},
+        {{"--settings", "other.ini"},
+         "korimbo-cli: PasswordStrength in other.ini is too large a number; using 128\n"
+         "korimbo-cli: TargetPasswordByLength in other.ini is not a number; using 0\n",
+         20},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.empty() ? "no arguments" : c.Arguments.front());
+        const TRunResult result = RunCliWith(c.Arguments);
+        EXPECT_EQ(result.Status, ExitSuccess);
+        EXPECT_EQ(result.Err, c.Err);
+        ASSERT_EQ(Lines(result.Out).size(), 1u);
+        EXPECT_EQ(Lines(result.Out)[0].size(), c.Length);
+    }
+}
+
+TEST_F(CliRun, AFileOfMoreThanOneMebibyteIsNotRead)
+{
+    // Sparse: a gibibyte costs nothing to make and must cost nothing to refuse.
+    {
+        std::ofstream create("Korimbo.ini", std::ios::binary);
+        create << "[Generate]\nTargetPasswordByLength=1\nPasswordLength=12\n";
+    }
+    fs::resize_file("Korimbo.ini", std::uintmax_t{1} << 30);
+    const TRunResult usual = RunCliWith({});
+    EXPECT_EQ(usual.Status, ExitSuccess);
+    EXPECT_EQ(usual.Err, "korimbo-cli: cannot read " + std::string(KorimboIniFileName) +
+                             " (larger than 1 MiB); the default settings apply\n");
+    ASSERT_EQ(Lines(usual.Out).size(), 1u);
+    EXPECT_EQ(Lines(usual.Out)[0].size(), 20u) << "the defaults: 128 bits";
+
+    const TRunResult named = RunCliWith({"--settings", "Korimbo.ini"});
+    EXPECT_EQ(named.Status, ExitUsage);
+    EXPECT_EQ(named.Out, "");
+    EXPECT_EQ(named.Err, "korimbo-cli: cannot read the settings file 'Korimbo.ini': it is larger than 1 MiB\n");
+    EXPECT_EQ(fs::file_size("Korimbo.ini"), std::uintmax_t{1} << 30);
+}
+
 TEST_F(CliRun, HelpAndVersion)
 {
     const TRunResult help = RunCliWith({"--help"});
