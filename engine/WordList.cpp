@@ -1,0 +1,333 @@
+#include "WordList.h"
+
+#include "EmbeddedWordLists.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <unordered_set>
+
+const std::string_view WordListAttribution =
+    "The word lists \"eff-long\" and \"eff-short\" are the EFF's Dice-Generated Passphrase word lists, "
+    "(c) 2016 Electronic Frontier Foundation <https://www.eff.org/dice>, used under the Creative Commons "
+    "Attribution 3.0 United States licence <https://creativecommons.org/licenses/by/3.0/us/>.";
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, 0 when
+// there is none: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t length = Utf8SequenceLength(text);
+        if (length == 0)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+std::string Latin1ToUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return out;
+}
+
+// C0 and C1 controls and DEL: they would make a passphrase that cannot be
+// typed, and in a file they mean it is not a word list.
+bool HasControlCharacter(std::string_view word)
+{
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+        // U+0080 to U+009F are C2 80 to C2 9F.
+        if (byte == 0xC2 && i + 1 < word.size() && static_cast<unsigned char>(word[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
+// Latin-1's letters in UTF-8 are C3 80 to C3 BE; those from C3 A0 up are the
+// lower-case ones, 0x20 above their capitals, but for the division sign
+// (C3 B7) and the multiplication sign (C3 97). The sharp s (C3 9F) and y with
+// diaeresis (C3 BF) have no capital in Latin-1 and stay.
+bool IsLatin1UpperTail(unsigned char tail)
+{
+    return tail >= 0x80 && tail <= 0x9E && tail != 0x97;
+}
+
+bool IsLatin1LowerTail(unsigned char tail)
+{
+    return tail >= 0xA0 && tail <= 0xBE && tail != 0xB7;
+}
+
+// Changes the character at `i` to the other case and returns its length.
+std::size_t ChangeCase(std::string& word, std::size_t i, bool toUpper)
+{
+    const auto byte = static_cast<unsigned char>(word[i]);
+    if (byte < 0x80) {
+        if (toUpper && byte >= 'a' && byte <= 'z')
+            word[i] = static_cast<char>(byte - 0x20);
+        else if (!toUpper && byte >= 'A' && byte <= 'Z')
+            word[i] = static_cast<char>(byte + 0x20);
+        return 1;
+    }
+    const std::size_t length = Utf8SequenceLength(std::string_view(word).substr(i));
+    if (byte == 0xC3 && length == 2) {
+        const auto tail = static_cast<unsigned char>(word[i + 1]);
+        if (toUpper && IsLatin1LowerTail(tail))
+            word[i + 1] = static_cast<char>(tail - 0x20);
+        else if (!toUpper && IsLatin1UpperTail(tail))
+            word[i + 1] = static_cast<char>(tail + 0x20);
+    }
+    return std::max<std::size_t>(length, 1);
+}
+
+std::string LowerCaseWord(std::string_view word)
+{
+    std::string lower(word);
+    for (std::size_t i = 0; i < lower.size();)
+        i += ChangeCase(lower, i, false);
+    return lower;
+}
+
+// "11111<tab>abacus": every line that is not blank starts with digits and a
+// blank before the word.
+bool IsDiceNumbered(const std::vector<std::string_view>& lines)
+{
+    bool any = false;
+    for (const std::string_view line : lines) {
+        if (line.empty())
+            continue;
+        const auto digitsEnd = std::find_if(line.begin(), line.end(), [](char c) { return c < '0' || c > '9'; });
+        if (digitsEnd == line.begin() || digitsEnd == line.end() || !IsBlank(*digitsEnd))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+bool IsPrefixFree(std::vector<std::string_view> words)
+{
+    // In sorted order a word that begins another is followed by a word that
+    // begins with it.
+    std::sort(words.begin(), words.end());
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (words[i].starts_with(words[i - 1]))
+            return false;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, bool& tooLarge)
+{
+    tooLarge = false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    content.clear();
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        content.append(buffer, static_cast<std::size_t>(file.gcount()));
+        if (content.size() > MaxWordListFileBytes) {
+            tooLarge = true;
+            return false;
+        }
+    }
+    return !file.bad();
+}
+
+} // namespace
+
+void UpperCaseFrom(std::string& text, std::size_t start, bool firstOnly)
+{
+    for (std::size_t i = start; i < text.size();) {
+        i += ChangeCase(text, i, true);
+        if (firstOnly)
+            break;
+    }
+}
+
+TWordListStatus ParseWordList(std::string_view text, TWordList& list, std::size_t& count, std::size_t& line)
+{
+    list = {};
+    count = 0;
+    line = 0;
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    std::string converted;
+    if (IsValidUtf8(text)) {
+        if (text.starts_with(byteOrderMark))
+            text.remove_prefix(byteOrderMark.size());
+    } else {
+        converted = Latin1ToUtf8(text);
+        text = converted;
+    }
+
+    std::vector<std::string_view> lines;
+    // Lines end at LF, CR LF or CR, as in any text file a user may have.
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        lines.push_back(Trimmed(text.substr(0, end)));
+        if (end == std::string_view::npos)
+            break;
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    if (IsDiceNumbered(lines)) {
+        for (std::string_view& current : lines) {
+            if (!current.empty())
+                current = Trimmed(current.substr(current.find_first_not_of("0123456789")));
+        }
+    }
+
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        if (HasControlCharacter(lines[i])) {
+            list = {};
+            line = i + 1;
+            return TWordListStatus::ControlCharacter;
+        }
+        std::string word = LowerCaseWord(lines[i]);
+        if (seen.insert(word).second) {
+            std::string upper = word;
+            UpperCaseFrom(upper, 0, false);
+            if (upper != word)
+                list.CasedWords.push_back(list.Words.size());
+            list.Words.push_back(std::move(word));
+        }
+    }
+    count = list.Words.size();
+    if (count < MinWordListSize) {
+        list = {};
+        return TWordListStatus::TooFewWords;
+    }
+    list.PrefixFree = IsPrefixFree({list.Words.begin(), list.Words.end()});
+    return TWordListStatus::Ok;
+}
+
+const TWordList* BuiltInWordList(std::string_view name)
+{
+    // Parsed from the embedded text like any file, so the built-in lists
+    // obey every rule a user's list does.
+    const auto parse = [](std::string_view text) {
+        TWordList list;
+        std::size_t count = 0;
+        std::size_t line = 0;
+        ParseWordList(text, list, count, line);
+        return list;
+    };
+    if (name == WordListEffLong) {
+        static const TWordList effLong = parse(EmbeddedEffLongWordList());
+        return &effLong;
+    }
+    if (name == WordListEffShort) {
+        static const TWordList effShort = parse(EmbeddedEffShortWordList());
+        return &effShort;
+    }
+    return nullptr;
+}
+
+TWordListLoad LoadWordList(std::string_view setting, TWordList& list)
+{
+    TWordListLoad load;
+    list = {};
+    if (const TWordList* builtIn = BuiltInWordList(setting)) {
+        list = *builtIn;
+        load.Status = TWordListStatus::Ok;
+        load.Count = list.Words.size();
+        return load;
+    }
+    std::string content;
+    bool tooLarge = false;
+    if (setting.empty() || !ReadWholeFile(std::string(setting), content, tooLarge)) {
+        load.Status = tooLarge ? TWordListStatus::TooLarge : TWordListStatus::Missing;
+        return load;
+    }
+    load.Status = ParseWordList(content, list, load.Count, load.Line);
+    return load;
+}
+
+std::string WordListStatusMessage(const TWordListLoad& load, std::string_view setting)
+{
+    const std::string name = "The word list \"" + std::string(setting) + "\"";
+    switch (load.Status) {
+    case TWordListStatus::Ok:
+        return {};
+    case TWordListStatus::Missing:
+        return name + " cannot be read. Give the name of a text file with one word a line, or \"" +
+               std::string(WordListEffLong) + "\" or \"" + std::string(WordListEffShort) + "\".";
+    case TWordListStatus::TooLarge:
+        return name + " is larger than " + std::to_string(MaxWordListFileBytes >> 20) +
+               " MiB: it cannot be a word list.";
+    case TWordListStatus::ControlCharacter:
+        return name + " has a control character on line " + std::to_string(load.Line) +
+               ": it cannot be a word list.";
+    case TWordListStatus::TooFewWords:
+        return name + " holds " + std::to_string(load.Count) + " different words; a passphrase needs a list of at least " +
+               std::to_string(MinWordListSize) + ", or its strength would be less than it seems.";
+    }
+    return {};
+}
