@@ -336,7 +336,7 @@ void TfrmKorimbo::RefreshControls()
         return;
     const TGenerationPlan plan = MakeGenerationPlan(*Settings);
     if (!plan.HasCharset()) {
-        ShowPlainMessage(PlanStatusMessage(plan.Status), this);
+        ShowPlainMessage(PlanStatusMessage(plan), this);
         return;
     }
     ui->seStrength->SetMaxValue(MaxStrengthBits);
@@ -370,10 +370,10 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     case TPlanMessageStyle::None:
         break;
     case TPlanMessageStyle::Plain:
-        ShowPlainMessage(PlanStatusMessage(plan.Status), this);
+        ShowPlainMessage(PlanStatusMessage(plan), this);
         return;
     case TPlanMessageStyle::Error:
-        ShowErrorMessage(PlanStatusMessage(plan.Status), this);
+        ShowErrorMessage(PlanStatusMessage(plan), this);
         return;
     }
     if (targetEdit->Text() != QString::number(plan.Target))

@@ -263,7 +263,7 @@ public:
 
         FPlan = MakeGenerationPlan(settings);
         if (!FPlan.Usable())
-            return Fail(MessageForTerminal(PlanStatusMessage(FPlan.Status)), ExitUsage);
+            return Fail(MessageForTerminal(PlanStatusMessage(FPlan)), ExitUsage);
         if (FPlan.Charset.find_first_of("\n\r") != std::string::npos)
             return Fail("the punctuation set holds a line break, and passwords are written one per line",
                         ExitUsage);

@@ -17,14 +17,56 @@ TGenerationPlan::~TGenerationPlan()
 TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings)
 {
     const bool byLength = settings.TargetPasswordByLength;
-    return MakeGenerationPlan(settings, byLength, byLength ? settings.PasswordLength : settings.PasswordStrength);
+    const int lengthTarget = settings.PassphraseMode ? settings.Words : settings.PasswordLength;
+    return MakeGenerationPlan(settings, byLength, byLength ? lengthTarget : settings.PasswordStrength);
 }
+
+namespace {
+
+void PlanPassphrase(const TKorimboSettings& settings, TGenerationPlan& plan)
+{
+    plan.Passphrase = true;
+    plan.MaxLength = MaxPassphraseWords;
+    plan.Recipe.Separator = settings.WordSeparator;
+    // A case the program does not know is written as the default, in lower case.
+    plan.Recipe.Case = ParseWordCase(settings.WordCase).value_or(TWordCase::Lower);
+    plan.Recipe.AddDigit = settings.WordAddDigit;
+
+    auto list = std::make_shared<TWordList>();
+    plan.WordListLoad = LoadWordList(settings.WordList, *list);
+    if (plan.WordListLoad.Status != TWordListStatus::Ok) {
+        plan.Status = TPlanStatus::WordListRefused;
+        plan.WordListMessage = WordListStatusMessage(plan.WordListLoad, settings.WordList);
+        plan.MaxTarget = plan.ByLength ? MaxPassphraseWords : MaxStrengthBits;
+        plan.Target = std::clamp(plan.AskedTarget, 1, plan.MaxTarget);
+        return;
+    }
+    plan.WordList = std::move(list);
+    plan.Recipe.List = plan.WordList.get();
+    const TWordList& words = *plan.WordList;
+    const TWordCase wordCase = plan.Recipe.Case;
+    const bool digit = plan.Recipe.AddDigit;
+    // By strength the largest target is what the most words can reach.
+    plan.MaxTarget = plan.ByLength
+        ? MaxPassphraseWords
+        : std::clamp(static_cast<int>(PassphraseEntropy(words, MaxPassphraseWords, wordCase, digit)), 1, MaxStrengthBits);
+    plan.Target = std::clamp(plan.AskedTarget, 1, plan.MaxTarget);
+    plan.Recipe.Words = plan.ByLength ? plan.Target : FewestWordsFor(words, plan.Target, wordCase, digit);
+    plan.Status = CheckPassphraseRecipe(plan.Recipe) == TPassphraseStatus::Ok ? TPlanStatus::Ok
+                                                                              : TPlanStatus::WordsRunTogether;
+}
+
+} // namespace
 
 TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLength, int askedTarget)
 {
     TGenerationPlan plan;
     plan.ByLength = byLength;
     plan.AskedTarget = askedTarget;
+    if (settings.PassphraseMode) {
+        PlanPassphrase(settings, plan);
+        return plan;
+    }
     switch (BuildCharset(settings, plan.Charset)) {
     case TCharsetStatus::NoSetSelected:
         plan.Status = TPlanStatus::NoSetSelected;
@@ -53,8 +95,26 @@ std::string_view PlanStatusMessage(TPlanStatus status)
         return MsgSingleCharacterCharset;
     case TPlanStatus::TooLarge:
         return MsgCharsetTooLarge;
+    case TPlanStatus::WordListRefused:
+        return {};
+    case TPlanStatus::WordsRunTogether:
+        return PassphraseStatusMessage(TPassphraseStatus::NotPrefixFree);
     }
     return {};
+}
+
+std::string PlanStatusMessage(const TGenerationPlan& plan)
+{
+    if (plan.Status == TPlanStatus::WordListRefused)
+        return plan.WordListMessage;
+    return std::string(PlanStatusMessage(plan.Status));
+}
+
+double PlanPassphraseEntropy(const TGenerationPlan& plan)
+{
+    if (!plan.Passphrase || !plan.WordList)
+        return 0;
+    return PassphraseEntropy(*plan.WordList, plan.Recipe.Words, plan.Recipe.Case, plan.Recipe.AddDigit);
 }
 
 TPlanMessageStyle PlanMessageStyle(TPlanStatus status)
@@ -66,6 +126,8 @@ TPlanMessageStyle PlanMessageStyle(TPlanStatus status)
     case TPlanStatus::SingleCharacter:
         return TPlanMessageStyle::Plain;
     case TPlanStatus::TooLarge:
+    case TPlanStatus::WordListRefused:
+    case TPlanStatus::WordsRunTogether:
         return TPlanMessageStyle::Error;
     }
     return TPlanMessageStyle::None;
@@ -78,6 +140,10 @@ std::string TargetAdjustedNotice(const TGenerationPlan& plan)
     const std::string asked = std::to_string(plan.AskedTarget);
     const std::string range = "1 to " + std::to_string(plan.MaxTarget);
     const std::string used = "; using " + std::to_string(plan.Target);
+    if (plan.ByLength && plan.Passphrase)
+        return "a passphrase of " + asked + " words is outside " + range + " words" + used;
+    if (plan.Passphrase)
+        return "a strength of " + asked + " bits is outside " + range + " for this word list" + used;
     if (plan.ByLength)
         return "a length of " + asked + " is outside " + range + " for this character set" + used;
     return "a strength of " + asked + " bits is outside " + range + used;

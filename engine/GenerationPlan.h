@@ -1,7 +1,9 @@
 #pragma once
 
 #include "KorimboSettings.h"
+#include "Passphrase.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,8 @@ enum class TPlanStatus {
     NoSetSelected,   ///< the joined set is empty (a plain message box)
     SingleCharacter, ///< the joined set has one character (a plain message box)
     TooLarge,        ///< more than MaxCharsetSize characters (an error box)
+    WordListRefused, ///< passphrases: the word list cannot be used (an error box)
+    WordsRunTogether, ///< passphrases: no separator, and words begin others (an error box)
 };
 
 /// How the window shows a plan's refusal.
@@ -59,10 +63,26 @@ struct TGenerationPlan {
     /// spin edit; 0 for a set of fewer than two characters.
     int MaxLength = 0;
 
-    /// True when Charset could be joined into two characters or more, large
-    /// or not: the spin edits' maxima follow from it.
+    /// Passphrases of words (the setting PassphraseMode). Charset is then
+    /// empty, targets by length count words, MaxLength is MaxPassphraseWords,
+    /// and by strength MaxTarget is the strength of that many words.
+    bool Passphrase = false;
+    /// The list the words come from; empty when it was refused.
+    std::shared_ptr<const TWordList> WordList;
+    /// How the list was read, and the message for a refused one.
+    TWordListLoad WordListLoad;
+    std::string WordListMessage;
+    /// What a passphrase is made of: its List is WordList, its Words the
+    /// target by length or the fewest words that reach the target by strength.
+    TPassphraseRecipe Recipe;
+
+    /// True when the spin edits' maxima can be worked out: Charset could be
+    /// joined into two characters or more, large or not, or the passphrase's
+    /// word list could be read.
     bool HasCharset() const
     {
+        if (Passphrase)
+            return WordList != nullptr;
         return Status != TPlanStatus::NoSetSelected && Status != TPlanStatus::SingleCharacter;
     }
     bool Usable() const { return Status == TPlanStatus::Ok; }
@@ -80,8 +100,13 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
 
 /// The text of a refusal, empty for Ok. Line breaks are LF CR, as the
 /// window's message boxes expect them; MessageForTerminal makes the form for
-/// a terminal.
+/// a terminal. A refused word list is named in its message, which the plan
+/// itself holds: use the form that takes the plan for passphrases.
 std::string_view PlanStatusMessage(TPlanStatus status);
+std::string PlanStatusMessage(const TGenerationPlan& plan);
+
+/// The entropy of every passphrase the plan makes; 0 for character plans.
+double PlanPassphraseEntropy(const TGenerationPlan& plan);
 
 /// How the window shows PlanStatusMessage.
 TPlanMessageStyle PlanMessageStyle(TPlanStatus status);

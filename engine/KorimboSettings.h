@@ -26,6 +26,14 @@ struct TKorimboSettings {
     std::int32_t PasswordLength = 0;
     std::int32_t PasswordStrength = 0;
     bool TargetPasswordByLength = false;
+    // Passphrases of words rather than passwords of characters: the target
+    // by length is then Words, and by strength PasswordStrength.
+    bool PassphraseMode = false;
+    std::int32_t Words = 0;
+    std::string WordList;      // "eff-long", "eff-short" or a file name
+    std::string WordSeparator;
+    std::string WordCase;      // "lower", "title", "upper" or "random"
+    bool WordAddDigit = false;
 };
 
 // Values of UseRNG that name a source; any other value names none.

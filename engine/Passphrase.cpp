@@ -273,10 +273,15 @@ bool GeneratePassphrase(const TPassphraseRecipe& recipe, TPassphrase& passphrase
         span.Start = passphrase.Text.size();
         span.Length = list.Words[word].size();
         passphrase.Text += list.Words[word];
-        if (recipe.Case == TWordCase::Upper || upperForm)
+        if (recipe.Case == TWordCase::Upper || upperForm) {
             UpperCaseFrom(passphrase.Text, span.Start, false);
-        else if (recipe.Case == TWordCase::Title)
+            span.Case = TWordCase::Upper;
+        } else if (recipe.Case == TWordCase::Title) {
             UpperCaseFrom(passphrase.Text, span.Start, true);
+            span.Case = TWordCase::Title;
+        }
+        if (span.Case != TWordCase::Lower && passphrase.Text.compare(span.Start, span.Length, list.Words[word]) == 0)
+            span.Case = TWordCase::Lower;
         if (static_cast<std::size_t>(i) == digitWord) {
             passphrase.Text += static_cast<char>('0' + digits.back());
             span.Digit = true;

@@ -70,11 +70,14 @@ int FewestWordsFor(const TWordList& list, double bits, TWordCase wordCase, bool 
 int PassphraseRequestBits(const TPassphraseRecipe& recipe);
 
 /// Where a word stands in the passphrase text, in bytes; `Digit` when the
-/// digit follows it (it is the byte after the word).
+/// digit follows it (it is the byte after the word). `Case` is how the word
+/// was written: Lower, Title or Upper (random case writes each word in one
+/// of Lower and Upper), Lower also when the case changed none of its letters.
 struct TWordSpan {
     std::size_t Start = 0;
     std::size_t Length = 0;
     bool Digit = false;
+    TWordCase Case = TWordCase::Lower;
 };
 
 struct TPassphrase {

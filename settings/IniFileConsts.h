@@ -41,6 +41,12 @@ inline constexpr char KeyUseRNG[] = "UseRNG";
 inline constexpr char KeyPasswordLength[] = "PasswordLength";
 inline constexpr char KeyPasswordStrength[] = "PasswordStrength";
 inline constexpr char KeyTargetPasswordByLength[] = "TargetPasswordByLength";
+inline constexpr char KeyPassphraseMode[] = "PassphraseMode";
+inline constexpr char KeyWords[] = "Words";
+inline constexpr char KeyWordList[] = "WordList";
+inline constexpr char KeyWordSeparator[] = "WordSeparator";
+inline constexpr char KeyWordCase[] = "WordCase";
+inline constexpr char KeyWordAddDigit[] = "WordAddDigit";
 
 // Written into the version section on every save.
 inline constexpr int BETAVersionValue = -1;

@@ -2,6 +2,7 @@
 
 #include "CharConsts.h"
 #include "SettingValues.h"
+#include "Passphrase.h"
 #include "VelGeneral.h"
 
 TKorimboIniFile::TKorimboIniFile(const std::string& fileName) : TIniFile(fileName) {}
@@ -46,6 +47,12 @@ void TKorimboIniFile::ReadIniFile()
     PasswordLength = ReadInteger(SectionGenerate, KeyPasswordLength, 8);
     PasswordStrength = ReadInteger(SectionGenerate, KeyPasswordStrength, 128);
     TargetPasswordByLength = ReadBool(SectionGenerate, KeyTargetPasswordByLength, false);
+    PassphraseMode = ReadBool(SectionGenerate, KeyPassphraseMode, false);
+    Words = ReadInteger(SectionGenerate, KeyWords, DefaultPassphraseWords);
+    WordList = ReadString(SectionGenerate, KeyWordList, WordListEffLong);
+    WordSeparator = ReadString(SectionGenerate, KeyWordSeparator, " ");
+    WordCase = ReadString(SectionGenerate, KeyWordCase, WordCaseName(TWordCase::Lower));
+    WordAddDigit = ReadBool(SectionGenerate, KeyWordAddDigit, false);
 }
 
 void TKorimboIniFile::WriteIniFile()
@@ -79,4 +86,10 @@ void TKorimboIniFile::WriteIniFile()
     WriteInteger(SectionGenerate, KeyPasswordLength, PasswordLength);
     WriteInteger(SectionGenerate, KeyPasswordStrength, PasswordStrength);
     WriteBool(SectionGenerate, KeyTargetPasswordByLength, TargetPasswordByLength);
+    WriteBool(SectionGenerate, KeyPassphraseMode, PassphraseMode);
+    WriteInteger(SectionGenerate, KeyWords, Words);
+    WriteString(SectionGenerate, KeyWordList, WordList);
+    WriteString(SectionGenerate, KeyWordSeparator, WordSeparator);
+    WriteString(SectionGenerate, KeyWordCase, WordCase);
+    WriteBool(SectionGenerate, KeyWordAddDigit, WordAddDigit);
 }

@@ -318,3 +318,25 @@ TEST(WordCase, NamesReadBack)
     EXPECT_EQ(ParseWordCase("Upper"), std::nullopt);
     EXPECT_EQ(ParseWordCase(""), std::nullopt);
 }
+
+TEST(GeneratePassphrase, SpansTellHowEachWordIsWritten)
+{
+    const TWordList& effLong = EffLong();
+    // Random case: the first word in its upper-case form, the second not.
+    TFixedDraws source{{LittleEndian(7776 + 1 + 15552 * std::uint64_t(3))}, {}};
+    TPassphrase passphrase;
+    ASSERT_TRUE(GeneratePassphrase(Recipe(effLong, 2, " ", TWordCase::Random), passphrase, source.Get()));
+    ASSERT_EQ(passphrase.Words.size(), 2u);
+    EXPECT_EQ(passphrase.Words[0].Case, TWordCase::Upper);
+    EXPECT_EQ(passphrase.Words[1].Case, TWordCase::Lower);
+
+    // A word without letters stays as it is, and is said to be in lower case.
+    TWordList digits = SmallList(1000);
+    for (std::string& word : digits.Words)
+        word = std::to_string(1000 + (&word - digits.Words.data()));
+    digits.CasedWords.clear();
+    TFixedDraws again{{LittleEndian(5)}, {}};
+    ASSERT_TRUE(GeneratePassphrase(Recipe(digits, 1, " ", TWordCase::Title), passphrase, again.Get()));
+    EXPECT_EQ(passphrase.Text, "1005");
+    EXPECT_EQ(passphrase.Words[0].Case, TWordCase::Lower);
+}

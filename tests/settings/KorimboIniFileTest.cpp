@@ -42,7 +42,13 @@ const std::string DefaultFile =
     "[Generate]\n"
     "PasswordLength=8\n"
     "PasswordStrength=128\n"
-    "TargetPasswordByLength=0\n";
+    "TargetPasswordByLength=0\n"
+    "PassphraseMode=0\n"
+    "Words=6\n"
+    "WordList=eff-long\n"
+    "WordSeparator=\" \"\n"
+    "WordCase=lower\n"
+    "WordAddDigit=0\n";
 
 void ExpectDefaults(const TKorimboSettings& s)
 {
@@ -62,6 +68,12 @@ void ExpectDefaults(const TKorimboSettings& s)
     EXPECT_EQ(s.PasswordLength, 8);
     EXPECT_EQ(s.PasswordStrength, 128);
     EXPECT_FALSE(s.TargetPasswordByLength);
+    EXPECT_FALSE(s.PassphraseMode);
+    EXPECT_EQ(s.Words, 6);
+    EXPECT_EQ(s.WordList, "eff-long");
+    EXPECT_EQ(s.WordSeparator, " ");
+    EXPECT_EQ(s.WordCase, "lower");
+    EXPECT_FALSE(s.WordAddDigit);
 }
 
 TEST_F(KorimboIniFile, WithoutAFileEverySettingHasItsDefaultAndTheFirstSaveListsAll)
@@ -127,6 +139,45 @@ TEST_F(KorimboIniFile, HandEditedValuesReadByTheFileRulesAndAreWrittenBack)
     EXPECT_EQ(again.ReadString(SectionGenerate, KeyPasswordLength, ""), "-5");
     // The hand-written key in the wrong section is not the program's to touch.
     EXPECT_EQ(again.ReadString(SectionOptions, KeyUseRNG, ""), "1");
+}
+
+TEST_F(KorimboIniFile, PassphraseSettingsKeepTheirTextExactly)
+{
+    struct Case {
+        std::string separator;
+        std::string wordList;
+    };
+    // Separators with blanks at the ends, or none at all, must come back as
+    // they were: the INI rules trim blanks from values.
+    const Case cases[] = {
+        {" ", "eff-short"},
+        {"", "/home/user/my words.txt"},
+        {" - ", " leading blank.txt"},
+        {"\"", "C:\\Lists\\words.txt"},
+        {"'.'", "eff-long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("[" + c.separator + "]");
+        {
+            TKorimboIniFile settings(KorimboIniFileName);
+            settings.ReadSettings();
+            settings.PassphraseMode = true;
+            settings.Words = 100;
+            settings.WordSeparator = c.separator;
+            settings.WordList = c.wordList;
+            settings.WordCase = "random";
+            settings.WordAddDigit = true;
+            settings.WriteSettings();
+        }
+        TKorimboIniFile again(KorimboIniFileName);
+        again.ReadSettings();
+        EXPECT_TRUE(again.PassphraseMode);
+        EXPECT_EQ(again.Words, 100);
+        EXPECT_EQ(again.WordSeparator, c.separator);
+        EXPECT_EQ(again.WordList, c.wordList);
+        EXPECT_EQ(again.WordCase, "random");
+        EXPECT_TRUE(again.WordAddDigit);
+    }
 }
 
 TEST_F(KorimboIniFile, UseRNGKeepsItsLowByte)

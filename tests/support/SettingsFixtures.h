@@ -12,7 +12,9 @@
 /// character set chosen, with the default punctuation; one character from each
 /// set but space; no rule on spaces at the ends; the mouse as the source;
 /// sized by strength, 128 bits or 8 characters; the password copied to the
-/// clipboard with a notice and cleared from it 30 seconds later.
+/// clipboard with a notice and cleared from it 30 seconds later; characters,
+/// not words, and for passphrases six words of the long list in lower case,
+/// apart by a space, without a digit.
 inline TKorimboSettings SettingsFromMissingFile()
 {
     TKorimboSettings settings;
@@ -32,5 +34,11 @@ inline TKorimboSettings SettingsFromMissingFile()
     settings.PasswordLength = 8;
     settings.PasswordStrength = 128;
     settings.TargetPasswordByLength = false;
+    settings.PassphraseMode = false;
+    settings.Words = 6;
+    settings.WordList = "eff-long";
+    settings.WordSeparator = " ";
+    settings.WordCase = "lower";
+    settings.WordAddDigit = false;
     return settings;
 }
