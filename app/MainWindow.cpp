@@ -69,6 +69,7 @@ TfrmKorimbo::TfrmKorimbo(QWidget* parent)
     MouseRandomSource = [this](int bits, std::uint8_t* destination) {
         return ShowMouseDialog(bits, destination);
     };
+    InstallAccessibleInterfaces();
     ui->setupUi(this);
     SetUpControls();
     ScaleLayout();
@@ -102,7 +103,11 @@ void TfrmKorimbo::SetUpControls()
     // beside it carries the caption.
     ui->seStrength->setAccessibleName(QStringLiteral("Strength:"));
     ui->seLength->setAccessibleName(QStringLiteral("Length:"));
+    ui->seStrength->SetAccessibleLabel(ui->rbSizeByStrength);
+    ui->seLength->SetAccessibleLabel(ui->rbSizeByLength);
     LabelAcceleratorsMoveFocusOnly(this);
+    HideFromAssistiveTechnology(ui->pbTest);
+    HideFromAssistiveTechnology(ui->rePrint);
 
     connect(ui->seLength, &TSpinEdit::OnChange, this, [this] { Guarded([this] { seLengthStrengthChange(); }); });
     connect(ui->seStrength, &TSpinEdit::OnChange, this, [this] { Guarded([this] { seLengthStrengthChange(); }); });

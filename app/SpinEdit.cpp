@@ -1,17 +1,120 @@
 #include "SpinEdit.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QLineEdit>
 
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+// What a screen reader sees of the spin edit: its value and range as the
+// control shows and enforces them, and the two arrows as actions. A value set
+// from there takes the path of the program's own SetValue, so it is clamped,
+// fires OnChange and reaches the settings like any other change.
+class TAccessibleSpinEdit : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TAccessibleSpinEdit(TSpinEdit* edit) : QAccessibleWidget(edit, QAccessible::SpinBox) {}
+
+    TSpinEdit* edit() const { return static_cast<TSpinEdit*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return edit()->Text();
+        return QAccessibleWidget::text(type);
+    }
+
+    QVariant currentValue() const override { return edit()->Value(); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        if (edit()->isEnabled() && !edit()->isReadOnly())
+            edit()->SetValue(value.toInt());
+    }
+    // A range of one value stands for an edit without bounds.
+    QVariant minimumValue() const override
+    {
+        if (edit()->MinValue() == edit()->MaxValue())
+            return std::numeric_limits<int>::min();
+        return std::min(edit()->MinValue(), edit()->MaxValue());
+    }
+    QVariant maximumValue() const override
+    {
+        if (edit()->MinValue() == edit()->MaxValue())
+            return std::numeric_limits<int>::max();
+        return std::max(edit()->MinValue(), edit()->MaxValue());
+    }
+    QVariant minimumStepSize() const override { return 1; }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (!edit()->isEnabled() || edit()->isReadOnly())
+            return;
+        if (name == increaseAction())
+            edit()->stepBy(1);
+        else if (name == decreaseAction())
+            edit()->stepBy(-1);
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+    // Qt names a control in a group box after the box; the spin edit's name
+    // stands on the radio button beside it.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        QWidget* label = edit()->AccessibleLabel();
+        if (!label || !(match & QAccessible::Label))
+            return found;
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [](const auto& relation) { return relation.second == QAccessible::Label; }),
+                    found.end());
+        found.prepend({QAccessible::queryAccessibleInterface(label), QAccessible::Label});
+        return found;
+    }
+};
+
+QAccessibleInterface* SpinEditAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TSpinEdit::staticMetaObject.className()))
+        return new TAccessibleSpinEdit(static_cast<TSpinEdit*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TSpinEdit::TSpinEdit(QWidget* parent)
     : QAbstractSpinBox(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(SpinEditAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setAccelerated(true);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::OnChange);
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleValueChangeEvent changed(this, Value());
+        QAccessible::updateAccessibility(&changed);
+    });
     SetValue(0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QPointer>
 #include <QString>
 
 /// An integer spin edit whose shown text is the truth.
@@ -36,6 +37,11 @@ public:
     /// Replaces the text as typing would, without validating it.
     void SetText(const QString& text);
 
+    /// The control whose caption names this one for assistive technology,
+    /// such as the radio button beside it; by default Qt's own choice.
+    void SetAccessibleLabel(QWidget* label) { FAccessibleLabel = label; }
+    QWidget* AccessibleLabel() const { return FAccessibleLabel; }
+
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
@@ -52,4 +58,5 @@ private:
 
     int FMinValue = 0;
     int FMaxValue = 100;
+    QPointer<QWidget> FAccessibleLabel;
 };

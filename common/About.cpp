@@ -1,6 +1,7 @@
 #include "About.h"
 #include "ui_About.h"
 
+#include "Accessibility.h"
 #include "DesignLayout.h"
 #include "KorimboIcon.h"
 #include "VelGeneral.h"
@@ -38,6 +39,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmAbout>())
 {
+    InstallAccessibleInterfaces();
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -47,6 +49,8 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     ui->lblBeta->setPalette(red);
 
     ui->Image1->setPixmap(KorimboIcon().pixmap(32, 32));
+    ui->Image1->setAccessibleName(QStringLiteral("Korimbo icon"));
+    HideFromAssistiveTechnology(ui->lblBeta);
 
     const QString homepage = QStringLiteral(KORIMBO_HOMEPAGE_URL);
     ui->VelURLLabel1->setText(homepage);

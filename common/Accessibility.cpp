@@ -1,11 +1,21 @@
 #include "Accessibility.h"
 
+#include "DesignLayout.h"
+#include "VelURLLabel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDialog>
+
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QObject>
+#include <QHash>
+#include <QPointer>
+#include <QTabBar>
 #include <QStringList>
 #include <QWidget>
 
@@ -48,7 +58,252 @@ public:
     }
 };
 
+constexpr char NeverShownProperty[] = "korimboNeverShown";
+
+bool NeverShown(const QWidget* control)
+{
+    return control->property(NeverShownProperty).toBool();
+}
+
+// A window as assistive technology sees it: its role, and the children the
+// user can ever see. Qt lists hidden children too, only marked invisible.
+class TAccessibleForm : public QAccessibleWidget {
+public:
+    TAccessibleForm(QWidget* form, QAccessible::Role role) : QAccessibleWidget(form, role) {}
+
+    int childCount() const override { return static_cast<int>(Children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> children = Children();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return static_cast<int>(Children().indexOf(static_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> Children() const
+    {
+        // The same children Qt's own interface lists, less the never shown.
+        QList<QWidget*> children;
+        const int count = QAccessibleWidget::childCount();
+        for (int i = 0; i < count; ++i) {
+            QAccessibleInterface* child = QAccessibleWidget::child(i);
+            QObject* object = child ? child->object() : nullptr;
+            if (object && object->isWidgetType() && !NeverShown(static_cast<QWidget*>(object)))
+                children << static_cast<QWidget*>(object);
+        }
+        return children;
+    }
+};
+
+// A label with a focus control: it names that control. Qt would also have
+// it named by the group box around it, which is announced instead of the
+// control the label's accelerator reaches.
+class TAccessibleCaption : public QAccessibleWidget {
+public:
+    explicit TAccessibleCaption(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        const auto* label = static_cast<QLabel*>(widget());
+        if (type == QAccessible::Name && label->accessibleName().isEmpty())
+            return WithoutAccelerators(label->text());
+        return QAccessibleWidget::text(type);
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
+        QWidget* buddy = static_cast<QLabel*>(widget())->buddy();
+        if (buddy && (match & QAccessible::Labelled))
+            found.append({QAccessible::queryAccessibleInterface(buddy), QAccessible::Labelled});
+        return found;
+    }
+};
+
+// The hyperlink label is a link: its one action opens the page, as a click
+// does.
+class TAccessibleLink : public QAccessibleWidget {
+public:
+    explicit TAccessibleLink(TVelURLLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    TVelURLLabel* link() const { return static_cast<TVelURLLabel*>(widget()); }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && link()->accessibleName().isEmpty())
+            return link()->text();
+        if (type == QAccessible::Value)
+            return link()->URL();
+        return QAccessibleWidget::text(type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && link()->isEnabled())
+            link()->Click();
+    }
+};
+
+// One tab of a tab bar. Qt's own tabs do not say which of them is selected.
+class TAccessibleTab : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TAccessibleTab(QTabBar* bar, int index) : FBar(bar), FIndex(index) {}
+
+    int Index() const { return FIndex; }
+
+    bool isValid() const override { return FBar && FIndex < FBar->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FBar ? FBar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FBar); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (!isValid())
+            return {};
+        if (type == QAccessible::Name)
+            return WithoutAccelerators(FBar->tabText(FIndex));
+        if (type == QAccessible::Description)
+            return FBar->tabToolTip(FIndex);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect tab = FBar->tabRect(FIndex);
+        return QRect(FBar->mapToGlobal(tab.topLeft()), tab.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        state.selectable = true;
+        state.selected = FIndex == FBar->currentIndex();
+        state.focusable = FBar->focusPolicy() != Qt::NoFocus;
+        state.focused = state.selected && FBar->hasFocus();
+        state.disabled = !FBar->isEnabled() || !FBar->isTabEnabled(FIndex);
+        state.invisible = !FBar->isVisible() || !FBar->isTabVisible(FIndex);
+        state.offscreen = !FBar->rect().intersects(FBar->tabRect(FIndex));
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid() && FBar->isTabEnabled(FIndex))
+            FBar->setCurrentIndex(FIndex);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QTabBar> FBar;
+    int FIndex;
+};
+
+class TAccessibleTabBar : public QAccessibleWidget {
+public:
+    explicit TAccessibleTabBar(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TAccessibleTabBar() override
+    {
+        for (const QAccessible::Id id : std::as_const(FTabs))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+
+    int childCount() const override { return bar()->count(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= bar()->count())
+            return nullptr;
+        if (const auto known = FTabs.constFind(index); known != FTabs.constEnd())
+            return QAccessible::accessibleInterface(*known);
+        auto* tab = new TAccessibleTab(bar(), index);
+        FTabs.insert(index, QAccessible::registerAccessibleInterface(tab));
+        return tab;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (auto it = FTabs.constBegin(); it != FTabs.constEnd(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const int index = bar()->tabAt(bar()->mapFromGlobal(QPoint(x, y)));
+        return index >= 0 ? child(index) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> FTabs;
+};
+
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("TVelURLLabel"))
+        return new TAccessibleLink(static_cast<TVelURLLabel*>(widget));
+    if (className == QLatin1String("QTabBar"))
+        return new TAccessibleTabBar(static_cast<QTabBar*>(widget));
+    if (className == QLatin1String("QLabel") && static_cast<QLabel*>(widget)->buddy())
+        return new TAccessibleCaption(static_cast<QLabel*>(widget));
+    // A plain top-level widget is a frame to assistive technology, not a
+    // filler; dialogs keep their role and lose their never-shown children.
+    if (className == QLatin1String("QDialog"))
+        return new TAccessibleForm(widget, QAccessible::Dialog);
+    if (className == QLatin1String("QWidget") && widget->isWindow())
+        return new TAccessibleForm(widget, QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
+
+void InstallAccessibleInterfaces()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(AccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void HideFromAssistiveTechnology(QWidget* control)
+{
+    control->setProperty(NeverShownProperty, true);
+}
 
 void LabelAcceleratorsMoveFocusOnly(QWidget* window)
 {

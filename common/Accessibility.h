@@ -16,3 +16,14 @@ void LabelAcceleratorsMoveFocusOnly(QWidget* window);
 /// less than `windowFont`'s size, in a family that tells 0 from O, 1 from l
 /// and I, and one bracket from another where the desktop's own does not.
 QFont LegibleFixedFont(const QFont& windowFont);
+
+/// Installs the accessible interfaces of the program's own forms and
+/// controls; each form calls it, and only the first call does anything. The
+/// main window is a frame, the hyperlink label a link with an action that
+/// opens its address, a label names its focus control rather than being
+/// named by its group box, and a tab reports whether it is the selected one.
+void InstallAccessibleInterfaces();
+
+/// Takes `control`, which the user never sees, out of what assistive
+/// technology lists of its window.
+void HideFromAssistiveTechnology(QWidget* control);

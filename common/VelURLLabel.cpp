@@ -1,5 +1,7 @@
 #include "VelURLLabel.h"
 
+#include "Accessibility.h"
+
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@ TVelURLLabel::TVelURLLabel(QWidget* parent)
     , FHoverColor(0xFF, 0x00, 0x00)
     , FNormalColor(0x00, 0x00, 0xFF)
 {
+    InstallAccessibleInterfaces();
     setFontColor(FNormalColor);
     QFont underlined = font();
     underlined.setUnderline(true);

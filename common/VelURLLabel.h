@@ -30,6 +30,10 @@ public:
     QString URL() const { return FURL; }
     void setURL(const QString& url) { FURL = url; }
 
+    /// The label's click processing: OnClick first, then the address. Run by
+    /// a click, and by assistive technology's action on the link.
+    virtual void Click();
+
 signals:
     /// A completed click on the label, emitted before the address is opened.
     void clicked();
@@ -39,9 +43,6 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-
-    /// The label's click processing: OnClick first, then the address.
-    virtual void Click();
 
 private:
     void setFontColor(const QColor& color);

@@ -1,5 +1,6 @@
 #include "RandomGenerator.h"
 
+#include "Accessibility.h"
 #include "ControlsEnabled.h"
 #include "MouseRNG.h"
 #include "ui_RandomGenerator.h"
@@ -15,7 +16,11 @@
 TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TRandomGenerator_F>())
 {
+    InstallAccessibleInterfaces();
     ui->setupUi(this);
+    ui->MouseRNG->setAccessibleName(QStringLiteral("Random data area"));
+    ui->MouseRNG->setAccessibleDescription(
+        QStringLiteral("Move the mouse randomly over this area until it changes colour, then press OK"));
 
     // The labels size themselves to their captions. The instructions wrap
     // within their width, made wider where the font needs more than the two

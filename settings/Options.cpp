@@ -103,6 +103,7 @@ void TRadioGroup::SetItemIndex(int index)
 TfrmOptions::TfrmOptions(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmOptions>())
 {
+    InstallAccessibleInterfaces();
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint

@@ -14,3 +14,9 @@ korimbo_add_test(korimbo_keyboard_test
   SOURCES KeyboardTest.cpp
   LIBS korimbo_mainwindow
   GUI TIMEOUT 60)
+
+# What assistive technology sees of the windows, through Qt's interfaces.
+korimbo_add_test(korimbo_accessibility_test
+  SOURCES AccessibilityTest.cpp
+  LIBS korimbo_mainwindow
+  GUI TIMEOUT 60)
