@@ -1,6 +1,7 @@
 # korimbo_settings: TIniFile and TKorimboIniFile
 add_library(korimbo_settings STATIC
   IniText.cpp IniText.h
+  IniEncoding.cpp IniEncoding.h
   IniFile.cpp IniFile.h IniFileSystem.h
   IniFileConsts.h
   KorimboIniFile.cpp KorimboIniFile.h

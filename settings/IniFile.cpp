@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "IniEncoding.h"
 #include "IniFileSystem.h"
 #include "IniText.h"
 
@@ -50,9 +51,7 @@ TIniFile::TReadBatch::TReadBatch(const TIniFile& file) : FFile(file), FOuter(!fi
     FFile.FBatchReport.File = ReadWholeFile(FFile.FFileName, content);
     if (FFile.FBatchReport.File != TReadResult::Ok)
         content.clear();
-    FFile.FBatchText = std::make_unique<TIniText>(content);
-    for (const TPendingWrite& write : FFile.FPending)
-        FFile.FBatchText->SetValue(write.Section, write.Key, write.Value);
+    FFile.FBatchText = std::make_unique<TIniText>(FFile.WorkingText(content, FFile.FBatchEncoding));
 }
 
 TIniFile::TReadBatch::~TReadBatch()
@@ -66,17 +65,34 @@ const TIniReadReport& TIniFile::TReadBatch::Report() const
     return FFile.FBatchReport;
 }
 
+TIniText TIniFile::WorkingText(const std::string& content, TIniEncoding& encoding, std::string* tail) const
+{
+    TIniFileText file = DecodeIniFile(content);
+    encoding = file.Encoding;
+    if (tail)
+        *tail = std::move(file.Tail);
+    TIniText text(file.Text);
+    for (const TPendingWrite& write : FPending)
+        text.SetValue(write.Section, write.Key, IniValueFromSingleByte(encoding, write.Value));
+    return text;
+}
+
 std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::string_view key) const
 {
-    if (FBatchText)
-        return FBatchText->Value(section, key);
-    std::string content;
-    if (ReadWholeFile(FFileName, content) != TReadResult::Ok)
-        content.clear();
-    TIniText text(content);
-    for (const TPendingWrite& write : FPending)
-        text.SetValue(write.Section, write.Key, write.Value);
-    return text.Value(section, key);
+    std::optional<std::string> value;
+    TIniEncoding encoding = TIniEncoding::SingleByte;
+    if (FBatchText) {
+        value = FBatchText->Value(section, key);
+        encoding = FBatchEncoding;
+    } else {
+        std::string content;
+        if (ReadWholeFile(FFileName, content) != TReadResult::Ok)
+            content.clear();
+        value = WorkingText(content, encoding).Value(section, key);
+    }
+    if (value)
+        *value = IniValueToSingleByte(encoding, *value);
+    return value;
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
@@ -117,13 +133,13 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         if (SameIniName(write.Section, section) && SameIniName(write.Key, key)) {
             write.Value = std::string(value);
             if (FBatchText)
-                FBatchText->SetValue(section, key, value);
+                FBatchText->SetValue(section, key, IniValueFromSingleByte(FBatchEncoding, value));
             return;
         }
     }
     FPending.push_back({std::string(section), std::string(key), std::string(value)});
     if (FBatchText)
-        FBatchText->SetValue(section, key, value);
+        FBatchText->SetValue(section, key, IniValueFromSingleByte(FBatchEncoding, value));
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
@@ -146,10 +162,12 @@ void TIniFile::UpdateFile()
     if (FPending.empty())
         return;
     const bool saved = SaveWholeFile(FFileName, [this](const std::string& oldContent) {
-        TIniText text(oldContent);
-        for (const TPendingWrite& write : FPending)
-            text.SetValue(write.Section, write.Key, write.Value);
-        return text.Content();
+        // Saved in the layout it came in, as the profile functions keep a
+        // Unicode file Unicode.
+        TIniFileText file;
+        const TIniText text = WorkingText(oldContent, file.Encoding, &file.Tail);
+        file.Text = text.Content();
+        return EncodeIniFile(file);
     });
     if (!saved)
         FailWrite();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IniEncoding.h"
 #include "IniFileSystem.h"
 
 #include <cstdint>
@@ -117,6 +118,10 @@ private:
         std::string Value;
     };
 
+    /// The text of a file's `content`, in the layer's form, with the pending
+    /// writes applied; `encoding` and `tail` say how to turn it back into bytes.
+    TIniText WorkingText(const std::string& content, TIniEncoding& encoding, std::string* tail = nullptr) const;
+    /// The key's value as single-byte text.
     std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
     [[noreturn]] void FailWrite() const;
 
@@ -124,5 +129,6 @@ private:
     std::vector<TPendingWrite> FPending;
     // The reading that the reads of a batch share, with the writes since.
     mutable std::unique_ptr<TIniText> FBatchText;
+    mutable TIniEncoding FBatchEncoding = TIniEncoding::SingleByte;
     mutable TIniReadReport FBatchReport;
 };

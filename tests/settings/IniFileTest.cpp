@@ -344,4 +344,55 @@ TEST_F(IniFile, FileOverOneMebibyteReadsAsEmptyAndIsNeverSavedOver)
     EXPECT_EQ(std::filesystem::file_size("huge.ini"), std::uintmax_t{1} << 30);
 }
 
+// The bytes of `text` in UTF-16 with its byte-order mark.
+std::string Utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST_F(IniFile, ByteOrderMarksAreReadAsTheLayoutTheyNameAndKept)
+{
+    struct TCase {
+        const char* Name;
+        std::string Before;
+        std::string After;
+    };
+    // A euro sign is beyond the single-byte text: it reads as "?". The value
+    // written is Latin-1 e acute.
+    const TCase cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF[S]\nk=old\np=\xE2\x82\xAC\xC2\xA3\n;\xCE\xA9\n",
+         "\xEF\xBB\xBF[S]\nk=\xC3\xA9\np=\xE2\x82\xAC\xC2\xA3\n;\xCE\xA9\n\n[T]\nj=1\n"},
+        {"UTF-16 LE", Utf16(u"[S]\r\nk=old\r\np=\u20AC\u00A3\r\n;\u03A9\U0001F511\r\n", false),
+         Utf16(u"[S]\r\nk=\u00E9\r\np=\u20AC\u00A3\r\n;\u03A9\U0001F511\r\n\r\n[T]\r\nj=1\r\n", false)},
+        {"UTF-16 BE", Utf16(u"[S]\nk=old\np=\u20AC\u00A3\n", true),
+         Utf16(u"[S]\nk=\u00E9\np=\u20AC\u00A3\n\n[T]\nj=1\n", true)},
+        // What no UTF-16 text can be still comes back as it was.
+        {"UTF-16 with a lone surrogate and an odd last byte",
+         Utf16(u"[S]\nk=old\np=\u20AC\u00A3\n;\xD800\n", false) + "x",
+         Utf16(u"[S]\nk=\u00E9\np=\u20AC\u00A3\n;\xD800\n\n[T]\nj=1\n", false) + "x"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile("test.ini", c.Before);
+        TIniFile ini("test.ini");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+        EXPECT_EQ(ini.ReadString("S", "p", ""), "?\xA3");
+        ini.WriteString("S", "k", "\xE9");
+        ini.WriteInteger("T", "j", 1);
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "\xE9");
+        ini.UpdateFile();
+        EXPECT_EQ(ReadFile("test.ini"), c.After);
+        const TIniFile::TReadBatch batch(ini);
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "\xE9");
+        EXPECT_EQ(ini.ReadInteger("T", "j", 0), 1);
+    }
+}
+
 } // namespace

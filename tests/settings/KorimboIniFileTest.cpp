@@ -370,4 +370,20 @@ TEST_F(KorimboIniFile, EveryValueThatCannotBeReadIsNotedWithTheDefaultItGave)
     EXPECT_TRUE(settings.ReadReport().Values.empty());
 }
 
+TEST_F(KorimboIniFile, AFileThatBeginsWithAByteOrderMarkKeepsItsFirstSection)
+{
+    // As an editor that saves UTF-8 with a mark leaves it.
+    WriteFile("Korimbo.ini", "\xEF\xBB\xBF[Options]\nCopyToClipboard=0\n");
+    TKorimboIniFile settings(KorimboIniFileName);
+    settings.ReadSettings();
+    EXPECT_FALSE(settings.CopyToClipboard);
+    settings.WriteSettings();
+    const std::string saved = ReadFile("Korimbo.ini");
+    EXPECT_TRUE(saved.starts_with("\xEF\xBB\xBF[Options]\nCopyToClipboard=0\n"));
+    EXPECT_EQ(saved.find("[Options]"), saved.rfind("[Options]")) << "one section, not two";
+    TKorimboIniFile again(KorimboIniFileName);
+    again.ReadSettings();
+    EXPECT_FALSE(again.CopyToClipboard);
+}
+
 } // namespace
