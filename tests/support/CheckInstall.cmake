@@ -1,5 +1,6 @@
 # Installs the build into a staging prefix and checks that a Linux desktop
-# finds the program there: executables, desktop entry, icon and man page.
+# finds the program there: executables, desktop entry, icon and man page,
+# and that the installed programs carry no library search path.
 #   cmake -DBUILD_DIR=... -DSTAGE=... -P CheckInstall.cmake
 file(REMOVE_RECURSE "${STAGE}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${STAGE}"
@@ -18,6 +19,19 @@ foreach(path
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+
+# Installed programs find their libraries in the system's directories and
+# carry no search path of their own.
+if(READELF)
+  file(WRITE "${STAGE}.programs" "${STAGE}/bin/korimbo\n${STAGE}/bin/korimbo-cli\n")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -DREADELF=${READELF} -DLIST=${STAGE}.programs
+                          -DCHECK=search-path -DNO_SEARCH_PATH=ON -P ${CMAKE_CURRENT_LIST_DIR}/CheckExecutables.cmake
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  file(REMOVE "${STAGE}.programs")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "installed programs: ${output}")
+  endif()
+endif()
 
 find_program(VALIDATE desktop-file-validate)
 if(VALIDATE)
