@@ -37,6 +37,9 @@ void TKorimboIniFile::ReadIniFile()
     UsePunctuation = ReadBool(SectionCharacterSets, KeyUsePunctuation, true);
     UseSpace = ReadBool(SectionCharacterSets, KeyUseSpace, true);
     PunctuationSet = ReadString(SectionCharacterSets, KeyPunctuationSet, DefaultPunctuationSet);
+    // A character the user can neither see nor type has no place in a
+    // password; both programs get the set without them from here.
+    FPunctuationControlCharactersLeftOut = RemoveControlCharacters(PunctuationSet);
     ForceCharFromEachSelectedCharSet =
         ReadBool(SectionCharacterSets, KeyForceCharFromEachSelectedCharSet, false);
     ForceCharFromEachSelectedCharSetNotSpace =

@@ -24,6 +24,11 @@ public:
     /// that tell the user.
     const TIniReadReport& ReadReport() const { return FReadReport; }
 
+    /// True when the last ReadSettings took control characters out of the
+    /// file's PunctuationSet (MsgPunctuationSetControlCharacters tells the
+    /// user); the field holds the set without them.
+    bool PunctuationControlCharactersLeftOut() const { return FPunctuationControlCharactersLeftOut; }
+
     /// Saves the version section and every setting in one replacement of the
     /// file and returns true; raises EIniFileWriteError when the file cannot
     /// be written, which leaves the old file as it was.
@@ -37,4 +42,5 @@ private:
     void WriteIniFile();
 
     TIniReadReport FReadReport;
+    bool FPunctuationControlCharactersLeftOut = false;
 };

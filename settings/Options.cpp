@@ -25,9 +25,9 @@ namespace {
 
 // The punctuation set is stored as single-byte (Latin-1) text, so a character
 // beyond U+00FF could only be lost or changed on the way to the settings.
-// NUL, CR and LF are refused as well: the settings file keeps a value on one
-// line and cuts it at a NUL, so they would not come back as they were stored.
-class TLatin1Validator : public QValidator {
+// Control characters are refused as well: nobody can see or type them in a
+// password, and the settings file would cut the value at a NUL or a line end.
+class TPunctuationValidator : public QValidator {
 public:
     using QValidator::QValidator;
 
@@ -35,7 +35,7 @@ public:
     {
         const bool storable = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
             const char16_t code = c.unicode();
-            return code <= 0xFF && code != 0 && code != u'\n' && code != u'\r';
+            return code <= 0xFF && !IsControlCharacter(static_cast<char>(code));
         });
         return storable ? Acceptable : Invalid;
     }
@@ -110,7 +110,7 @@ TfrmOptions::TfrmOptions(QWidget* parent)
                    | Qt::MSWindowsFixedSizeDialogHint);
 
     ui->edPunctuationSet->setFont(LegibleFixedFont(font()));
-    ui->edPunctuationSet->setValidator(new TLatin1Validator(ui->edPunctuationSet));
+    ui->edPunctuationSet->setValidator(new TPunctuationValidator(ui->edPunctuationSet));
     // A line edit keeps 32767 characters by default and would silently cut a
     // longer set from the settings file when OK stores it back.
     ui->edPunctuationSet->setMaxLength(std::numeric_limits<int>::max());
