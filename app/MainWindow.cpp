@@ -225,6 +225,7 @@ void TfrmKorimbo::FormCreate()
     Settings = std::make_unique<TKorimboIniFile>(KorimboIniFileName);
     Settings->ReadSettings();
     FTellSettingsTooLarge = Settings->ReadReport().File == TReadResult::TooLarge;
+    FPunctuationNoticePending = Settings->PunctuationControlCharactersLeftOut();
     ui->seLength->SetValue(Settings->PasswordLength);
     ui->seStrength->SetValue(Settings->PasswordStrength);
     if (Settings->TargetPasswordByLength)
@@ -252,6 +253,11 @@ void TfrmKorimbo::FormShow()
     if (FTellSettingsTooLarge) {
         FTellSettingsTooLarge = false;
         ShowWarningMessage(std::string(KorimboIniFileName) + std::string(MsgSettingsFileTooLarge), this);
+    }
+    // Said once too, and over the window rather than before it appears.
+    if (FPunctuationNoticePending) {
+        FPunctuationNoticePending = false;
+        ShowWarningMessage(MsgPunctuationSetControlCharacters(KorimboIniFileName), this);
     }
     RefreshControls();
 }

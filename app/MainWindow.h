@@ -99,6 +99,9 @@ private:
     std::unique_ptr<Ui::TfrmKorimbo> ui;
     double FLayoutScale = 1.0;
     bool FGenerating = false;
+    /// The settings file's punctuation set held control characters, and the
+    /// user has not been told yet.
+    bool FPunctuationNoticePending = false;
     /// The warnings shown about the password on display, for the printout.
     QStringList FPasswordNotices;
     // The offer this window put on the clipboard, compared by identity only:

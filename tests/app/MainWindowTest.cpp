@@ -542,6 +542,29 @@ TEST_F(MainWindowTest, SourceFailuresShowTheirMessageAndLeaveTheDisplayEmpty)
     }
 }
 
+TEST_F(MainWindowTest, ControlCharactersInThePunctuationSetAreLeftOutAndSaidOnce)
+{
+    WriteIni("[Options]\nWarnCopiedToClipboard=0\n"
+             "[CharacterSets]\nUseUppercase=0\nUseLowercase=0\nUseNumbers=0\nUseSpace=0\n"
+             "PunctuationSet=!\x01\t#\x1f\x7f\xa7\n[RNG]\nUseRNG=1\n");
+    SeenMessageBox notice;
+    AnswerNextMessageBox(QMessageBox::Ok, &notice);
+    Open();
+    EXPECT_EQ(notice.text, QStringLiteral("The punctuation set in ./Korimbo.ini holds control characters; they were left out."));
+    EXPECT_EQ(notice.icon, QMessageBox::Warning);
+    EXPECT_EQ(window->Settings->PunctuationSet, "!#\xa7");
+
+    for (int i = 0; i < 3; ++i) {
+        pbGeneratePassword()->click(); // no second notice
+        const QString password = edPassword()->text();
+        ASSERT_EQ(password.size(), 81); // 128 bits from three characters
+        for (const QChar c : password)
+            EXPECT_TRUE(QStringLiteral("!#\u00a7").contains(c)) << int(c.unicode());
+    }
+    window->close();
+    EXPECT_TRUE(ReadIni().contains(QStringLiteral("PunctuationSet=!#\u00a7\n")));
+}
+
 TEST_F(MainWindowTest, UnusableCharacterSetsStopBeforeGenerating)
 {
     WriteIni("[CharacterSets]\nUseUppercase=0\nUseLowercase=0\nUseNumbers=0\nUsePunctuation=0\nUseSpace=0\n"
