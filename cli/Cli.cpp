@@ -7,9 +7,11 @@
 #include "EntropyText.h"
 #include "GenerationPlan.h"
 #include "KorimboIniFile.h"
+#include "SettingValues.h"
 #include "VelGeneral.h"
 #include "WipeString.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -258,14 +260,23 @@ public:
         for (const TIniValueNote& note : loaded.ValueNotes)
             if (!OverriddenByOptions(options, note.Key))
                 Warn(IniValueNoteText(note, loaded.FileName));
+        // The window says the same once when it reads the file; a set given
+        // on the command line makes the file's set beside the point.
+        if (!loaded.PunctuationNotice.empty() && !options.PunctuationSet)
+            Warn(loaded.PunctuationNotice);
         TKorimboSettings& settings = loaded.Settings;
         ApplyOptions(options, settings);
 
         FPlan = MakeGenerationPlan(settings);
         if (!FPlan.Usable())
             return Fail(MessageForTerminal(PlanStatusMessage(FPlan)), ExitUsage);
+        // Only a set typed on the command line can still hold these: the
+        // settings file's comes without them.
         if (FPlan.Charset.find_first_of("\n\r") != std::string::npos)
             return Fail("the punctuation set holds a line break, and passwords are written one per line",
+                        ExitUsage);
+        if (std::any_of(FPlan.Charset.begin(), FPlan.Charset.end(), IsControlCharacter))
+            return Fail("the punctuation set holds control characters, which nobody can see or type in a password",
                         ExitUsage);
         if (const std::string notice = TargetAdjustedNotice(FPlan); !notice.empty())
             Warn(notice);
@@ -402,6 +413,8 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile)
         if (result.Warning.empty())
             result.Warning = "cannot read " + name + " (" + TooLargeText() + "); the default settings apply";
     }
+    if (file.PunctuationControlCharactersLeftOut())
+        result.PunctuationNotice = MsgPunctuationSetControlCharacters(name);
     result.Settings = static_cast<const TKorimboSettings&>(file);
     result.FileName = name;
     result.ValueNotes = file.ReadReport().Values;

@@ -29,6 +29,9 @@ struct TCliSettingsLoad {
     std::string Warning; ///< when Ok but the usual file could not be read
     std::string FileName;                ///< the file read, as given
     std::vector<TIniValueNote> ValueNotes; ///< values read as their defaults
+    /// When the file's punctuation set held control characters, which the
+    /// settings then hold without: the warning for the user.
+    std::string PunctuationNotice;
     TKorimboSettings Settings;
 };
 

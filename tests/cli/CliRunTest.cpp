@@ -343,6 +343,43 @@ TEST_F(CliRun, TenInvalidPasswordsInARowEndTheRun)
     EXPECT_EQ(random.BytesDelivered, 10u * 16u) << "exactly ten attempts of 128 bits";
 }
 
+TEST_F(CliRun, ControlCharactersOfTheSettingsFileAreLeftOutWithAWarning)
+{
+    const std::string leftOut =
+        "korimbo-cli: The punctuation set in ./Korimbo.ini holds control characters; they were left out.\n";
+    const std::vector<std::string> onlyPunctuation{"--no-upper", "--no-lower", "--no-digits", "--no-space",
+                                                   "--rule=none", "-n", "50"};
+    struct Case {
+        std::string set;
+        std::vector<std::string> extra;
+        int status;
+        std::string allowed; // every password character is one of these
+        std::string err;
+    };
+    const Case cases[] = {
+        {"!\x01\t#\x1f\x7f", {}, ExitSuccess, "!#", leftOut},
+        {"\xa7\x80\xff", {}, ExitSuccess, "\xa7\x80\xff", ""}, // single bytes above 0x7F stay
+        {"!\x01", {"--punctuation=@%"}, ExitSuccess, "@%", ""},  // the file's set is not used
+        {"\x01\x02\x7f", {}, ExitUsage, "",
+         leftOut + "korimbo-cli: Please select one or more chacter sets from which passwords should be generated\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.allowed);
+        WriteFile("Korimbo.ini", "[CharacterSets]\nPunctuationSet=" + c.set + "\n");
+        std::vector<std::string> arguments = onlyPunctuation;
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const TRunResult result = RunCliWith(arguments);
+        EXPECT_EQ(result.Status, c.status);
+        EXPECT_EQ(result.Err, c.err);
+        if (c.status != ExitSuccess)
+            continue;
+        const std::vector<std::string> passwords = Lines(result.Out);
+        EXPECT_EQ(passwords.size(), 50u);
+        for (const std::string& password : passwords)
+            EXPECT_EQ(password.find_first_not_of(c.allowed), std::string::npos) << password;
+    }
+}
+
 TEST_F(CliRun, UnusableCharacterSetsAreRefusedBeforeAnyRandomData)
 {
     const std::string tooLarge(256 - 63, '#');
@@ -360,6 +397,9 @@ TEST_F(CliRun, UnusableCharacterSetsAreRefusedBeforeAnyRandomData)
          "Please change your character set options to reduce the number of \npossible characters.\n"},
         {{"--punctuation=#\n"},
          "korimbo-cli: the punctuation set holds a line break, and passwords are written one per line\n"},
+        {{"--punctuation=#\t"},
+         "korimbo-cli: the punctuation set holds control characters, which nobody can see or type in a "
+         "password\n"},
     };
     for (const auto& [arguments, message] : cases) {
         TStreamSource random(1);
