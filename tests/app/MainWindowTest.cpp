@@ -343,7 +343,8 @@ TEST_F(MainWindowTest, CopyWithoutNoticeAndNoCopyAtAll)
 // copied something else" is a copy made here through the same clipboard.
 TEST_F(MainWindowTest, ClipboardIsClearedAfterTheDelayOnlyWhileItStillHoldsThePassword)
 {
-    WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=1\n[RNG]\nUseRNG=1\n");
+    WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=1\n"
+             "[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n"); // no warning boxes about spaces
     Open();
     QClipboard* clipboard = QGuiApplication::clipboard();
     pbGeneratePassword()->click();
@@ -365,7 +366,8 @@ TEST_F(MainWindowTest, ClipboardIsClearedAfterTheDelayOnlyWhileItStillHoldsThePa
 
 TEST_F(MainWindowTest, ANewCopyRestartsTheClipboardCount)
 {
-    WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=2\n[RNG]\nUseRNG=1\n");
+    WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=2\n"
+             "[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n"); // no warning boxes about spaces
     Open();
     QClipboard* clipboard = QGuiApplication::clipboard();
     pbGeneratePassword()->click();
@@ -379,7 +381,8 @@ TEST_F(MainWindowTest, ANewCopyRestartsTheClipboardCount)
 
 TEST_F(MainWindowTest, ClosingClearsThePasswordFromTheClipboardButNotTheUsersCopy)
 {
-    WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=0\n[RNG]\nUseRNG=1\n");
+    WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=0\n"
+             "[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n"); // no warning boxes about spaces
     QClipboard* clipboard = QGuiApplication::clipboard();
     Open();
     pbGeneratePassword()->click();
