@@ -7,6 +7,7 @@
 #include "EntropyText.h"
 #include "GenerationPlan.h"
 #include "KorimboIniFile.h"
+#include "PassphraseSpoken.h"
 #include "SettingValues.h"
 #include "VelGeneral.h"
 #include "WipeString.h"
@@ -46,6 +47,19 @@ constexpr std::string_view HelpText =
     "                              selected set but the space; 'none': no such rule\n"
     "      --no-edge-space         a password must not begin or end with a space\n"
     "      --edge-space            it may\n"
+    "      --passphrase            passphrases of words from a word list instead\n"
+    "      --no-passphrase         passwords of characters\n"
+    "      --words=K               passphrases of K words (implies --passphrase;\n"
+    "                              --passphrase with --strength gives the fewest\n"
+    "                              words that reach BITS)\n"
+    "      --wordlist=LIST         'eff-long' (7776 words, the default), 'eff-short'\n"
+    "                              (1296 words) or a file of one word a line\n"
+    "      --separator=S           put S between the words (default one space;\n"
+    "                              --separator= for none)\n"
+    "      --case=CASE             'lower', 'title', 'upper', or 'random': each word\n"
+    "                              in lower or upper case, one bit more a word\n"
+    "      --add-digit, --no-add-digit\n"
+    "                              put one random digit after one random word, or not\n"
     "  -n, --count=K               print K passwords, one per line (default 1)\n"
     "      --spoken                follow each password by its spoken form, one\n"
     "                              indented line per character\n"
@@ -61,7 +75,8 @@ constexpr std::string_view HelpText =
     "A length above the maximum for the character set, or a strength above 8192\n"
     "bits, is brought down to the maximum with a warning, as the window program's\n"
     "spin edits do. A password that breaks the rules is discarded and drawn again;\n"
-    "after 10 in a row the program gives up.\n"
+    "after 10 in a row the program gives up. A passphrase's words are drawn\n"
+    "uniformly; its entropy counts the words, the random case and the digit.\n"
     "\n"
     "Exit status: 0 the passwords were written (also when the reader of a pipe\n"
     "stops early); 1 the output could not be written; 2 bad options, settings file\n"
@@ -123,6 +138,20 @@ void ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
         settings.TargetPasswordByLength = false;
         settings.PasswordStrength = *options.Strength;
     }
+    if (options.Passphrase)
+        settings.PassphraseMode = *options.Passphrase;
+    if (options.Words) {
+        settings.TargetPasswordByLength = true;
+        settings.Words = *options.Words;
+    }
+    if (options.WordList)
+        settings.WordList = *options.WordList;
+    if (options.Separator)
+        settings.WordSeparator = *options.Separator;
+    if (options.WordCase)
+        settings.WordCase = *options.WordCase;
+    if (options.AddDigit)
+        settings.WordAddDigit = *options.AddDigit;
 }
 
 // The settings that a run takes from its options, so that what the file
@@ -140,9 +169,15 @@ bool OverriddenByOptions(const TCliOptions& options, std::string_view key)
         {KeyForceCharFromEachSelectedCharSetNotSpace, options.Rule.has_value()},
         {KeyUseRNG, true},
         // Either option sets the whole target: the kind and its figure.
-        {KeyPasswordLength, options.Length || options.Strength},
-        {KeyPasswordStrength, options.Length || options.Strength},
-        {KeyTargetPasswordByLength, options.Length || options.Strength},
+        {KeyPasswordLength, options.Length || options.Strength || options.Words},
+        {KeyPasswordStrength, options.Length || options.Strength || options.Words},
+        {KeyTargetPasswordByLength, options.Length || options.Strength || options.Words},
+        {KeyPassphraseMode, options.Passphrase.has_value()},
+        {KeyWords, options.Length || options.Strength || options.Words},
+        {KeyWordList, options.WordList.has_value()},
+        {KeyWordSeparator, options.Separator.has_value()},
+        {KeyWordCase, options.WordCase.has_value()},
+        {KeyWordAddDigit, options.AddDigit.has_value()},
     };
     for (const auto& [name, byOptions] : overridden)
         if (name == key)
@@ -266,10 +301,19 @@ public:
             Warn(loaded.PunctuationNotice);
         TKorimboSettings& settings = loaded.Settings;
         ApplyOptions(options, settings);
+        if (settings.PassphraseMode && options.Length)
+            return Fail("option '--length' counts characters and a passphrase words: use '--words', "
+                        "or '--no-passphrase' for a password", ExitUsage);
+        if (settings.PassphraseMode && !ParseWordCase(settings.WordCase))
+            Warn(std::string(KeyWordCase) + " in " + loaded.FileName + " is '" + settings.WordCase +
+                 "', none of 'lower', 'title', 'upper' and 'random'; using lower");
 
         FPlan = MakeGenerationPlan(settings);
         if (!FPlan.Usable())
             return Fail(MessageForTerminal(PlanStatusMessage(FPlan)), ExitUsage);
+        if (FPlan.Passphrase && FPlan.Recipe.Separator.find_first_of("\n\r") != std::string::npos)
+            return Fail("the word separator holds a line break, and passphrases are written one per line",
+                        ExitUsage);
         // Only a set typed on the command line can still hold these: the
         // settings file's comes without them.
         if (FPlan.Charset.find_first_of("\n\r") != std::string::npos)
@@ -295,8 +339,53 @@ private:
     int FEdgeWarnings = 0;
     std::uint64_t FEdgeWarningsLeftOut = 0;
 
+    int GeneratePassphrases(const TCliOptions& options)
+    {
+        TRandomPool pool(FRandom);
+        pool.ExpectRequests(options.Count);
+        TOsRandomStatus randomStatus = TOsRandomStatus::Ok;
+        const TGetRandomData source = [&pool, &randomStatus](int bits, TLargeNumber& buffer) {
+            randomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
+            return randomStatus == TOsRandomStatus::Ok;
+        };
+        std::optional<TCharToSpoken> spoken;
+        if (options.Spoken)
+            spoken.emplace();
+        const std::string entropy = FormatEntropy(PlanPassphraseEntropy(FPlan), ".");
+        TPassphrase passphrase;
+        for (std::uint64_t number = 1; number <= options.Count && !FWriter.Stopped(); ++number) {
+            if (!GeneratePassphrase(FPlan.Recipe, passphrase, source)) {
+                WipePassphrase(passphrase);
+                const int status = Finish();
+                if (status != ExitSuccess)
+                    return status;
+                return Fail(OsRandomStatusMessage(randomStatus), ExitRandomFailed);
+            }
+            FWriter.Append(passphrase.Text);
+            FWriter.Append('\n');
+            if (spoken) {
+                std::vector<std::string> lines = PassphraseSpokenLines(passphrase, FPlan.Recipe.Separator, *spoken);
+                for (std::string& line : lines) {
+                    FWriter.Append("  ");
+                    FWriter.Append(line);
+                    FWriter.Append('\n');
+                    WipeString(line);
+                }
+            }
+            if (options.Entropy) {
+                FWriter.Append("  Password entropy: ");
+                FWriter.Append(entropy);
+                FWriter.Append(" bits\n");
+            }
+            WipePassphrase(passphrase);
+        }
+        return Finish();
+    }
+
     int Generate(const TCliOptions& options, const TKorimboSettings& settings)
     {
+        if (FPlan.Passphrase)
+            return GeneratePassphrases(options);
         TRandomPool pool(FRandom);
         pool.ExpectRequests(options.Count);
         TCliGenerator generator(settings, FPlan, pool);

@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "Passphrase.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -10,7 +12,8 @@ namespace {
 enum class TOptionId {
     Length, Strength, Upper, NoUpper, Lower, NoLower, Digits, NoDigits, Punctuation,
     NoPunctuation, Space, NoSpace, Rule, NoEdgeSpace, EdgeSpace, Count, Spoken, Entropy,
-    Settings, Quiet, Help, Version,
+    Settings, Quiet, Help, Version, Passphrase, NoPassphrase, Words, WordList, Separator, Case,
+    AddDigit, NoAddDigit,
 };
 
 enum class TArgument { None, Required, Optional };
@@ -45,6 +48,14 @@ constexpr std::array OptionTable{
     TOptionDef{"quiet", 'q', TArgument::None, TOptionId::Quiet},
     TOptionDef{"help", 'h', TArgument::None, TOptionId::Help},
     TOptionDef{"version", 0, TArgument::None, TOptionId::Version},
+    TOptionDef{"passphrase", 0, TArgument::None, TOptionId::Passphrase},
+    TOptionDef{"no-passphrase", 0, TArgument::None, TOptionId::NoPassphrase},
+    TOptionDef{"words", 0, TArgument::Required, TOptionId::Words},
+    TOptionDef{"wordlist", 0, TArgument::Required, TOptionId::WordList},
+    TOptionDef{"separator", 0, TArgument::Required, TOptionId::Separator},
+    TOptionDef{"case", 0, TArgument::Required, TOptionId::Case},
+    TOptionDef{"add-digit", 0, TArgument::None, TOptionId::AddDigit},
+    TOptionDef{"no-add-digit", 0, TArgument::None, TOptionId::NoAddDigit},
 };
 
 // A positive whole number in plain decimal. Values too large for the type
@@ -91,6 +102,15 @@ public:
         }
         if (FOptions.Length && FOptions.Strength && !FStopped)
             return Fail("options '--length' and '--strength' are alternatives: give only one of them");
+        if (FOptions.Words && FOptions.Strength && !FStopped)
+            return Fail("options '--words' and '--strength' are alternatives: give only one of them");
+        if (FOptions.Words && FOptions.Length && !FStopped)
+            return Fail("options '--words' and '--length' are alternatives: a passphrase counts words, "
+                        "a password characters");
+        if (FOptions.Words && FOptions.Passphrase == false && !FStopped)
+            return Fail("option '--words' asks for a passphrase, and '--no-passphrase' for none");
+        if (FOptions.Words)
+            FOptions.Passphrase = true;
         result.Ok = true;
         result.Options = std::move(FOptions);
         return result;
@@ -280,6 +300,33 @@ private:
             }
             FOptions.SettingsFile = std::string(*value);
             return true;
+        case TOptionId::Passphrase: FOptions.Passphrase = true; return true;
+        case TOptionId::NoPassphrase: FOptions.Passphrase = false; return true;
+        case TOptionId::Words: {
+            int words = 0;
+            if (!Number(shown, "number of words", *value, words))
+                return false;
+            FOptions.Words = words;
+            return true;
+        }
+        case TOptionId::WordList:
+            if (value->empty()) {
+                FError = "option '--wordlist' needs 'eff-long', 'eff-short' or a file name";
+                return false;
+            }
+            FOptions.WordList = std::string(*value);
+            return true;
+        case TOptionId::Separator: FOptions.Separator = std::string(*value); return true;
+        case TOptionId::Case:
+            if (!ParseWordCase(*value)) {
+                FError = "invalid case '" + std::string(*value) +
+                         "' for '--case': it is one of 'lower', 'title', 'upper' and 'random'";
+                return false;
+            }
+            FOptions.WordCase = std::string(*value);
+            return true;
+        case TOptionId::AddDigit: FOptions.AddDigit = true; return true;
+        case TOptionId::NoAddDigit: FOptions.AddDigit = false; return true;
         case TOptionId::Help: FOptions.Help = true; FStopped = true; return true;
         case TOptionId::Version: FOptions.Version = true; FStopped = true; return true;
         }

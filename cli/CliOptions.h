@@ -25,6 +25,12 @@ struct TCliOptions {
     std::optional<bool> UseSpace;
     std::optional<TCliRule> Rule;
     std::optional<bool> NoStartEndInSpace;
+    std::optional<bool> Passphrase;        ///< --passphrase, --no-passphrase; --words implies it
+    std::optional<int> Words;              ///< --words; saturated at INT_MAX, clamped later
+    std::optional<std::string> WordList;   ///< --wordlist=NAME|FILE
+    std::optional<std::string> Separator;  ///< --separator=S, empty allowed
+    std::optional<std::string> WordCase;   ///< --case, one of the WordCase names
+    std::optional<bool> AddDigit;          ///< --add-digit, --no-add-digit
     std::uint64_t Count = 1;
     bool Spoken = false;
     bool Entropy = false;
