@@ -15,7 +15,9 @@ namespace {
 // control shows and enforces them, and the two arrows as actions. A value set
 // from there takes the path of the program's own SetValue, so it is clamped,
 // fires OnChange and reaches the settings like any other change.
-class TAccessibleSpinEdit : public QAccessibleWidget, public QAccessibleValueInterface {
+class TAccessibleSpinEdit : public QAccessibleWidget,
+                            public QAccessibleValueInterface,
+                            public QAccessibleTextInterface {
 public:
     explicit TAccessibleSpinEdit(TSpinEdit* edit) : QAccessibleWidget(edit, QAccessible::SpinBox) {}
 
@@ -25,7 +27,63 @@ public:
     {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The text as typed, with its caret and selection, for a screen reader
+    // that follows typing. Qt gives the inner line edit of a spin box no
+    // interface of its own. The text is a number: every boundary but a
+    // character's is the whole text.
+    int characterCount() const override { return static_cast<int>(typed()->text().size()); }
+    QString text(int start, int end) const override
+    {
+        if (end < 0 || end > characterCount())
+            end = characterCount();
+        start = std::clamp(start, 0, end);
+        return typed()->text().mid(start, end - start);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        if (type != QAccessible::CharBoundary)
+            return Piece(0, characterCount(), start, end);
+        return Piece(offset, offset + 1, start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        if (type != QAccessible::CharBoundary)
+            return Piece(0, 0, start, end);
+        return Piece(offset - 1, offset, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        if (type != QAccessible::CharBoundary)
+            return Piece(characterCount(), characterCount(), start, end);
+        return Piece(offset + 1, offset + 2, start, end);
+    }
+    int cursorPosition() const override { return typed()->cursorPosition(); }
+    void setCursorPosition(int position) override { typed()->setCursorPosition(position); }
+    int selectionCount() const override { return typed()->hasSelectedText() ? 1 : 0; }
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && typed()->hasSelectedText()) {
+            *start = typed()->selectionStart();
+            *end = *start + static_cast<int>(typed()->selectedText().size());
+        }
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void setSelection(int, int start, int end) override { typed()->setSelection(start, end - start); }
+    void removeSelection(int) override { typed()->deselect(); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
     }
 
     QString text(QAccessible::Text type) const override
@@ -86,6 +144,17 @@ public:
                     found.end());
         found.prepend({QAccessible::queryAccessibleInterface(label), QAccessible::Label});
         return found;
+    }
+
+private:
+    QLineEdit* typed() const { return edit()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly); }
+
+    // The text from `from` to `to`, kept within the text.
+    QString Piece(int from, int to, int* start, int* end) const
+    {
+        *start = std::clamp(from, 0, characterCount());
+        *end = std::clamp(to, *start, characterCount());
+        return text(*start, *end);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QObject>
 #include <QHash>
@@ -124,6 +125,43 @@ public:
         QWidget* buddy = static_cast<QLabel*>(widget())->buddy();
         if (buddy && (match & QAccessible::Labelled))
             found.append({QAccessible::queryAccessibleInterface(buddy), QAccessible::Labelled});
+        return found;
+    }
+};
+
+// A group box names the controls that it is the label of by Qt's rules and
+// that have no label of their own, and no others: a spin edit named by its
+// radio button or a label naming its control belongs to the group only as a
+// child, or the box would be read out in place of their own captions.
+class TAccessibleGroup : public QAccessibleWidget {
+public:
+    explicit TAccessibleGroup(QGroupBox* group) : QAccessibleWidget(group, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        const auto* group = static_cast<QGroupBox*>(widget());
+        if (type == QAccessible::Name && group->accessibleName().isEmpty())
+            return WithoutAccelerators(group->title());
+        return QAccessibleWidget::text(type);
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        if (!(match & QAccessible::Labelled))
+            return found;
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* member = child(i);
+            if (!member)
+                continue;
+            for (const auto& [target, kind] : member->relations(QAccessible::Label)) {
+                if (target->object() == widget()) {
+                    found.append({member, QAccessible::Labelled});
+                    break;
+                }
+            }
+        }
         return found;
     }
 };
@@ -276,6 +314,8 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("TVelURLLabel"))
         return new TAccessibleLink(static_cast<TVelURLLabel*>(widget));
+    if (className == QLatin1String("QGroupBox") && !static_cast<QGroupBox*>(widget)->isCheckable())
+        return new TAccessibleGroup(static_cast<QGroupBox*>(widget));
     if (className == QLatin1String("QTabBar"))
         return new TAccessibleTabBar(static_cast<QTabBar*>(widget));
     if (className == QLatin1String("QLabel") && static_cast<QLabel*>(widget)->buddy())

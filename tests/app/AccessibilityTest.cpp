@@ -105,6 +105,9 @@ TEST_F(AccessibilityTest, SpinEditsShowTheirValueAndRangeAndTakeValuesAsTheProgr
     EXPECT_EQ(value->minimumValue().toInt(), 1);
     EXPECT_EQ(value->maximumValue().toInt(), 8192);
     EXPECT_EQ(edit->text(QAccessible::Value), QStringLiteral("128"));
+    // The typed text, for a screen reader that follows the caret.
+    ASSERT_NE(edit->textInterface(), nullptr);
+    EXPECT_EQ(edit->textInterface()->text(0, -1), QStringLiteral("128"));
 
     // Set from outside as if typed: clamped, shown, announced as a change
     // and stored in the settings.

@@ -1,0 +1,195 @@
+"""Walks the accessibility tree of the running window program over AT-SPI,
+as a screen reader sees it, and checks names, roles, relations, states,
+actions and the spin buttons' values. Run by atspi-session.sh inside its own
+X server and D-Bus session; every wait is bounded."""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+WAIT = 20.0
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message, flush=True)
+
+
+def wait_for(what, probe, timeout=WAIT):
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            found = probe()
+        except Exception:  # the tree changes under us while a window opens
+            found = None
+        if found:
+            return found
+        if time.monotonic() > end:
+            raise TimeoutError("not seen within %.0f s: %s" % (timeout, what))
+        time.sleep(0.1)
+
+
+def descendants(root):
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        yield node
+        stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
+
+
+def find(root, role, name=None):
+    for node in descendants(root):
+        if node.getRole() == role and (name is None or node.name == name):
+            return node
+    return None
+
+
+def state_of(node):
+    node.clear_cache()
+    return node.getState()
+
+
+def related(node, relation):
+    targets = []
+    for rel in node.getRelationSet():
+        if rel.getRelationType() == relation:
+            targets += [rel.getTarget(i) for i in range(rel.getNTargets())]
+    return [(t.getRole(), t.name) for t in targets]
+
+
+def act(node, action):
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if action not in names:
+        raise AssertionError("%s %r has no action %r, only %r" % (node.getRoleName(), node.name, action, names))
+    actions.doAction(names.index(action))
+
+
+def value_of(node):
+    node.clear_cache()
+    return node.queryValue()
+
+
+def korimbo():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "Korimbo":
+            return app
+    return None
+
+
+def check_main_window(frame):
+    check(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Test") is None, "the hidden Test button is in the tree")
+    for text in (n for n in descendants(frame) if n.getRole() == pyatspi.ROLE_TEXT):
+        check(text.name != "", "an unnamed text (the hidden print buffer?) is in the tree")
+
+    for name, shown, maximum in (("Strength:", 128, 8192), ("Length:", 8, 1246)):
+        spin = find(frame, pyatspi.ROLE_SPIN_BUTTON, name)
+        check(spin is not None, "no spin button %r" % name)
+        if spin is None:
+            continue
+        value = value_of(spin)
+        check((value.currentValue, value.minimumValue, value.maximumValue) == (shown, 1, maximum),
+              "%s value, minimum, maximum: %r" % (name, (value.currentValue, value.minimumValue, value.maximumValue)))
+        check(related(spin, pyatspi.RELATION_LABELLED_BY) == [(pyatspi.ROLE_RADIO_BUTTON, name)],
+              "%s labelled by %r" % (name, related(spin, pyatspi.RELATION_LABELLED_BY)))
+
+    strength = find(frame, pyatspi.ROLE_SPIN_BUTTON, "Strength:")
+    value_of(strength).currentValue = 200
+    check(strength.queryText().getText(0, -1) == "200", "value set over AT-SPI is not shown")
+    act(strength, "Increase")
+    check(value_of(strength).currentValue == 201, "Increase did not step")
+    act(strength, "Decrease")
+    act(strength, "Decrease")
+    check(value_of(strength).currentValue == 199, "Decrease did not step")
+    value_of(strength).currentValue = 10000
+    check(strength.queryText().getText(0, -1) == "8192", "a value above the maximum is not clamped")
+
+    for caption in ("Password:", "Spoken representation:", "Password entropy:"):
+        label = find(frame, pyatspi.ROLE_LABEL, caption)
+        check(label is not None, "no label %r" % caption)
+        if label is None:
+            continue
+        check(related(label, pyatspi.RELATION_LABEL_FOR) == [(pyatspi.ROLE_TEXT, caption)],
+              "%s is the label for %r" % (caption, related(label, pyatspi.RELATION_LABEL_FOR)))
+        check(related(label, pyatspi.RELATION_LABELLED_BY) == [], "%s is itself labelled" % caption)
+
+
+def check_options(app, frame):
+    act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Options..."), "Press")
+    dialog = wait_for("the options dialog", lambda: find(app, pyatspi.ROLE_DIALOG, "Options"))
+    tabs = wait_for("its tabs", lambda: [n for n in descendants(dialog) if n.getRole() == pyatspi.ROLE_PAGE_TAB])
+    check([t.name for t in tabs] == ["Character sets", "Various"], "tabs %r" % [t.name for t in tabs])
+    check(state_of(tabs[0]).contains(pyatspi.STATE_SELECTED), "the first tab does not report itself selected")
+    check(not state_of(tabs[1]).contains(pyatspi.STATE_SELECTED), "the second tab reports itself selected")
+    act(tabs[1], "Press")
+    wait_for("the second tab selected", lambda: state_of(tabs[1]).contains(pyatspi.STATE_SELECTED))
+    check(not state_of(tabs[0]).contains(pyatspi.STATE_SELECTED), "two tabs report themselves selected")
+
+    caption = "The following characters form the punctuation set:"
+    label = find(dialog, pyatspi.ROLE_LABEL, caption)
+    check(label is not None and related(label, pyatspi.RELATION_LABEL_FOR) == [(pyatspi.ROLE_TEXT, caption)],
+          "the punctuation label does not name its edit")
+    check(label is not None and related(label, pyatspi.RELATION_LABELLED_BY) == [],
+          "the punctuation label is named by its group box")
+    rule = "Generated passwords must contain:"
+    label = find(dialog, pyatspi.ROLE_LABEL, rule)
+    check(label is not None and related(label, pyatspi.RELATION_LABEL_FOR)
+          == [(pyatspi.ROLE_RADIO_BUTTON, "At least one character from each selected charset")],
+          "the rule label does not name the first choice")
+
+    act(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel"), "Press")
+    wait_for("the options dialog closed", lambda: find(app, pyatspi.ROLE_DIALOG, "Options") is None)
+
+
+def check_about(app, frame):
+    act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "About..."), "Press")
+    box = wait_for("the About box", lambda: find(app, pyatspi.ROLE_DIALOG, "About Korimbo"))
+    link = find(box, pyatspi.ROLE_LINK)
+    check(link is not None, "the web-page label is no link")
+    if link is not None:
+        check(link.name.startswith("http"), "the link is named %r" % link.name)
+        actions = link.queryAction()
+        check([actions.getName(i) for i in range(actions.nActions)] == ["Press"], "the link cannot be opened")
+    icon = find(box, pyatspi.ROLE_IMAGE)
+    check(icon is None or icon.name != "", "the icon has no name")
+    check(find(box, pyatspi.ROLE_LABEL, "BETA") is None, "the hidden BETA label is in the tree")
+    act(find(box, pyatspi.ROLE_PUSH_BUTTON, "OK"), "Press")
+    wait_for("the About box closed", lambda: find(app, pyatspi.ROLE_DIALOG, "About Korimbo") is None)
+
+
+def main():
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
+    program = subprocess.Popen([sys.argv[1]], env=env)
+    try:
+        app = wait_for("Korimbo on the accessibility bus", korimbo)
+        frame = wait_for("the main window as a frame", lambda: find(app, pyatspi.ROLE_FRAME, "Korimbo"))
+        check_main_window(frame)
+        check_options(app, frame)
+        check_about(app, frame)
+        act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Close"), "Press")
+        program.wait(timeout=WAIT)
+        with open("Korimbo.ini", encoding="latin-1") as settings:
+            check("PasswordStrength=8192" in settings.read().splitlines(),
+                  "the value set over AT-SPI did not reach the settings")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+    if failures:
+        print("%d failed checks" % len(failures))
+        return 1
+    print("AT-SPI tree as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
