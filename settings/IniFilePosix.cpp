@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <optional>
 
+#include <ctime>
+#include <random>
+#include <string_view>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +24,11 @@ public:
     TFileDescriptor(const TFileDescriptor&) = delete;
     TFileDescriptor& operator=(const TFileDescriptor&) = delete;
     int Get() const { return FFd; }
+    void Reset(int fd)
+    {
+        Close();
+        FFd = fd;
+    }
     bool Close()
     {
         if (FFd < 0)
@@ -114,6 +125,109 @@ std::optional<std::string> ResolveLinks(std::string path)
     return std::nullopt;
 }
 
+// A file that may not be written in place must not be replaced either: the
+// rename would get round its permissions. Root passes every permission test,
+// so for root a file without any write permission counts as read-only, as a
+// file with the read-only attribute does on Windows.
+bool IsReadOnly(const std::string& path, const struct stat& status)
+{
+    if ((status.st_mode & 0222) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// The temporary file of a save is named ".<file name>.saving-" and six
+// letters or digits, beside the file.
+constexpr std::string_view TempInfix = ".saving-";
+constexpr std::size_t TempLetters = 6;
+// A save keeps its temporary locked, and writes it within moments of making
+// it; one unlocked and unchanged for this long belongs to no save under way.
+constexpr time_t StaleTemporarySeconds = 60;
+
+bool IsTemporaryName(std::string_view name, std::string_view prefix)
+{
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + TempLetters)
+        return false;
+    for (const char c : name.substr(prefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
+
+// Removes the temporary files that saves of this file left when they were
+// killed. One is taken as such only when everything says so: it has the name
+// a save gives, it is a plain file of ours with no other name (so no link
+// to anything else), it has not changed for a minute, and no save holds its
+// lock. Anything else with a name like it is left alone.
+void RemoveStaleTemporaries(int directory, const std::string& prefix)
+{
+    const int listing = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!IsTemporaryName(entry->d_name, prefix))
+            continue;
+        struct stat named {};
+        if (::fstatat(directory, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+            || named.st_uid != ::geteuid() || named.st_nlink != 1 || now - named.st_mtime < StaleTemporarySeconds)
+            continue;
+        TFileDescriptor file(
+            ::openat(directory, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0 || opened.st_dev != named.st_dev
+            || opened.st_ino != named.st_ino || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        ::unlinkat(directory, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+// Writes the new file's content, permissions and owner, and makes it durable.
+bool FillTemporary(int fd, std::string_view content, mode_t mode, const struct stat* owner)
+{
+    if (!WriteAll(fd, content) || ::fchmod(fd, mode) != 0)
+        return false;
+    if (owner != nullptr) {
+        struct stat tempStatus {};
+        // Only root can hand a file to another owner; anyone else keeps the
+        // file as their own, which is what a plain save would do too.
+        if (::fstat(fd, &tempStatus) == 0
+            && (tempStatus.st_uid != owner->st_uid || tempStatus.st_gid != owner->st_gid)
+            && ::fchown(fd, owner->st_uid, owner->st_gid) != 0) {
+            // Not ours to give away: the file stays with whoever saved it.
+        }
+    }
+    return ::fsync(fd) == 0;
+}
+
+// Gives a file made without a name a temporary name in `directory`; nothing
+// when that cannot be done here.
+std::optional<std::string> NameUnnamedFile(int directory, int fd, const std::string& prefix)
+{
+    constexpr std::string_view Letters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    const std::string viaProc = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (std::size_t i = 0; i < TempLetters; ++i)
+            name += Letters[random() % Letters.size()];
+        // Through /proc anyone may; straight from the descriptor only with
+        // a privilege, for a system without /proc.
+        if (::linkat(AT_FDCWD, viaProc.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+            || (errno != EEXIST && ::linkat(fd, "", directory, name.c_str(), AT_EMPTY_PATH) == 0))
+            return name;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 mode_t ModeOfNewFile()
 {
     // umask can only be read by setting it; the program has one thread.
@@ -143,49 +257,54 @@ bool SaveWholeFile(const std::string& path, const std::function<std::string(cons
     if (read == TReadResult::Failed || read == TReadResult::TooLarge)
         return false;
     const bool existed = read == TReadResult::Ok;
+    if (existed && IsReadOnly(*target, oldStatus))
+        return false;
+
+    const std::string directoryName = DirectoryOf(*target);
+    TFileDescriptor directory(::open(directoryName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() < 0)
+        return false;
+    const std::string tempPrefix = "." + BaseNameOf(*target) + std::string(TempInfix);
+    RemoveStaleTemporaries(directory.Get(), tempPrefix);
 
     const std::string newContent = compose(content);
-
-    std::string tempName = DirectoryOf(*target) + "/." + BaseNameOf(*target) + ".XXXXXX";
-    TFileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
-    if (fd.Get() < 0)
-        return false;
-    bool saved = false;
-    struct TRemoveTemp {
-        const std::string& Name;
-        const bool& Saved;
-        ~TRemoveTemp()
-        {
-            if (!Saved)
-                ::unlink(Name.c_str());
-        }
-    } removeTemp{tempName, saved};
-
     const mode_t mode = existed ? (oldStatus.st_mode & 07777) : ModeOfNewFile();
-    if (!WriteAll(fd.Get(), newContent) || ::fchmod(fd.Get(), mode) != 0)
-        return false;
-    if (existed) {
-        struct stat tempStatus {};
-        // Only root can hand a file to another owner; anyone else keeps the
-        // file as their own, which is what a plain save would do too.
-        if (::fstat(fd.Get(), &tempStatus) == 0
-            && (tempStatus.st_uid != oldStatus.st_uid || tempStatus.st_gid != oldStatus.st_gid)
-            && ::fchown(fd.Get(), oldStatus.st_uid, oldStatus.st_gid) != 0) {
-            // Not ours to give away: the file stays with whoever saved it.
+    const struct stat* owner = existed ? &oldStatus : nullptr;
+
+    // Written without a name where the file system allows, so that a save
+    // cut short, by a kill too, leaves nothing behind; the complete file has
+    // its temporary name only for the moment before the rename.
+    std::optional<std::string> tempName;
+    TFileDescriptor fd(::openat(directory.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
+    if (fd.Get() >= 0) {
+        ::flock(fd.Get(), LOCK_EX);
+        if (!FillTemporary(fd.Get(), newContent, mode, owner))
+            return false;
+        tempName = NameUnnamedFile(directory.Get(), fd.Get(), tempPrefix);
+    }
+    if (!tempName) {
+        std::string pattern = directoryName + "/" + tempPrefix + "XXXXXX";
+        fd.Reset(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (fd.Get() < 0)
+            return false;
+        tempName = BaseNameOf(pattern);
+        // What a kill leaves here the next save removes: see
+        // RemoveStaleTemporaries.
+        ::flock(fd.Get(), LOCK_EX);
+        if (!FillTemporary(fd.Get(), newContent, mode, owner)) {
+            ::unlinkat(directory.Get(), tempName->c_str(), 0);
+            return false;
         }
     }
-    if (::fsync(fd.Get()) != 0 || !fd.Close())
+    if (::renameat(directory.Get(), tempName->c_str(), directory.Get(), BaseNameOf(*target).c_str()) != 0) {
+        ::unlinkat(directory.Get(), tempName->c_str(), 0);
         return false;
-    if (::rename(tempName.c_str(), target->c_str()) != 0)
-        return false;
-    saved = true;
+    }
 
     // Make the rename itself durable; the file is already complete either way.
-    TFileDescriptor directory(::open(DirectoryOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() >= 0 && ::fsync(directory.Get()) != 0) {
+    if (::fsync(directory.Get()) != 0) {
         // Nothing to undo: the new file is in place, only its durability is
         // left to the file system.
     }
-
     return true;
 }

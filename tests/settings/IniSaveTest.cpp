@@ -1,8 +1,18 @@
 #include "FailedSave.h"
 #include "ScratchMount.h"
 
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <functional>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -182,6 +192,127 @@ TEST_F(IniSave, WriteThatStopsHalfWay)
     EXPECT_TRUE(failed);
     EXPECT_EQ(ReadFile("test.ini"), old);
     EXPECT_EQ(Listing("."), before);
+}
+
+TEST_F(IniSave, ReadOnlyFileIsNotReplaced)
+{
+    // Root passes every permission test: the mode bits decide, as the
+    // read-only attribute does on Windows.
+    const std::string old = "[S]\nk=old\n";
+    WriteFile("test.ini", old);
+    ASSERT_EQ(::chmod("test.ini", 0444), 0);
+    std::filesystem::create_symlink("test.ini", "link.ini");
+    for (const char* name : {"test.ini", "link.ini"}) {
+        SCOPED_TRACE(name);
+        TIniFile ini(name);
+        ini.WriteString("S", "k", "new");
+        ExpectFailedSave(ini, ".", "test.ini", old);
+        EXPECT_EQ(ModeOf("test.ini"), 0444u);
+    }
+    // Writable again, it is saved as usual.
+    ASSERT_EQ(::chmod("test.ini", 0644), 0);
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", "new");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile("test.ini"), "[S]\nk=new\n");
+}
+
+void MakeOld(const char* name)
+{
+    const struct timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name, times, 0), 0) << name;
+}
+
+TEST_F(IniSave, StaleTemporariesOfASaveAreRemovedAndNothingElse)
+{
+    WriteFile("test.ini", "[S]\n");
+    const char* const removed = ".test.ini.saving-Stale1";
+    WriteFile(removed, "left by a killed save");
+    MakeOld(removed);
+
+    // Each of these differs from the stale one in one respect.
+    const char* const recent = ".test.ini.saving-Recent";
+    WriteFile(recent, "a save under way, not yet locked");
+    const char* const locked = ".test.ini.saving-Locked";
+    WriteFile(locked, "a save under way");
+    MakeOld(locked);
+    const int lockedFd = ::open(locked, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lockedFd, 0);
+    ASSERT_EQ(::flock(lockedFd, LOCK_EX), 0);
+    WriteFile("kept-by-a-link", "another name for it");
+    const char* const linked = ".test.ini.saving-Linked";
+    std::filesystem::create_hard_link("kept-by-a-link", linked);
+    MakeOld(linked);
+    WriteFile("victim", "what a link leads to");
+    MakeOld("victim");
+    std::filesystem::create_symlink("victim", ".test.ini.saving-Symlnk");
+    std::filesystem::create_directory(".test.ini.saving-Direct");
+    MakeOld(".test.ini.saving-Direct");
+    for (const char* name : {".test.ini.saving-TooLong", ".test.ini.saving-Short", ".test.ini.saving-Odd_ch",
+                             ".test.ini.backup", ".other.ini.saving-Other1"}) {
+        WriteFile(name, "not one of ours");
+        MakeOld(name);
+    }
+    std::set<std::string> kept = Listing(".");
+    kept.erase(removed);
+    if (::geteuid() == 0) {
+        const char* const foreign = ".test.ini.saving-Foreig";
+        WriteFile(foreign, "another user's");
+        MakeOld(foreign);
+        ASSERT_EQ(::chown(foreign, 65534, 65534), 0);
+        kept.insert(foreign);
+    }
+
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", "v");
+    ini.UpdateFile();
+    ::close(lockedFd);
+    EXPECT_EQ(Listing("."), kept);
+    EXPECT_EQ(ReadFile("victim"), "what a link leads to");
+    EXPECT_EQ(ReadFile("test.ini"), "[S]\nk=v\n");
+}
+
+TEST_F(IniSave, SavesKilledAtAnyMomentLeaveAWholeFileAndNoTemporaryForLong)
+{
+    const std::string first = "[S]\nk=first\nend=1\n";
+    WriteFile("test.ini", first);
+    std::mt19937 random(16);
+    int leftBehind = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int round = 0;; ++round) {
+                TIniFile ini("test.ini");
+                ini.WriteString("S", "k", std::string(static_cast<std::size_t>(round % 5000), 'v'));
+                try {
+                    ini.UpdateFile();
+                } catch (...) {
+                    ::_exit(3);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saves failed";
+        const std::string now = ReadFile("test.ini");
+        ASSERT_TRUE(now.starts_with("[S]\nk=") && now.ends_with("\nend=1\n")) << "a partial file";
+        for (const std::string& name : Listing("."))
+            if (name != "test.ini") {
+                ++leftBehind;
+                MakeOld(name.c_str());
+            }
+    }
+    // A temporary can be left only in the moment between its naming and its
+    // rename (or at any moment where files cannot be made without a name);
+    // the next save removes it.
+    std::cout << "temporaries left by 200 killed saves: " << leftBehind << "\n";
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", "last");
+    ini.UpdateFile();
+    EXPECT_EQ(Listing("."), std::set<std::string>{"test.ini"});
 }
 
 } // namespace
