@@ -2,6 +2,7 @@
 
 #include "KorimboSettings.h"
 #include "LargeDivision.h"
+#include "RadixConversion.h"
 #include "Validity.h"
 
 #include <functional>
@@ -31,14 +32,6 @@ enum class TGenerateOutcome {
     Invalid,      ///< the user declined to go on; the last invalid password is kept
     NoRandomData, ///< the source gave nothing; the password is empty
 };
-
-/// Writes the number out in base N (N = charset size, 2 to 255), most
-/// significant digit first, without leading zero digits; zero gives the
-/// set's first character. Appends nothing else: `password` must be empty.
-/// The numeral is digit for digit the one repeated LargeDivide by N gives,
-/// but found by dividing 64-bit limbs by the largest power of N that fits one.
-/// A set of fewer than 2 or more than 255 characters leaves `password` empty.
-void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::string& password);
 
 /// One attempt by strength: draws `bits` rounded up to whole bytes, converts,
 /// and pads at the front with the set's first character until the entropy

@@ -1,0 +1,530 @@
+#include "RadixConversion.h"
+
+#include "Charset.h"
+#include "WideArithmetic.h"
+#include "WipeString.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+using u64 = std::uint64_t;
+
+constexpr std::size_t LimbCount = (LargeNumberBytes + 7) / 8;
+constexpr std::size_t MaxDigits = LargeNumberBytes * 8; // base 2 is the longest numeral
+
+// Division of a two-limb number by a one-limb divisor with a precomputed
+// reciprocal of the divisor shifted until its top bit is set (Moeller and
+// Granlund, "Improved division by invariant integers", 2011): two
+// multiplications instead of a hardware divide per limb.
+struct TLimbDivisor {
+    u64 d = 0;     // the divisor shifted until its top bit is set
+    u64 v = 0;     // floor((2^128 - 1) / d) - 2^64
+    int shift = 0; // how far it was shifted
+
+    constexpr TLimbDivisor() = default;
+
+    // (2^128 - 1) - 2^64 * d is ~d * 2^64 + (2^64 - 1), and ~d < d.
+    constexpr explicit TLimbDivisor(u64 divisor)
+        : d(divisor << std::countl_zero(divisor)),
+          v(PortableDivideWide(~d, ~u64(0), d)),
+          shift(std::countl_zero(divisor))
+    {
+    }
+
+    // (r * 2^64 + limb) / divisor for r < divisor; r becomes the remainder.
+    u64 Divide(u64& r, u64 limb) const
+    {
+        const u64 u1 = shift == 0 ? r : (r << shift) | (limb >> (64 - shift));
+        const u64 u0 = limb << shift;
+        // p = v * u1 + (u1 * 2^64 + u0), modulo 2^128.
+        u64 pLow = 0;
+        u64 pHigh = MultiplyWide(v, u1, pLow);
+        pLow += u0;
+        pHigh += u1 + (pLow < u0 ? 1 : 0);
+        u64 q = pHigh + 1;
+        u64 rem = u0 - q * d;
+        if (rem > pLow) {
+            --q;
+            rem += d;
+        }
+        if (rem >= d) {
+            ++q;
+            rem -= d;
+        }
+        r = rem >> shift;
+        return q;
+    }
+};
+
+// Division of a limb by a constant below 2^63 through a multiplication:
+// m = ceil(2^(64+s) / n) - 2^64 with 2^s >= n is exact for every 64-bit value.
+struct TDigitDivisor {
+    u64 n = 1;
+    u64 m = 0;
+    int s = 1;
+
+    constexpr TDigitDivisor() = default;
+
+    // ceil(2^(64+s) / n) - 2^64 is floor(((2^s - n) * 2^64 + n - 1) / n),
+    // and 2^s - n < n since 2^(s-1) < n.
+    constexpr explicit TDigitDivisor(u64 base)
+        : n(base), m(PortableDivideWide((u64(1) << std::bit_width(base - 1)) - base, base - 1, base)),
+          s(std::bit_width(base - 1))
+    {
+    }
+
+    u64 Divide(u64 x, u64& digit) const
+    {
+        // (t + x) >> s without the 65th bit of the sum: t <= x, and s >= 1.
+        u64 ignored = 0;
+        const u64 t = MultiplyWide(x, m, ignored);
+        const u64 q = (t + ((x - t) >> 1)) >> (s - 1);
+        digit = x - q * n;
+        return q;
+    }
+};
+
+// What a base needs for every conversion, worked out by the compiler: the
+// largest power of the base that fits a limb and the divisors by it, by the
+// base and by the power of its lower half of digits.
+struct TBase {
+    u64 BigBase = 0;
+    int DigitsPerLimb = 0;
+    int LowDigits = 0;
+    int BitsPerDigit = 0; // for a power of two, else 0
+    TLimbDivisor Limb;
+    TDigitDivisor Digit;
+    TDigitDivisor Half;
+};
+
+constexpr std::array<TBase, MaxCharsetSize + 1> MakeBases()
+{
+    std::array<TBase, MaxCharsetSize + 1> bases{};
+    for (u64 n = 2; n <= MaxCharsetSize; ++n) {
+        TBase& base = bases[n];
+        u64 power = n;
+        int digits = 1;
+        while (power <= std::numeric_limits<u64>::max() / n) {
+            power *= n;
+            ++digits;
+        }
+        base.BigBase = power;
+        base.DigitsPerLimb = digits;
+        base.LowDigits = digits / 2;
+        base.BitsPerDigit = std::has_single_bit(n) ? std::countr_zero(n) : 0;
+        base.Limb = TLimbDivisor(power);
+        base.Digit = TDigitDivisor(n);
+        u64 halfPower = 1;
+        for (int i = 0; i < base.LowDigits; ++i)
+            halfPower *= n;
+        base.Half = TDigitDivisor(halfPower);
+    }
+    return bases;
+}
+
+constexpr std::array<TBase, MaxCharsetSize + 1> Bases = MakeBases();
+
+// Numbers of at most this many limbs are converted by dividing them by the
+// one-limb power again and again; longer ones are split first. Found by
+// measuring (bench/ConversionBench.cpp).
+constexpr std::size_t SplitThreshold = 8;
+
+// The powers BigBase^(2^k), k = 1 to MaxLevel, shifted until the top bit of
+// their top limb is set, as the long division wants them. BigBase^(2^k) has
+// at most 2^k limbs; the largest needed splits a number of LimbCount limbs.
+constexpr int MaxLevel = 6;
+static_assert((std::size_t(2) << MaxLevel) + 1 >= LimbCount);
+
+struct TPower {
+    const u64* Limbs = nullptr; // Size limbs, normalised
+    std::size_t Size = 0;
+    int Shift = 0;
+    TLimbDivisor Top; // the top limb, for the quotient estimates
+    int Digits = 0;   // DigitsPerLimb * 2^k
+};
+
+struct TPowers {
+    std::array<u64, (std::size_t(1) << (MaxLevel + 1))> Store{};
+    std::array<TPower, MaxLevel + 1> Level{};
+};
+
+void Square(const u64* a, std::size_t n, u64* result)
+{
+    std::fill(result, result + 2 * n, u64(0));
+    for (std::size_t i = 0; i < n; ++i) {
+        u64 carry = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            u64 low = 0;
+            u64 high = MultiplyWide(a[i], a[j], low);
+            low += carry;
+            high += low < carry ? 1 : 0;
+            result[i + j] += low;
+            high += result[i + j] < low ? 1 : 0;
+            carry = high;
+        }
+        result[i + n] = carry;
+    }
+}
+
+void BuildPowers(const TBase& base, TPowers& powers)
+{
+    std::array<u64, (std::size_t(1) << MaxLevel)> current{};
+    std::array<u64, (std::size_t(1) << (MaxLevel + 1))> next{};
+    current[0] = base.BigBase;
+    std::size_t size = 1;
+    for (int k = 1; k <= MaxLevel; ++k) {
+        Square(current.data(), size, next.data());
+        size *= 2;
+        while (next[size - 1] == 0)
+            --size;
+        std::copy(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(size), current.begin());
+
+        u64* const stored = powers.Store.data() + (std::size_t(1) << k) - 1;
+        const int shift = std::countl_zero(current[size - 1]);
+        for (std::size_t i = size; i-- > 0;)
+            stored[i] = (current[i] << shift) | (shift != 0 && i > 0 ? current[i - 1] >> (64 - shift) : 0);
+        TPower& power = powers.Level[static_cast<std::size_t>(k)];
+        power.Limbs = stored;
+        power.Size = size;
+        power.Shift = shift;
+        power.Top = TLimbDivisor(stored[size - 1]);
+        power.Digits = base.DigitsPerLimb << k;
+    }
+}
+
+// Built on the first long number in a base, once per process; the powers
+// are public knowledge, not secrets.
+const TPowers& PowersOf(std::size_t n)
+{
+    static std::array<std::once_flag, MaxCharsetSize + 1> built;
+    static std::array<TPowers, MaxCharsetSize + 1> powers;
+    std::call_once(built[n], [n] { BuildPowers(Bases[n], powers[n]); });
+    return powers[n];
+}
+
+// Working limbs for the splits, wiped up to the highest limb used.
+class TScratch {
+public:
+    TScratch() = default;
+    ~TScratch() { WipeBytes(FLimbs.data(), FHigh * sizeof(u64)); }
+    TScratch(const TScratch&) = delete;
+    TScratch& operator=(const TScratch&) = delete;
+
+    u64* Take(std::size_t count)
+    {
+        u64* const limbs = FLimbs.data() + FTop;
+        FTop += count;
+        FHigh = std::max(FHigh, FTop);
+        return limbs;
+    }
+    void Give(std::size_t count) { FTop -= count; }
+
+private:
+    // A split of n limbs takes at most 2n + 2 limbs, its halves then work
+    // in what remains: 2 * (n + n/2 + n/4 ...) + 2 * levels.
+    std::array<u64, 4 * LimbCount + 4 * (MaxLevel + 2)> FLimbs;
+    std::size_t FTop = 0;
+    std::size_t FHigh = 0;
+};
+
+std::size_t Significant(const u64* limbs, std::size_t n)
+{
+    while (n > 0 && limbs[n - 1] == 0)
+        --n;
+    return n;
+}
+
+// Long division by a normalised power (Knuth, TAOCP 4.3.1, algorithm D):
+// quotient <- a / power (n - Size + 1 limbs), a <- a mod power (Size limbs).
+// `work` holds n + 1 limbs. Needs n >= Size >= 2.
+void DivideByPower(u64* a, std::size_t n, const TPower& power, u64* quotient, u64* work)
+{
+    const std::size_t m = power.Size;
+    const u64* const v = power.Limbs;
+    const int shift = power.Shift;
+
+    if (shift == 0) {
+        std::copy(a, a + n, work);
+        work[n] = 0;
+    } else {
+        work[n] = a[n - 1] >> (64 - shift);
+        for (std::size_t i = n - 1; i > 0; --i)
+            work[i] = (a[i] << shift) | (a[i - 1] >> (64 - shift));
+        work[0] = a[0] << shift;
+    }
+
+    const u64 vTop = v[m - 1];
+    const u64 vNext = v[m - 2];
+    for (std::size_t j = n - m + 1; j-- > 0;) {
+        u64* const u = work + j;
+        // The quotient limb from the top two limbs, corrected with the next
+        // ones: at most one too large afterwards.
+        u64 qHat = 0;
+        u64 rHat = 0;
+        bool rHatOverflow = false;
+        if (u[m] >= vTop) {
+            qHat = ~u64(0);
+            rHat = u[m - 1] + vTop;
+            rHatOverflow = rHat < vTop;
+        } else {
+            rHat = u[m];
+            qHat = power.Top.Divide(rHat, u[m - 1]);
+        }
+        while (!rHatOverflow) {
+            u64 low = 0;
+            const u64 high = MultiplyWide(qHat, vNext, low);
+            if (high < rHat || (high == rHat && low <= u[m - 2]))
+                break;
+            --qHat;
+            rHat += vTop;
+            rHatOverflow = rHat < vTop;
+        }
+
+        u64 carry = 0;
+        for (std::size_t i = 0; i < m; ++i) {
+            u64 low = 0;
+            u64 high = MultiplyWide(qHat, v[i], low);
+            low += carry;
+            high += low < carry ? 1 : 0;
+            const u64 t = u[i] - low;
+            high += t > u[i] ? 1 : 0;
+            u[i] = t;
+            carry = high;
+        }
+        const bool negative = carry > u[m];
+        u[m] -= carry;
+        if (negative) {
+            // Rare (about 2 in 2^64): one too many; add the divisor back.
+            --qHat;
+            u64 c = 0;
+            for (std::size_t i = 0; i < m; ++i) {
+                const u64 sum = u[i] + c;
+                c = sum < c ? 1 : 0;
+                u[i] = sum + v[i];
+                c += u[i] < v[i] ? 1 : 0;
+            }
+            u[m] += c;
+        }
+        quotient[j] = qHat;
+    }
+
+    if (shift == 0) {
+        std::copy(work, work + m, a);
+    } else {
+        for (std::size_t i = 0; i + 1 < m; ++i)
+            a[i] = (work[i] >> shift) | (work[i + 1] << (64 - shift));
+        a[m - 1] = work[m - 1] >> shift;
+    }
+    std::fill(a + m, a + n, u64(0));
+}
+
+class TConverter {
+public:
+    explicit TConverter(std::string_view charset)
+        : FCharset(charset.data()), FSize(charset.size()), FBase(Bases[charset.size()])
+    {
+    }
+
+    // The digits of the n-limb number, written backwards ending before `out`;
+    // returns where they begin. `padTo` > 0: exactly that many digits, leading
+    // zeros included (the number has no more); 0: no leading zeros. The
+    // limbs are used up.
+    char* Chunked(u64* limbs, std::size_t n, char* out, std::size_t padTo) const
+    {
+        char* const end = out;
+        const int digitsPerLimb = FBase.DigitsPerLimb;
+        const int lowDigits = FBase.LowDigits;
+        while (n > 0) {
+            u64 chunk = 0;
+            for (std::size_t i = n; i-- > 0;)
+                limbs[i] = FBase.Limb.Divide(chunk, limbs[i]);
+            n = Significant(limbs, n);
+
+            u64 digit = 0;
+            if (n > 0 || padTo != 0) {
+                // All the chunk's digits, zeros included. Its two halves are
+                // split at the same time, as two independent chains.
+                u64 low = 0;
+                u64 high = FBase.Half.Divide(chunk, low);
+                char* lowOut = out;
+                out -= digitsPerLimb;
+                char* highOut = out + (digitsPerLimb - lowDigits);
+                u64 highDigit = 0;
+                for (int i = 0; i < lowDigits; ++i) {
+                    low = FBase.Digit.Divide(low, digit);
+                    high = FBase.Digit.Divide(high, highDigit);
+                    *--lowOut = FCharset[digit];
+                    *--highOut = FCharset[highDigit];
+                }
+                if (highOut != out) {
+                    FBase.Digit.Divide(high, highDigit);
+                    *--highOut = FCharset[highDigit];
+                }
+            } else {
+                // The leading chunk, which is never zero here.
+                while (chunk != 0) {
+                    chunk = FBase.Digit.Divide(chunk, digit);
+                    *--out = FCharset[digit];
+                }
+            }
+        }
+        if (padTo != 0) {
+            char* const start = end - padTo;
+            std::memset(start, FCharset[0], static_cast<std::size_t>(out - start));
+            out = start;
+        }
+        return out;
+    }
+
+    // As Chunked, through splits by the powers while the number is long.
+    // With padTo > 0 the number is below the power of `level`, whose
+    // digits padTo is.
+    char* Split(u64* limbs, std::size_t n, char* out, std::size_t padTo, int level, TScratch& scratch)
+    {
+        if (n <= SplitThreshold || (padTo != 0 && level <= 1))
+            return Chunked(limbs, n, out, padTo);
+
+        const TPowers& powers = Powers();
+        int k = padTo != 0 ? level - 1 : 0;
+        if (padTo == 0) {
+            // The largest power that leaves the quotient at least as long.
+            for (int candidate = MaxLevel; candidate >= 1 && k == 0; --candidate) {
+                if (2 * powers.Level[static_cast<std::size_t>(candidate)].Size <= n + 1)
+                    k = candidate;
+            }
+            if (k == 0)
+                return Chunked(limbs, n, out, 0);
+        }
+        const TPower& power = powers.Level[static_cast<std::size_t>(k)];
+        const auto lowDigits = static_cast<std::size_t>(power.Digits);
+        if (n < power.Size) {
+            // Below the power: the upper half is all zeros.
+            char* const lowStart = Split(limbs, n, out, lowDigits, k, scratch);
+            std::memset(lowStart - (padTo - lowDigits), FCharset[0], padTo - lowDigits);
+            return lowStart - (padTo - lowDigits);
+        }
+
+        const std::size_t quotientSize = n - power.Size + 1;
+        u64* const quotient = scratch.Take(quotientSize);
+        u64* const work = scratch.Take(n + 1);
+        DivideByPower(limbs, n, power, quotient, work);
+        scratch.Give(n + 1);
+
+        out = Split(limbs, Significant(limbs, power.Size), out, lowDigits, k, scratch);
+        out = Split(quotient, Significant(quotient, quotientSize), out, padTo == 0 ? 0 : padTo - lowDigits, k,
+                    scratch);
+        scratch.Give(quotientSize);
+        return out;
+    }
+
+private:
+    const char* FCharset;
+    std::size_t FSize;
+    const TBase& FBase;
+    const TPowers* FPowers = nullptr;
+
+    const TPowers& Powers()
+    {
+        if (!FPowers)
+            FPowers = &PowersOf(FSize);
+        return *FPowers;
+    }
+};
+
+// Limb i of the number: bytes 8i to 8i + 7, the last limb only byte 1024.
+u64 LoadLimb(const TLargeNumber& number, std::size_t i)
+{
+    if (i == LimbCount - 1)
+        return number[LargeNumberBytes - 1];
+    u64 limb = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&limb, number.data() + 8 * i, sizeof limb);
+    } else {
+        for (std::size_t b = 0; b < 8; ++b)
+            limb |= u64(number[8 * i + b]) << (8 * b);
+    }
+    return limb;
+}
+
+// The number of limbs up to the highest one set, looked for 16 at a time
+// from the top (in a few vector instructions).
+std::size_t SignificantLimbs(const TLargeNumber& number)
+{
+    if (number[LargeNumberBytes - 1] != 0)
+        return LimbCount;
+    std::size_t n = LimbCount - 1;
+    constexpr std::size_t Block = 16;
+    static_assert((LimbCount - 1) % Block == 0);
+    while (n >= Block) {
+        // Four accumulators, so that the ORs do not wait on one another.
+        u64 any[4] = {};
+        for (std::size_t i = 0; i < Block; ++i)
+            any[i % 4] |= LoadLimb(number, n - Block + i);
+        if (((any[0] | any[1]) | (any[2] | any[3])) != 0)
+            break;
+        n -= Block;
+    }
+    while (n > 0 && LoadLimb(number, n - 1) == 0)
+        --n;
+    return n;
+}
+
+// Digits straight from the bits, bitsPerDigit at a time; `limbs` has a zero
+// limb above the number's bits.
+char* FromBits(const char* charset, const u64* limbs, std::size_t bitLength, int bitsPerDigit, char* out)
+{
+    const u64 mask = (u64(1) << bitsPerDigit) - 1;
+    const std::size_t count = (bitLength + static_cast<std::size_t>(bitsPerDigit) - 1) / static_cast<std::size_t>(bitsPerDigit);
+    std::size_t bit = 0;
+    for (std::size_t i = 0; i < count; ++i, bit += static_cast<std::size_t>(bitsPerDigit)) {
+        const std::size_t word = bit / 64;
+        const unsigned offset = bit % 64;
+        // The second limb's share through two shifts: none for offset 0.
+        const u64 value = (limbs[word] >> offset) | ((limbs[word + 1] << 1) << (63 - offset));
+        *--out = charset[value & mask];
+    }
+    return out;
+}
+
+} // namespace
+
+void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::string& password)
+{
+    if (charset.size() < 2 || charset.size() > MaxCharsetSize)
+        return;
+    const TBase& base = Bases[charset.size()];
+
+    const std::size_t n = SignificantLimbs(number);
+    if (n == 0) {
+        password.assign(1, charset[0]);
+        return;
+    }
+    // One zero limb above the number for the bit reader.
+    std::array<u64, LimbCount + 1> limbs;
+    for (std::size_t i = 0; i < n; ++i)
+        limbs[i] = LoadLimb(number, i);
+    limbs[n] = 0;
+
+    // Filled from the back, least significant digit first.
+    char digits[MaxDigits];
+    char* const end = digits + MaxDigits;
+    char* out = nullptr;
+    if (base.BitsPerDigit != 0) {
+        const std::size_t bitLength = 64 * n - static_cast<std::size_t>(std::countl_zero(limbs[n - 1]));
+        out = FromBits(charset.data(), limbs.data(), bitLength, base.BitsPerDigit, end);
+    } else {
+        TScratch scratch;
+        TConverter converter(charset);
+        out = converter.Split(limbs.data(), n, end, 0, 0, scratch);
+    }
+
+    const auto length = static_cast<std::size_t>(end - out);
+    password.assign(out, length);
+    WipeBytes(out, length);
+    WipeBytes(limbs.data(), (n + 1) * sizeof(u64));
+}

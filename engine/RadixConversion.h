@@ -1,0 +1,18 @@
+#pragma once
+
+#include "LargeDivision.h"
+
+#include <string>
+#include <string_view>
+
+/// Writes the number out in base N (N = charset size, 2 to 255), most
+/// significant digit first, without leading zero digits; zero gives the
+/// set's first character. Appends nothing else: `password` must be empty.
+/// The numeral is digit for digit the one repeated LargeDivide by N gives.
+/// A set of a power-of-two size takes its digits straight from the bits;
+/// other sets divide 64-bit limbs by the largest power of N that fits one,
+/// and long numbers are first split in halves by precomputed powers
+/// N^(d * 2^k), so that the work grows much more slowly than the square of
+/// the length. A set of fewer than 2 or more than 255 characters leaves
+/// `password` empty. Every working buffer that held digits is wiped.
+void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::string& password);
