@@ -396,7 +396,7 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     questions.TryAgain = [this] { return AskWarningYesNo(MsgPasswordNotValidTryAgain, this); };
     questions.TryTenMore = [this] { return AskWarningYesNo(MsgTenAttemptsTryAgain, this); };
     GenerateValidPassword(
-        *Settings, plan.Charset, plan.ByLength, plan.Target,
+        plan.Charset, plan.Setup,
         [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); }, questions,
         password);
 

@@ -325,7 +325,7 @@ public:
         if (const std::string notice = TargetAdjustedNotice(FPlan); !notice.empty())
             Warn(notice);
 
-        return Generate(options, settings);
+        return Generate(options);
     }
 
 private:
@@ -382,13 +382,13 @@ private:
         return Finish();
     }
 
-    int Generate(const TCliOptions& options, const TKorimboSettings& settings)
+    int Generate(const TCliOptions& options)
     {
         if (FPlan.Passphrase)
             return GeneratePassphrases(options);
         TRandomPool pool(FRandom);
         pool.ExpectRequests(options.Count);
-        TCliGenerator generator(settings, FPlan, pool);
+        TCliGenerator generator(FPlan, pool);
         std::optional<TCharToSpoken> spoken;
         if (options.Spoken)
             spoken.emplace();
@@ -511,13 +511,12 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile)
     return result;
 }
 
-TCliGenerator::TCliGenerator(const TKorimboSettings& settings, const TGenerationPlan& plan, TRandomPool& pool)
+TCliGenerator::TCliGenerator(const TGenerationPlan& plan, TRandomPool& pool)
+    : FCharset(plan.Charset), FSetup(plan.Setup)
 {
     // The source is the operating system's whatever the file says: the
     // mouse needs a window.
-    TKorimboSettings osSource = settings;
-    osSource.UseRNG = rngCryptoAPI;
-    FSetup = PrepareGeneration(osSource, plan.Charset, plan.ByLength, plan.Target);
+    FSetup.AskAfterEveryInvalid = false;
     FGetRandomData = [this, &pool](int bits, TLargeNumber& buffer) {
         FRandomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
         return FRandomStatus == TOsRandomStatus::Ok;
@@ -529,7 +528,7 @@ TCliGenerator::TCliGenerator(const TKorimboSettings& settings, const TGeneration
 TGenerateOutcome TCliGenerator::Next(std::string& password)
 {
     password.clear();
-    return GenerateValidPassword(FSetup, FGetRandomData, FQuestions, password);
+    return GenerateValidPassword(FCharset, FSetup, FGetRandomData, FQuestions, password);
 }
 
 int RunCli(int argc, const char* const argv[], TOutputSink& out, TOutputSink& err, TRandomSource& random)

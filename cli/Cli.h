@@ -50,7 +50,7 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile)
 class TCliGenerator {
 public:
     /// Generates by `plan`, which must be usable and outlive the generator.
-    TCliGenerator(const TKorimboSettings& settings, const TGenerationPlan& plan, TRandomPool& pool);
+    TCliGenerator(const TGenerationPlan& plan, TRandomPool& pool);
     TCliGenerator(const TCliGenerator&) = delete;
     TCliGenerator& operator=(const TCliGenerator&) = delete;
 
@@ -61,7 +61,8 @@ public:
     TOsRandomStatus RandomStatus() const { return FRandomStatus; }
 
 private:
-    // Worked out once for the whole batch.
+    // Worked out once for the whole batch, by the plan.
+    std::string_view FCharset;
     TGenerationSetup FSetup;
     TGetRandomData FGetRandomData;
     TGenerationQuestions FQuestions;

@@ -157,8 +157,13 @@ TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::st
                                        bool byLength, int target, const TGetRandomData& getRandomData,
                                        const TGenerationQuestions& questions, std::string& password)
 {
-    return GenerateValidPassword(PrepareGeneration(settings, charset, byLength, target), getRandomData, questions,
-                                 password);
+    if (!UsableCharset(charset)) {
+        WipeString(password);
+        password.clear();
+        return TGenerateOutcome::NoRandomData;
+    }
+    return GenerateValidPassword(charset, PrepareGeneration(settings, charset, byLength, target), getRandomData,
+                                 questions, password);
 }
 
 TGenerationSetup PrepareGeneration(const TKorimboSettings& settings, std::string_view charset, bool byLength,
@@ -167,19 +172,19 @@ TGenerationSetup PrepareGeneration(const TKorimboSettings& settings, std::string
     TGenerationSetup setup;
     if (!UsableCharset(charset))
         return setup;
-    setup.Charset = charset;
     setup.Figures = GenerationFigures(charset, byLength, ClampTarget(charset, byLength, target));
     setup.Validity = BuildValidityTable(settings);
     setup.AskAfterEveryInvalid = settings.UseRNG == rngMouseMovement;
     return setup;
 }
 
-TGenerateOutcome GenerateValidPassword(const TGenerationSetup& setup, const TGetRandomData& getRandomData,
-                                       const TGenerationQuestions& questions, std::string& password)
+TGenerateOutcome GenerateValidPassword(std::string_view charset, const TGenerationSetup& setup,
+                                       const TGetRandomData& getRandomData, const TGenerationQuestions& questions,
+                                       std::string& password)
 {
     WipeString(password);
     password.clear();
-    if (setup.Charset.empty())
+    if (!UsableCharset(charset))
         return TGenerateOutcome::NoRandomData;
 
     // An unset question counts as No: the loop must end on its own.
@@ -191,7 +196,7 @@ TGenerateOutcome GenerateValidPassword(const TGenerationSetup& setup, const TGet
     TGenerateOutcome outcome = TGenerateOutcome::Invalid;
     bool done = false;
     while (!done) {
-        if (!GeneratePassword(setup.Charset, setup.Figures, attempt, getRandomData))
+        if (!GeneratePassword(charset, setup.Figures, attempt, getRandomData))
             return TGenerateOutcome::NoRandomData;
         done = IsPasswordValid(setup.Validity, attempt);
         if (done)

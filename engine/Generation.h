@@ -85,21 +85,21 @@ TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::st
                                        bool byLength, int target, const TGetRandomData& getRandomData,
                                        const TGenerationQuestions& questions, std::string& password);
 
-/// The preparation GenerateValidPassword makes before its first attempt, kept
-/// by callers that generate many passwords with the same settings. It refers
-/// to the character set, which must outlive it.
+/// The preparation GenerateValidPassword makes before its first attempt,
+/// kept by a generation plan so that a batch makes it once.
 struct TGenerationSetup {
-    std::string_view Charset; ///< empty when the set is unusable
     TGenerationFigures Figures;
     TValidityTable Validity;
     bool AskAfterEveryInvalid = false; ///< the mouse source's TryAgain question
 };
 
-/// The setup for GenerateValidPassword's arguments; an unusable set gives a
-/// setup whose generation yields NoRandomData.
+/// The setup for GenerateValidPassword's arguments, for a usable set (2 to
+/// 255 characters).
 TGenerationSetup PrepareGeneration(const TKorimboSettings& settings, std::string_view charset, bool byLength,
                                    int target);
 
-/// GenerateValidPassword with the preparation done before.
-TGenerateOutcome GenerateValidPassword(const TGenerationSetup& setup, const TGetRandomData& getRandomData,
-                                       const TGenerationQuestions& questions, std::string& password);
+/// GenerateValidPassword with the preparation made before for this set; an
+/// unusable set gives NoRandomData.
+TGenerateOutcome GenerateValidPassword(std::string_view charset, const TGenerationSetup& setup,
+                                       const TGetRandomData& getRandomData, const TGenerationQuestions& questions,
+                                       std::string& password);

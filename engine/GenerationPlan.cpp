@@ -81,6 +81,8 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
     plan.MaxLength = MaxPasswordLength(plan.Charset);
     plan.MaxTarget = byLength ? std::max(plan.MaxLength, 1) : MaxStrengthBits;
     plan.Target = ClampTarget(plan.Charset, byLength, askedTarget);
+    if (plan.Usable())
+        plan.Setup = PrepareGeneration(settings, plan.Charset, byLength, plan.Target);
     return plan;
 }
 

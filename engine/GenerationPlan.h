@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Generation.h"
 #include "KorimboSettings.h"
 #include "Passphrase.h"
 
@@ -62,6 +63,10 @@ struct TGenerationPlan {
     /// The length maximum for the set, the maximum of the window's length
     /// spin edit; 0 for a set of fewer than two characters.
     int MaxLength = 0;
+
+    /// For a usable character set: the figures and the rule table every
+    /// attempt shares, worked out once.
+    TGenerationSetup Setup;
 
     /// Passphrases of words (the setting PassphraseMode). Charset is then
     /// empty, targets by length count words, MaxLength is MaxPassphraseWords,

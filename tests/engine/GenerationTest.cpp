@@ -360,7 +360,7 @@ TEST(GenerateValidPassword, APreparedSetupGivesTheSamePasswords)
             const std::uint32_t before = state;
             std::string prepared;
             std::string oneOff;
-            EXPECT_EQ(GenerateValidPassword(setup, source, {}, prepared), TGenerateOutcome::Valid);
+            EXPECT_EQ(GenerateValidPassword(charset, setup, source, {}, prepared), TGenerateOutcome::Valid);
             state = before;
             EXPECT_EQ(GenerateValidPassword(settings, charset, byLength, target, source, {}, oneOff),
                       TGenerateOutcome::Valid);
