@@ -8,3 +8,4 @@ target_sources(korimbo_mainwindow PRIVATE
 add_executable(korimbo WIN32 main.cpp)
 target_link_libraries(korimbo PRIVATE korimbo_mainwindow korimbo_version_note)
 install(TARGETS korimbo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES korimbo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -14,6 +14,7 @@ foreach(path
     bin/korimbo-cli
     share/applications/korimbo.desktop
     share/icons/hicolor/32x32/apps/korimbo.png
+    share/man/man1/korimbo.1
     share/man/man1/korimbo-cli.1
     share/bash-completion/completions/korimbo-cli
     share/zsh/site-functions/_korimbo-cli
