@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <random>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -13,6 +15,7 @@ public:
     ~THandle() { Close(); }
     THandle(const THandle&) = delete;
     THandle& operator=(const THandle&) = delete;
+    THandle(THandle&& other) noexcept : FHandle(std::exchange(other.FHandle, INVALID_HANDLE_VALUE)) {}
     HANDLE Get() const { return FHandle; }
     bool Valid() const { return FHandle != INVALID_HANDLE_VALUE; }
     bool Close()
@@ -62,6 +65,97 @@ std::string DirectoryOf(const std::string& path)
     while (end > 1 && IsSeparator(path[end - 1]))
         --end;
     return path.substr(0, end);
+}
+
+std::string BaseNameOf(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("\\/:");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string InDirectory(const std::string& directory, const std::string& name)
+{
+    if (!directory.empty() && (IsSeparator(directory.back()) || directory.back() == ':'))
+        return directory + name;
+    return directory + "\\" + name;
+}
+
+// The temporary file of a save is named ".<file name>.saving-" and six
+// letters or digits, beside the file, as on other systems.
+constexpr std::string_view TempInfix = ".saving-";
+constexpr std::size_t TempLetters = 6;
+// A save keeps its temporary open without sharing, and writes it within
+// moments of making it; one that can be opened and has not changed for this
+// long belongs to no save under way. In 100 ns units.
+constexpr unsigned long long StaleTemporaryAge = 60ULL * 10000000ULL;
+
+bool IsTemporaryName(std::string_view name, std::string_view prefix)
+{
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + TempLetters)
+        return false;
+    for (const char c : name.substr(prefix.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
+
+unsigned long long Ticks(const FILETIME& time)
+{
+    return static_cast<unsigned long long>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+}
+
+// Removes the temporary files that saves of this file left when they were
+// killed. One is taken as such only when everything says so: it has the name
+// a save gives, it is a plain file with no other name and no link, it has
+// not changed for a minute, and no save has it open. Anything else with a
+// name like it is left alone.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& prefix)
+{
+    WIN32_FIND_DATAA found {};
+    const HANDLE search = FindFirstFileA(InDirectory(directory, prefix + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME nowTime {};
+    GetSystemTimeAsFileTime(&nowTime);
+    const unsigned long long now = Ticks(nowTime);
+    do {
+        const unsigned long long written = Ticks(found.ftLastWriteTime);
+        if (!IsTemporaryName(found.cFileName, prefix)
+            || (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0
+            || written > now || now - written < StaleTemporaryAge)
+            continue;
+        // Without sharing: this fails while a save still has it open.
+        THandle file(CreateFileA(InDirectory(directory, found.cFileName).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION information {};
+        if (!file.Valid() || !GetFileInformationByHandle(file.Get(), &information)
+            || information.nNumberOfLinks != 1
+            || (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+            continue;
+        FILE_DISPOSITION_INFO remove {};
+        remove.DeleteFile = TRUE;
+        SetFileInformationByHandle(file.Get(), FileDispositionInfo, &remove, sizeof remove);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+// A new temporary file beside the settings file, held open without sharing
+// until it is complete; its name in `name`.
+THandle CreateTemporary(const std::string& directory, const std::string& prefix, std::string& name)
+{
+    constexpr std::string_view Letters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix;
+        for (std::size_t i = 0; i < TempLetters; ++i)
+            name += Letters[random() % Letters.size()];
+        const std::string path = InDirectory(directory, name);
+        THandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
+        if (file.Valid() || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return THandle();
 }
 
 // File attributes that describe the file rather than its state, carried over
@@ -123,24 +217,30 @@ bool SaveWholeFile(const std::string& path, const std::function<std::string(cons
         return false;
     const std::string newContent = compose(content);
 
-    char tempName[MAX_PATH] = {};
-    if (GetTempFileNameA(DirectoryOf(path).c_str(), "kor", 0, tempName) == 0)
+    const std::string directory = DirectoryOf(path);
+    const std::string tempPrefix = "." + BaseNameOf(path) + std::string(TempInfix);
+    RemoveStaleTemporaries(directory, tempPrefix);
+
+    std::string name;
+    THandle file = CreateTemporary(directory, tempPrefix, name);
+    if (!file.Valid())
         return false;
+    const std::string tempPath = InDirectory(directory, name);
+    const char* const tempName = tempPath.c_str();
     bool saved = false;
     struct TRemoveTemp {
+        THandle& File;
         const char* Name;
         const bool& Saved;
         ~TRemoveTemp()
         {
-            if (!Saved)
+            if (!Saved) {
+                File.Close();
                 DeleteFileA(Name);
+            }
         }
-    } removeTemp{tempName, saved};
+    } removeTemp{file, tempName, saved};
 
-    THandle file(CreateFileA(tempName, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid())
-        return false;
     if (!WriteAll(file.Get(), newContent) || !FlushFileBuffers(file.Get()) || !file.Close())
         return false;
     if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & KeptAttributes) != 0)

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+
 namespace {
 
 using IniSaveWin = TempDirectoryTest;
@@ -73,6 +75,47 @@ TEST_F(IniSaveWin, ExistingFileKeepsItsHiddenAttribute)
     ini.UpdateFile();
     EXPECT_EQ(ReadFile("test.ini"), "[S]\r\nk=new\r\n");
     EXPECT_NE(GetFileAttributesA("test.ini") & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+void MakeOld(const char* name)
+{
+    std::filesystem::last_write_time(name, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+}
+
+TEST_F(IniSaveWin, StaleTemporariesOfASaveAreRemovedAndNothingElse)
+{
+    WriteFile("test.ini", "[S]\r\n");
+    const char* const removed = ".test.ini.saving-Stale1";
+    WriteFile(removed, "left by a killed save");
+    MakeOld(removed);
+
+    // Each of these differs from the stale one in one respect.
+    WriteFile(".test.ini.saving-Recent", "a save under way");
+    const char* const held = ".test.ini.saving-OpenNw";
+    WriteFile(held, "a save under way");
+    MakeOld(held);
+    const HANDLE open = CreateFileA(held, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    WriteFile("kept-by-a-link", "another name for it");
+    std::error_code noLinks;
+    std::filesystem::create_hard_link("kept-by-a-link", ".test.ini.saving-Linked", noLinks);
+    if (!noLinks)
+        MakeOld(".test.ini.saving-Linked");
+    std::filesystem::create_directory(".test.ini.saving-Direct");
+    for (const char* name : {".test.ini.saving-TooLong", ".test.ini.saving-Short", ".test.ini.backup",
+                             ".other.ini.saving-Other1"}) {
+        WriteFile(name, "not one of ours");
+        MakeOld(name);
+    }
+    std::set<std::string> kept = Listing(".");
+    kept.erase(removed);
+
+    TIniFile ini("test.ini");
+    ini.WriteString("S", "k", "v");
+    ini.UpdateFile();
+    CloseHandle(open);
+    EXPECT_EQ(Listing("."), kept);
+    EXPECT_EQ(ReadFile("test.ini"), "[S]\r\nk=v\r\n");
 }
 
 } // namespace
