@@ -1,6 +1,7 @@
 #include "Printing.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPrintDialog>
@@ -10,7 +11,10 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -20,9 +24,16 @@ const QString SpokenHeading = QStringLiteral("Spoken representation:");
 const QString EntropyPrefix = QStringLiteral("Password entropy: ");
 const QString EntropySuffix = QStringLiteral(" bits.");
 const QString PrintJobTitle = QStringLiteral("Password Generated...");
+const QString PdfNameStem = QStringLiteral("Password Generated");
 
 constexpr qreal OrdinaryPointSize = 8.0;
 constexpr qreal SpokenIndentPoints = 10.0;
+// Paper keeps at least this much clear of every edge, whatever the printer
+// would allow: a few millimetres are lost to cutting and to the printer's grip.
+constexpr qreal MinimumMarginMm = 10.0;
+// The cells of the password are shaded, so that a space at either end, or at
+// the end of a line, shows as the character it is.
+const QColor PasswordShade(0xE0, 0xE0, 0xE0);
 
 // Block margins are pixels of whatever the document is laid out for: in the
 // control, its screen; PrintPrintout carries them over to the printer.
@@ -95,6 +106,23 @@ struct TWipedDocument {
     }
 };
 
+// The print dialog without its page range. The printout is the whole result
+// or nothing, yet Qt's own dialog on Linux keeps "Pages from" selectable with
+// every range option off, so the group is taken out each time it is shown.
+class TWholePrintoutDialog : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (!visible)
+            return;
+        if (QWidget* range = findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+            range->hide();
+    }
+};
+
 } // namespace
 
 void ComposePrintout(QTextEdit& rePrint, const TPrintedResult& result)
@@ -142,10 +170,76 @@ void ComposePrintout(QTextEdit& rePrint, const TPrintedResult& result)
     AppendLine(cursor, EntropyPrefix + result.entropyText + EntropySuffix, ordinary);
 }
 
+// Makes every character of the password's run keep its place on paper. The
+// layout lets an ordinary space hang invisibly at the end of a line and drops
+// it there; a no-break space is a character cell like any other, so the
+// password wraps at any character and loses none. The shade makes its spaces,
+// leading and trailing ones included, visible as spaces.
+namespace {
+
+void KeepEveryPasswordCell(QTextDocument& document)
+{
+    const QTextBlock first = document.firstBlock();
+    for (auto it = first.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.charFormat().fontFixedPitch())
+            continue;
+        QTextCursor run(&document);
+        run.setPosition(fragment.position());
+        run.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+        QTextCharFormat shade;
+        shade.setBackground(PasswordShade);
+        run.mergeCharFormat(shade);
+        const QString text = fragment.text();
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] != QLatin1Char(' '))
+                continue;
+            QTextCursor space(&document);
+            space.setPosition(fragment.position() + i);
+            space.setPosition(fragment.position() + i + 1, QTextCursor::KeepAnchor);
+            const QTextCharFormat format = space.charFormat();
+            space.insertText(QString(QChar::Nbsp), format);
+        }
+    }
+}
+
+// The printer's own margins, but never less than MinimumMarginMm.
+void KeepClearOfTheEdges(QPrinter& printer)
+{
+    const QMarginsF printers = printer.pageLayout().margins(QPageLayout::Millimeter);
+    const QMarginsF margins(std::max(printers.left(), MinimumMarginMm), std::max(printers.top(), MinimumMarginMm),
+                            std::max(printers.right(), MinimumMarginMm),
+                            std::max(printers.bottom(), MinimumMarginMm));
+    if (margins != printers)
+        printer.setPageMargins(margins, QPageLayout::Millimeter);
+}
+
+// Where each page begins in the document laid out as one long page: at the
+// top of the first line that would not fit whole on the page before.
+std::vector<qreal> PageStarts(QTextDocument& document, qreal pageHeight)
+{
+    std::vector<qreal> starts{0};
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        const qreal blockTop = layout->blockBoundingRect(block).top();
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal top = blockTop + line.y();
+            if (top + line.height() - starts.back() > pageHeight && top > starts.back())
+                starts.push_back(top);
+        }
+    }
+    return starts;
+}
+
+} // namespace
+
 bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error)
 {
     printer.setDocName(PrintJobTitle);
     printer.setFullPage(false);
+    KeepClearOfTheEdges(printer);
     if (printer.printerState() == QPrinter::Error)
         return Fail(error, QStringLiteral("The printer \"%1\" is not ready").arg(PrinterDescription(printer)));
 
@@ -158,6 +252,7 @@ bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error)
     QTextOption option = document.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(option);
+    KeepEveryPasswordCell(document);
 
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -175,12 +270,20 @@ bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error)
     ScaleBlockMargins(document, qreal(printer.logicalDpiX()) / rePrint.logicalDpiX(),
                       qreal(printer.logicalDpiY()) / rePrint.logicalDpiY());
     document.documentLayout()->setPaintDevice(&printer);
-    const QSizeF pageSize(printer.width(), printer.height());
-    document.setPageSize(pageSize);
+    // The foot of every page carries its number, one line below the text.
+    const QFont footFont(document.defaultFont(), &printer);
+    const QFontMetricsF footMetrics(footFont, &printer);
+    const qreal footHeight = 2 * footMetrics.height();
+    // The pages are cut here, between whole lines: the layout's own page
+    // breaks could leave a line cut in two across the page edge.
+    const qreal pageHeight = printer.height() - footHeight;
+    document.setTextWidth(printer.width());
+    document.size(); // lays the whole document out
+    const std::vector<qreal> pageStarts = PageStarts(document, pageHeight);
+    const int pageCount = static_cast<int>(pageStarts.size());
 
     // Every page, whatever range the dialog may have let the user type: the
     // printout is the whole result or nothing.
-    const int pageCount = document.pageCount();
     const bool lastPageFirst = printer.pageOrder() == QPrinter::LastPageFirst;
     for (int i = 0; i < pageCount; ++i) {
         if (i > 0 && !printer.newPage()) {
@@ -190,15 +293,27 @@ bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error)
                                    .arg(i + 1));
         }
         const int page = lastPageFirst ? pageCount - 1 - i : i;
-        const QRectF pageRect(QPointF(0, page * pageSize.height()), pageSize);
+        const qreal top = pageStarts[static_cast<std::size_t>(page)];
+        const qreal bottom = page + 1 < pageCount ? pageStarts[static_cast<std::size_t>(page) + 1]
+                                                  : document.size().height();
+        const QRectF pageRect(0, top, printer.width(), bottom - top);
         painter.save();
-        painter.translate(0, -pageRect.top());
+        painter.translate(0, -top);
         painter.setClipRect(pageRect);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = pageRect;
+        // The first line of the next page starts at this page's bottom edge;
+        // a clip that reaches the edge would draw it here too, hidden by the
+        // painter's clip but there for anyone who copies the text out of a PDF.
+        context.clip = pageRect.adjusted(0, 0, 0, -0.5);
         context.palette.setColor(QPalette::Text, Qt::black);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
+
+        painter.setFont(footFont);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, printer.height() - footMetrics.height(), printer.width(), footMetrics.height()),
+                         Qt::AlignHCenter | Qt::AlignBottom,
+                         QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount));
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         return Fail(error, QStringLiteral("The printer \"%1\" did not complete the print job")
@@ -222,13 +337,16 @@ void PrintResult(QWidget* parent, QTextEdit& rePrint, const TPrintedResult& resu
                  const std::function<bool(QPrinter&)>& choosePrinter)
 {
     QPrinter printer(QPrinter::HighResolution);
-    // Named before the dialog so that printing to a file proposes the job's name.
-    printer.setDocName(PrintJobTitle);
+    // Named before the dialog so that printing to a file proposes a name from
+    // it. The dialog makes the name by dropping what follows the last dot and
+    // adding ".pdf", which would turn the job's title into "Password
+    // Generated..pdf"; the job itself carries the full title (PrintPrintout).
+    printer.setDocName(PdfNameStem);
     bool chosen = false;
     if (choosePrinter) {
         chosen = choosePrinter(printer);
     } else {
-        QPrintDialog dialog(&printer, parent);
+        TWholePrintoutDialog dialog(&printer, parent);
         // Linux desktops print to PDF through the dialog's "Print to File"
         // entry; without it a machine with no printer queue cannot print at all.
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);

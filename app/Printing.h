@@ -23,8 +23,12 @@ struct TPrintedResult {
 void ComposePrintout(QTextEdit& rePrint, const TPrintedResult& result);
 
 /// Prints the composed document on `printer` under the job title
-/// "Password Generated...", over the whole printable area. Returns false
-/// with a message in *error when printing failed.
+/// "Password Generated...", within the printer's margins but never closer
+/// than 10 mm to an edge, with "Page 1 of 2" at the foot of each page. Every
+/// character of the password keeps its place: it wraps at any character, and
+/// its spaces, at a line's end or the password's ends too, print as shaded
+/// cells. Lines are never cut across a page edge. Returns false with a
+/// message in *error when printing failed.
 bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error);
 
 /// Replaces the control's text by as many "Z" as it had characters, line
@@ -32,7 +36,8 @@ bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error);
 void OverwritePrintout(QTextEdit& rePrint);
 
 /// The whole print command: asks for a printer with the print dialog (no
-/// page range, no selection, no print to file), composes, prints, overwrites.
+/// page range, no selection; printing to a PDF file proposes "Password
+/// Generated.pdf"), composes, prints, overwrites.
 /// Cancelling the dialog changes nothing. A printing error is thrown as
 /// std::runtime_error for the application's error display. `choosePrinter`
 /// replaces the dialog in tests; it returns false for a cancel.

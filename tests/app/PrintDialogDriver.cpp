@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     const TPrintedResult result{
         " Xq7=",
         {"Space", "Upper case 'X' (X-ray)", "Lower case 'q' (Quebec)", "Seven", "Equals"},
-        "32.7744"};
+        "32.7744",
+        {"WARNING: Password starts with whitespace"}};
     try {
         if (QCoreApplication::arguments().contains("--to-file")) {
             PrintResult(nullptr, rePrint, result, [](QPrinter& printer) {

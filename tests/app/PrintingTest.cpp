@@ -1,10 +1,13 @@
 #include "GenerationPlan.h"
+#include "ModalHelper.h"
 #include "Printing.h"
 
 #include <QFile>
 #include <QFontInfo>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -198,8 +201,7 @@ protected:
     }
 
     // The text lines on paper: only what lies inside the printable area
-    // counts. A line moved on to the next page is still drawn, clipped, at the
-    // foot of the page before; the crop leaves that invisible copy out.
+    // counts, so that nothing drawn beside it passes for printed text.
     QStringList PdfLines(const QString& pdf)
     {
         const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
@@ -211,11 +213,22 @@ protected:
         const QString text = RunTool(QStringLiteral("pdftotext"),
                                      QStringList{QStringLiteral("-layout"), QStringLiteral("-nopgbrk")} + crop
                                          + QStringList{pdf, QStringLiteral("-")});
-        QStringList lines = text.split(QLatin1Char('\n'));
+        // The page numbers at the feet go to pageFeet, the rest is the text.
+        static const QRegularExpression foot(QStringLiteral("^Page \\d+ of \\d+$"));
+        QStringList lines;
+        pageFeet.clear();
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            if (foot.match(line.trimmed()).hasMatch())
+                pageFeet << line.trimmed();
+            else
+                lines << line;
+        }
         while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
             lines.removeLast();
         return lines;
     }
+
+    QStringList pageFeet;
 
     QTemporaryDir dir;
     QTextEdit rePrint;
@@ -405,6 +418,87 @@ TEST_F(PrintingTest, LongPasswordRunsOverMorePagesWithoutLoss)
     EXPECT_EQ(lines.last(), QStringLiteral("Password entropy: 7419.2 bits."));
 }
 
+// What the password runs of the paper say, in reading order: every
+// character of the bold fixed-pitch face, with the no-break spaces the
+// printout uses read back as the spaces they stand for.
+QString PrintedPassword(const QList<TPdfText>& runs)
+{
+    QString printed;
+    for (const TPdfText& run : runs) {
+        if (run.bold && IsMono(run.font))
+            printed += run.text;
+    }
+    return printed.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+}
+
+TEST_F(PrintingTest, EverySpaceOfThePasswordIsOnPaperAtItsPlace)
+{
+    // Every third character a space: whatever the page width, lines of the
+    // wrapped password end and begin with spaces.
+    auto spaced = [](int length) {
+        QString password;
+        for (int i = 0; i < length; ++i)
+            password += i % 3 == 1 ? QLatin1Char(' ') : QLatin1Char('a' + i % 26);
+        return password;
+    };
+    const QString cases[] = {
+        spaced(300),
+        QStringLiteral("  two at each end  "),
+        QStringLiteral(" ") + spaced(1248) + QStringLiteral(" "), // 1,250 characters
+        QStringLiteral("   "),
+    };
+    for (const QString& password : cases) {
+        SCOPED_TRACE(password.size());
+        TPrintedResult result{password, QStringList(password.size(), QStringLiteral("line")), QStringLiteral("1"),
+                              NoticesFor(password)};
+        const QList<TPdfText> runs = PdfTextRuns(PrintToPdf(result));
+        EXPECT_EQ(PrintedPassword(runs), password);
+        // A password that fits beside the prefix starts on the first line, one
+        // that does not starts the next and wraps at any character.
+        int passwordLines = 0;
+        for (const TPdfText& run : runs)
+            passwordLines += run.bold ? 1 : 0;
+        if (password.size() > 200)
+            EXPECT_GT(passwordLines, 2);
+        else
+            EXPECT_EQ(passwordLines, 1);
+    }
+}
+
+TEST_F(PrintingTest, PagesAreNumberedAtTheirFoot)
+{
+    TPrintedResult result;
+    result.password = QStringLiteral("Ab=");
+    for (int i = 0; i < 120; ++i)
+        result.spokenLines << QStringLiteral("Line %1").arg(i + 1);
+    result.entropyText = QStringLiteral("19.6515");
+    const QString pdf = PrintToPdf(result);
+    PdfLines(pdf);
+    EXPECT_EQ(pageFeet, QStringList({QStringLiteral("Page 1 of 2"), QStringLiteral("Page 2 of 2")}));
+
+    PdfLines(PrintToPdf(SampleResult()));
+    EXPECT_EQ(pageFeet, QStringList({QStringLiteral("Page 1 of 1")}));
+}
+
+TEST_F(PrintingTest, MarginsAreThePrintersButAtLeastTenMillimetres)
+{
+    const std::pair<qreal, qreal> cases[] = {{3.0, 10.0}, {0.0, 10.0}, {25.0, 25.0}};
+    for (const auto& [printers, used] : cases) {
+        SCOPED_TRACE(printers);
+        const QString path = dir.filePath(QStringLiteral("margins.pdf"));
+        ComposePrintout(rePrint, SampleResult());
+        QPrinter printer(QPrinter::HighResolution);
+        UsePdf(printer, path);
+        printer.setPageMargins(QMarginsF(printers, printers, printers, printers), QPageLayout::Millimeter);
+        QString error;
+        ASSERT_TRUE(PrintPrintout(rePrint, printer, &error)) << error.toStdString();
+        const QList<TPdfText> runs = PdfTextRuns(path);
+        ASSERT_FALSE(runs.isEmpty());
+        EXPECT_NEAR(runs.first().left, used * PointsPerMm, 2.0);
+        EXPECT_NEAR(runs.first().top, used * PointsPerMm, 3.0);
+    }
+}
+
 TEST_F(PrintingTest, OverwriteLeavesOneZPerCharacterLineBreaksIncluded)
 {
     const TPrintedResult result = SampleResult();
@@ -454,6 +548,38 @@ TEST_F(PrintingTest, CancelledDialogChangesNothing)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(rePrint.toPlainText(), QStringLiteral("rePrint"));
     EXPECT_EQ(rePrint.lineWrapMode(), QTextEdit::WidgetWidth);
+}
+
+TEST_F(PrintingTest, PrintDialogOffersNoPageRangeAndNamesThePdfWithoutADoubleDot)
+{
+    bool seen = false;
+    AnswerNextModal([&seen](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        for (const auto option : {QAbstractPrintDialog::PrintPageRange, QAbstractPrintDialog::PrintSelection,
+                                  QAbstractPrintDialog::PrintCurrentPage})
+            EXPECT_FALSE(dialog->testOption(option)) << option;
+        // The range choices are Qt's own widgets, found by Qt's own names.
+        // Shown with the dialog's options opened up, as a user would.
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text().contains(QStringLiteral(">>")))
+                button->click();
+        }
+        const QWidget* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+        EXPECT_TRUE(!range || !range->isVisible());
+        for (const char* name : {"printRange", "pagesRadioButton", "printSelection", "printCurrentPage"}) {
+            const QWidget* control = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_TRUE(!control || !control->isVisible()) << name;
+        }
+        // The dialog proposes a file name from the document's name, cut at
+        // its last dot.
+        EXPECT_EQ(dialog->printer()->docName(), QStringLiteral("Password Generated"));
+        dialog->reject();
+    });
+    PrintResult(nullptr, rePrint, SampleResult());
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(rePrint.toPlainText(), QStringLiteral("rePrint"));
 }
 
 TEST_F(PrintingTest, PrintingErrorIsThrownAfterThePasswordIsOverwritten)
