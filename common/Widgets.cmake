@@ -17,6 +17,5 @@ if(WIN32)
 endif()
 target_compile_definitions(korimbo_common PRIVATE KORIMBO_HOMEPAGE_URL="${KORIMBO_HOMEPAGE}")
 
-# Desktop integration: the menu entry and its icon in the hicolor theme.
+# Desktop integration: the menu entry (its icons are in share/icons).
 install(FILES desktop/korimbo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES resources/korimbo.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)

@@ -13,7 +13,8 @@ foreach(path
     bin/korimbo
     bin/korimbo-cli
     share/applications/korimbo.desktop
-    share/icons/hicolor/32x32/apps/korimbo.png
+    share/icons/hicolor/scalable/apps/korimbo.svg
+    share/metainfo/org.example.korimbo.metainfo.xml
     share/man/man1/korimbo.1
     share/man/man1/korimbo-cli.1
     share/bash-completion/completions/korimbo-cli
@@ -23,6 +24,43 @@ foreach(path
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+
+# An icon at every size a desktop asks for, each as large as its folder says
+# (the width and height in the PNG header).
+foreach(size 16 24 32 48 64 128 256)
+  set(icon "${STAGE}/share/icons/hicolor/${size}x${size}/apps/korimbo.png")
+  if(NOT EXISTS "${icon}")
+    message(FATAL_ERROR "not installed: the ${size} x ${size} icon")
+  endif()
+  file(READ "${icon}" header OFFSET 16 LIMIT 8 HEX)
+  string(SUBSTRING "${header}" 0 8 width_hex)
+  string(SUBSTRING "${header}" 8 8 height_hex)
+  math(EXPR width "0x${width_hex}")
+  math(EXPR height "0x${height_hex}")
+  if(NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "${icon} is ${width} x ${height}")
+  endif()
+endforeach()
+
+# The software centres' entry names this version among its releases and
+# passes the validator (without the network, which it may not have).
+set(metainfo "${STAGE}/share/metainfo/org.example.korimbo.metainfo.xml")
+file(READ "${metainfo}" releases)
+if(NOT releases MATCHES "<release version=\"${VERSION}\"")
+  message(FATAL_ERROR "${metainfo} has no release ${VERSION}")
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --pedantic "${metainfo}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  # Successful, and nothing else said: no warning, no hint, no pedantic note.
+  string(REGEX REPLACE "[^\n]*Validation was successful[.][\n ]*" "" remarks "${output}")
+  if(NOT result EQUAL 0 OR NOT remarks STREQUAL "")
+    message(FATAL_ERROR "appstreamcli validate: ${output}")
+  endif()
+else()
+  message(STATUS "appstreamcli is not installed: the metainfo file is not validated")
+endif()
 
 # Installed programs find their libraries in the system's directories and
 # carry no search path of their own.
