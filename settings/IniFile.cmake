@@ -2,7 +2,7 @@
 add_library(korimbo_settings STATIC
   IniText.cpp IniText.h
   IniEncoding.cpp IniEncoding.h
-  IniFile.cpp IniFile.h IniFileSystem.h
+  IniFile.cpp IniFile.h IniFileSystem.h IniTemporaryName.h
   IniFileConsts.h
   KorimboIniFile.cpp KorimboIniFile.h
 )

@@ -1,4 +1,5 @@
 #include "IniFileSystem.h"
+#include "IniTemporaryName.h"
 
 #include <cerrno>
 #include <climits>
@@ -6,7 +7,6 @@
 #include <optional>
 
 #include <ctime>
-#include <random>
 #include <string_view>
 
 #include <dirent.h>
@@ -136,24 +136,6 @@ bool IsReadOnly(const std::string& path, const struct stat& status)
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-// The temporary file of a save is named ".<file name>.saving-" and six
-// letters or digits, beside the file.
-constexpr std::string_view TempInfix = ".saving-";
-constexpr std::size_t TempLetters = 6;
-// A save keeps its temporary locked, and writes it within moments of making
-// it; one unlocked and unchanged for this long belongs to no save under way.
-constexpr time_t StaleTemporarySeconds = 60;
-
-bool IsTemporaryName(std::string_view name, std::string_view prefix)
-{
-    if (!name.starts_with(prefix) || name.size() != prefix.size() + TempLetters)
-        return false;
-    for (const char c : name.substr(prefix.size()))
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
-    return true;
-}
-
 // Removes the temporary files that saves of this file left when they were
 // killed. One is taken as such only when everything says so: it has the name
 // a save gives, it is a plain file of ours with no other name (so no link
@@ -171,11 +153,11 @@ void RemoveStaleTemporaries(int directory, const std::string& prefix)
     }
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(entries)) {
-        if (!IsTemporaryName(entry->d_name, prefix))
+        if (!IsIniTemporaryName(entry->d_name, prefix))
             continue;
         struct stat named {};
         if (::fstatat(directory, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
-            || named.st_uid != ::geteuid() || named.st_nlink != 1 || now - named.st_mtime < StaleTemporarySeconds)
+            || named.st_uid != ::geteuid() || named.st_nlink != 1 || now - named.st_mtime < IniStaleTemporarySeconds)
             continue;
         TFileDescriptor file(
             ::openat(directory, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -210,13 +192,9 @@ bool FillTemporary(int fd, std::string_view content, mode_t mode, const struct s
 // when that cannot be done here.
 std::optional<std::string> NameUnnamedFile(int directory, int fd, const std::string& prefix)
 {
-    constexpr std::string_view Letters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    std::random_device random;
     const std::string viaProc = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = prefix;
-        for (std::size_t i = 0; i < TempLetters; ++i)
-            name += Letters[random() % Letters.size()];
+        const std::string name = RandomIniTemporaryName(prefix);
         // Through /proc anyone may; straight from the descriptor only with
         // a privilege, for a system without /proc.
         if (::linkat(AT_FDCWD, viaProc.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0
@@ -264,7 +242,7 @@ bool SaveWholeFile(const std::string& path, const std::function<std::string(cons
     TFileDescriptor directory(::open(directoryName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() < 0)
         return false;
-    const std::string tempPrefix = "." + BaseNameOf(*target) + std::string(TempInfix);
+    const std::string tempPrefix = IniTemporaryPrefix(BaseNameOf(*target));
     RemoveStaleTemporaries(directory.Get(), tempPrefix);
 
     const std::string newContent = compose(content);

@@ -1,9 +1,9 @@
 #include "IniFileSystem.h"
+#include "IniTemporaryName.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <random>
 #include <string_view>
 #include <utility>
 
@@ -80,24 +80,8 @@ std::string InDirectory(const std::string& directory, const std::string& name)
     return directory + "\\" + name;
 }
 
-// The temporary file of a save is named ".<file name>.saving-" and six
-// letters or digits, beside the file, as on other systems.
-constexpr std::string_view TempInfix = ".saving-";
-constexpr std::size_t TempLetters = 6;
-// A save keeps its temporary open without sharing, and writes it within
-// moments of making it; one that can be opened and has not changed for this
-// long belongs to no save under way. In 100 ns units.
-constexpr unsigned long long StaleTemporaryAge = 60ULL * 10000000ULL;
-
-bool IsTemporaryName(std::string_view name, std::string_view prefix)
-{
-    if (!name.starts_with(prefix) || name.size() != prefix.size() + TempLetters)
-        return false;
-    for (const char c : name.substr(prefix.size()))
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
-    return true;
-}
+// In the 100 ns units of file times.
+constexpr unsigned long long StaleTemporaryAge = IniStaleTemporarySeconds * 10000000ULL;
 
 unsigned long long Ticks(const FILETIME& time)
 {
@@ -120,7 +104,7 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& pre
     const unsigned long long now = Ticks(nowTime);
     do {
         const unsigned long long written = Ticks(found.ftLastWriteTime);
-        if (!IsTemporaryName(found.cFileName, prefix)
+        if (!IsIniTemporaryName(found.cFileName, prefix)
             || (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0
             || written > now || now - written < StaleTemporaryAge)
             continue;
@@ -143,12 +127,8 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& pre
 // until it is complete; its name in `name`.
 THandle CreateTemporary(const std::string& directory, const std::string& prefix, std::string& name)
 {
-    constexpr std::string_view Letters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = prefix;
-        for (std::size_t i = 0; i < TempLetters; ++i)
-            name += Letters[random() % Letters.size()];
+        name = RandomIniTemporaryName(prefix);
         const std::string path = InDirectory(directory, name);
         THandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                  nullptr));
@@ -218,7 +198,7 @@ bool SaveWholeFile(const std::string& path, const std::function<std::string(cons
     const std::string newContent = compose(content);
 
     const std::string directory = DirectoryOf(path);
-    const std::string tempPrefix = "." + BaseNameOf(path) + std::string(TempInfix);
+    const std::string tempPrefix = IniTemporaryPrefix(BaseNameOf(path));
     RemoveStaleTemporaries(directory, tempPrefix);
 
     std::string name;
