@@ -6,9 +6,12 @@
 #include "CharConsts.h"
 #include "DesignLayout.h"
 #include "KorimboSettings.h"
+#include "Passphrase.h"
 #include "SettingValues.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QScreen>
 #include <QShowEvent>
@@ -40,6 +43,24 @@ public:
         return storable ? Acceptable : Invalid;
     }
 };
+
+// A separator is typed into passphrases: control characters could not be
+// seen or typed there, and a line break would end the settings file's line.
+class TSeparatorValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*pos*/) const override
+    {
+        const bool typeable = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() != 0x7F && !(c.unicode() >= 0x80 && c.unicode() < 0xA0);
+        });
+        return typeable ? Acceptable : Invalid;
+    }
+};
+
+// The items of the word case group, in the order of its radio buttons.
+constexpr TWordCase WordCaseItems[] = {TWordCase::Lower, TWordCase::Title, TWordCase::Upper, TWordCase::Random};
 
 // The client area the layout was drawn for.
 constexpr QSize DesignClientSize(531, 461);
@@ -127,9 +148,20 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     ui->seClearClipboardSeconds->setAccessibleDescription(ui->lblClearClipboardAfter->text());
     ui->seClearClipboardSeconds->setRange(0, MaxClearClipboardSeconds);
 
+    ui->edWordSeparator->setValidator(new TSeparatorValidator(ui->edWordSeparator));
+    for (QGroupBox* group : {ui->GroupBox5, static_cast<QGroupBox*>(ui->rgWordCase)})
+        group->setAccessibleName(WithoutAccelerators(group->title()));
+    ui->rbWordCaseRandom->setAccessibleDescription(QStringLiteral("Each word at random in lower or in upper case"));
+    ui->ckPassphraseMode->setAccessibleDescription(ui->lblPassphraseNote->text());
+    ui->edWordSeparator->setAccessibleDescription(ui->lblWordSeparatorNote->text());
+    ui->edWordListFile->setAccessibleName(QStringLiteral("Word list file"));
+    ui->rbWordListFile->setAccessibleDescription(QStringLiteral("The file named in the box beside it"));
+
     LabelAcceleratorsMoveFocusOnly(this);
     KeepTabStopOnCheckedRadio(ui->GroupBox4);
     KeepTabStopOnCheckedRadio(ui->rgRNGType);
+    KeepTabStopOnCheckedRadio(ui->GroupBox5);
+    KeepTabStopOnCheckedRadio(ui->rgWordCase);
 
     ScaleLayout();
 
@@ -139,6 +171,10 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     // toggled rather than clicked: the enabling must follow the mark however
     // it changes, by mouse, keyboard or loading.
     connect(ui->ckCopyToClipboard, &QCheckBox::toggled, this, &TfrmOptions::ckCopyToClipboardClick);
+    connect(ui->ckPassphraseMode, &QCheckBox::toggled, this, &TfrmOptions::ckPassphraseModeClick);
+    connect(ui->pbBrowseWordList, &QPushButton::clicked, this, &TfrmOptions::pbBrowseWordListClick);
+    // Naming a file means choosing it.
+    connect(ui->edWordListFile, &QLineEdit::textEdited, ui->rbWordListFile, [this] { ui->rbWordListFile->setChecked(true); });
 
     FormCreate();
 }
@@ -177,6 +213,22 @@ void TfrmOptions::FormShow()
 
     ui->rgRNGType->SetItemIndex(Settings->UseRNG);
 
+    ui->ckPassphraseMode->setChecked(Settings->PassphraseMode);
+    ui->edWordListFile->clear();
+    if (Settings->WordList == WordListEffLong) {
+        ui->rbWordListEffLong->setChecked(true);
+    } else if (Settings->WordList == WordListEffShort) {
+        ui->rbWordListEffShort->setChecked(true);
+    } else {
+        ui->rbWordListFile->setChecked(true);
+        ui->edWordListFile->setText(QFile::decodeName(QByteArray::fromStdString(Settings->WordList)));
+    }
+    ui->edWordSeparator->setText(QString::fromStdString(Settings->WordSeparator));
+    const TWordCase wordCase = ParseWordCase(Settings->WordCase).value_or(TWordCase::Lower);
+    ui->rgWordCase->SetItemIndex(static_cast<int>(std::find(std::begin(WordCaseItems), std::end(WordCaseItems), wordCase)
+                                                  - std::begin(WordCaseItems)));
+    ui->ckWordAddDigit->setChecked(Settings->WordAddDigit);
+
     EnableDisableControls();
 }
 
@@ -202,6 +254,17 @@ void TfrmOptions::pbOKClick()
         Settings->ForceCharFromEachSelectedCharSet = ui->rbMandatoryOneFromEachSelected->isChecked();
 
         Settings->UseRNG = static_cast<std::uint8_t>(std::max(ui->rgRNGType->ItemIndex(), 0));
+
+        Settings->PassphraseMode = ui->ckPassphraseMode->isChecked();
+        if (ui->rbWordListEffLong->isChecked())
+            Settings->WordList = WordListEffLong;
+        else if (ui->rbWordListEffShort->isChecked())
+            Settings->WordList = WordListEffShort;
+        else
+            Settings->WordList = QFile::encodeName(ui->edWordListFile->text()).toStdString();
+        Settings->WordSeparator = ui->edWordSeparator->text().toStdString();
+        Settings->WordCase = WordCaseName(WordCaseItems[std::clamp(ui->rgWordCase->ItemIndex(), 0, 3)]);
+        Settings->WordAddDigit = ui->ckWordAddDigit->isChecked();
     }
     accept();
 }
@@ -217,8 +280,31 @@ void TfrmOptions::ckCopyToClipboardClick()
     EnableDisableControls();
 }
 
+void TfrmOptions::ckPassphraseModeClick()
+{
+    EnableDisableControls();
+}
+
+void TfrmOptions::pbBrowseWordListClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Word list"), ui->edWordListFile->text(),
+                                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    ui->edWordListFile->setText(file);
+    ui->rbWordListFile->setChecked(true);
+}
+
 void TfrmOptions::EnableDisableControls()
 {
+    // The word settings are kept while characters are generated, but they
+    // apply only to passphrases.
+    const bool words = ui->ckPassphraseMode->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(ui->GroupBox5), static_cast<QWidget*>(ui->lblWordSeparator),
+                             static_cast<QWidget*>(ui->edWordSeparator), static_cast<QWidget*>(ui->lblWordSeparatorNote),
+                             static_cast<QWidget*>(ui->rgWordCase),
+                             static_cast<QWidget*>(ui->ckWordAddDigit)})
+        control->setEnabled(words);
     ui->ckWarnClipboardCopy->setEnabled(ui->ckCopyToClipboard->isChecked());
     // Only a password the program copied itself is cleared again.
     ui->seClearClipboardSeconds->setEnabled(ui->ckCopyToClipboard->isChecked());

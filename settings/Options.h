@@ -50,6 +50,8 @@ public:
     void pbOKClick();
     void pbResetClick();
     void ckCopyToClipboardClick();
+    void ckPassphraseModeClick();
+    void pbBrowseWordListClick();
     void EnableDisableControls();
 
     /// The factor by which the layout was enlarged so that the platform's

@@ -473,11 +473,14 @@ TEST_F(OptionsTest, CaptionsAreExact)
     Open();
     EXPECT_EQ(dialog->windowTitle(), "Options");
     auto* pages = Control<QTabWidget>("pcOptions");
-    ASSERT_EQ(pages->count(), 2);
+    ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->widget(0)->objectName(), "tsCharsets");
     EXPECT_EQ(pages->tabText(0), "Character sets");
     EXPECT_EQ(pages->widget(1)->objectName(), "tsVarious");
     EXPECT_EQ(pages->tabText(1), "Various");
+    // The passphrase settings on a page of their own after the two designed ones.
+    EXPECT_EQ(pages->widget(2)->objectName(), "tsPassphrases");
+    EXPECT_EQ(pages->tabText(2), "Passphrases");
 
     const std::pair<const char*, const char*> captions[] = {
         {"pbOK", "OK"},
