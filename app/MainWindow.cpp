@@ -13,6 +13,7 @@
 #include "KorimboIniFile.h"
 #include "MessageBoxes.h"
 #include "Options.h"
+#include "PassphraseSpoken.h"
 #include "Printing.h"
 #include "RandomGenerator.h"
 #include "SecretClipboard.h"
@@ -228,6 +229,7 @@ void TfrmKorimbo::FormCreate()
     FPunctuationNoticePending = Settings->PunctuationControlCharactersLeftOut();
     ui->seLength->SetValue(Settings->PasswordLength);
     ui->seStrength->SetValue(Settings->PasswordStrength);
+    ShowLengthKind();
     if (Settings->TargetPasswordByLength)
         ui->rbSizeByLength->setChecked(true);
     else
@@ -324,8 +326,23 @@ void TfrmKorimbo::seLengthStrengthChange()
 {
     if (Loading || !Settings)
         return;
-    Settings->PasswordLength = ui->seLength->Value();
+    (FLengthInWords ? Settings->Words : Settings->PasswordLength) = ui->seLength->Value();
     Settings->PasswordStrength = ui->seStrength->Value();
+}
+
+void TfrmKorimbo::ShowLengthKind()
+{
+    if (!Settings || Settings->PassphraseMode == FLengthInWords)
+        return;
+    FLengthInWords = Settings->PassphraseMode;
+    // The other setting's value exactly as stored: the maxima follow in
+    // RefreshControls, and nothing is stored back by showing it.
+    const bool wasLoading = Loading;
+    Loading = true;
+    ui->seLength->SetText(QString::number(FLengthInWords ? Settings->Words : Settings->PasswordLength));
+    Loading = wasLoading;
+    ui->Label3->setText(FLengthInWords ? QStringLiteral("words") : QStringLiteral("chars"));
+    ui->Label3->resize(std::max(ui->Label3->width(), ui->Label3->sizeHint().width()), ui->Label3->height());
 }
 
 void TfrmKorimbo::rbSizeByLengthStrength()
@@ -345,12 +362,16 @@ void TfrmKorimbo::RefreshControls()
     ui->pbPrint->setEnabled(!ui->reReport->document()->isEmpty());
     if (!Settings)
         return;
+    ShowLengthKind();
     const TGenerationPlan plan = MakeGenerationPlan(*Settings);
     if (!plan.HasCharset()) {
-        ShowPlainMessage(PlanStatusMessage(plan), this);
+        if (plan.Passphrase)
+            ShowErrorMessage(PlanStatusMessage(plan), this);
+        else
+            ShowPlainMessage(PlanStatusMessage(plan), this);
         return;
     }
-    ui->seStrength->SetMaxValue(MaxStrengthBits);
+    ui->seStrength->SetMaxValue(plan.MaxStrength);
     ui->seLength->SetMaxValue(plan.MaxLength);
 }
 
@@ -389,6 +410,10 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     }
     if (targetEdit->Text() != QString::number(plan.Target))
         targetEdit->SetText(QString::number(plan.Target));
+    if (plan.Passphrase) {
+        GeneratePassphraseClick(plan);
+        return;
+    }
 
     std::string password;
     const auto wipe = qScopeGuard([&password] { WipeString(password); });
@@ -402,10 +427,54 @@ void TfrmKorimbo::pbGeneratePasswordClick()
 
     DisplayPassword(plan.Charset, password);
     if (!password.empty() && Settings->CopyToClipboard) {
-        CopyPasswordToClipboard(password);
+        CopyPasswordToClipboard(QString::fromLatin1(password));
         if (Settings->WarnCopiedToClipboard)
             ShowInformationMessage(MsgCopiedToClipboard, this);
     }
+}
+
+void TfrmKorimbo::GeneratePassphraseClick(const TGenerationPlan& plan)
+{
+    // No rules to check and nothing to retry: every draw is a passphrase of
+    // the list. With the mouse source the dialog asks for the bits it needs.
+    TPassphrase passphrase;
+    const auto wipe = qScopeGuard([&passphrase] { WipePassphrase(passphrase); });
+    GeneratePassphrase(plan.Recipe, passphrase,
+                       [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); });
+    DisplayPassphrase(plan, passphrase);
+    if (!passphrase.Text.empty() && Settings->CopyToClipboard) {
+        QString text = QString::fromUtf8(passphrase.Text);
+        CopyPasswordToClipboard(text);
+        text.fill(u'\0');
+        if (Settings->WarnCopiedToClipboard)
+            ShowInformationMessage(MsgCopiedToClipboard, this);
+    }
+}
+
+void TfrmKorimbo::DisplayPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase)
+{
+    QString text = QString::fromUtf8(passphrase.Text);
+    ui->edPassword->setText(text);
+    text.fill(u'\0');
+    FPasswordNotices.clear();
+    ui->edPassword->setCursorPosition(0);
+    if (passphrase.Text.empty()) {
+        ui->reReport->clear();
+        ui->edEstPassEntropy->clear();
+    } else {
+        const TCharToSpoken spoken;
+        std::vector<std::string> spokenLines = PassphraseSpokenLines(passphrase, plan.Recipe.Separator, spoken);
+        QStringList lines;
+        lines.reserve(static_cast<qsizetype>(spokenLines.size()));
+        for (std::string& line : spokenLines) {
+            lines << QString::fromStdString(line);
+            WipeString(line);
+        }
+        AppendReportLines(lines);
+        ui->edEstPassEntropy->setText(QString::fromStdString(
+            FormatEntropy(PlanPassphraseEntropy(plan), QLocale().decimalPoint().toStdString())));
+    }
+    RefreshControls();
 }
 
 bool TfrmKorimbo::GetRandomData(int bits, TLargeNumber& buffer)
@@ -485,10 +554,10 @@ void TfrmKorimbo::AppendReportLines(const QStringList& lines)
     cursor.insertText(text);
 }
 
-void TfrmKorimbo::CopyPasswordToClipboard(const std::string& password)
+void TfrmKorimbo::CopyPasswordToClipboard(const QString& password)
 {
     auto data = std::make_unique<QMimeData>();
-    data->setText(QString::fromLatin1(password));
+    data->setText(password);
     // Clipboard histories and monitors keep no copy of data so marked.
     for (const TClipboardMark& mark : SecretClipboardMarks()) {
         data->setData(QString::fromStdString(ClipboardMarkMimeType(mark)),

@@ -14,6 +14,8 @@
 #include <string>
 
 class TKorimboIniFile;
+struct TGenerationPlan;
+struct TPassphrase;
 class TSpinEdit;
 class QCloseEvent;
 class QKeyEvent;
@@ -54,6 +56,9 @@ public:
     /// Shows `password` (or clears the display when it is empty), its
     /// spoken lines and its entropy over `charset`.
     void DisplayPassword(const std::string& charset, const std::string& password);
+    /// Shows a passphrase of `plan` (or clears the display when it is
+    /// empty), its spoken lines and its entropy.
+    void DisplayPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase);
 
     void pbGeneratePasswordClick();
     void pbOptionsClick();
@@ -85,7 +90,11 @@ private:
     void AppendReportLines(const QStringList& lines);
     /// The report as lines, as the printout lists them.
     QStringList ReportLines() const;
-    void CopyPasswordToClipboard(const std::string& password);
+    void CopyPasswordToClipboard(const QString& password);
+    /// The length spin edit and its caption follow the settings' kind of
+    /// target: characters, or the words of a passphrase.
+    void ShowLengthKind();
+    void GeneratePassphraseClick(const TGenerationPlan& plan);
     /// True while the clipboard still offers the password this window put there.
     bool ClipboardHoldsOwnPassword() const;
     /// Clears the clipboard if it still offers our password; anything the
@@ -99,6 +108,8 @@ private:
     std::unique_ptr<Ui::TfrmKorimbo> ui;
     double FLayoutScale = 1.0;
     bool FGenerating = false;
+    /// The length spin edit shows the setting Words rather than PasswordLength.
+    bool FLengthInWords = false;
     /// The settings file's punctuation set held control characters, and the
     /// user has not been told yet.
     bool FPunctuationNoticePending = false;

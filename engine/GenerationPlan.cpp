@@ -47,9 +47,9 @@ void PlanPassphrase(const TKorimboSettings& settings, TGenerationPlan& plan)
     const TWordCase wordCase = plan.Recipe.Case;
     const bool digit = plan.Recipe.AddDigit;
     // By strength the largest target is what the most words can reach.
-    plan.MaxTarget = plan.ByLength
-        ? MaxPassphraseWords
-        : std::clamp(static_cast<int>(PassphraseEntropy(words, MaxPassphraseWords, wordCase, digit)), 1, MaxStrengthBits);
+    plan.MaxStrength =
+        std::clamp(static_cast<int>(PassphraseEntropy(words, MaxPassphraseWords, wordCase, digit)), 1, MaxStrengthBits);
+    plan.MaxTarget = plan.ByLength ? MaxPassphraseWords : plan.MaxStrength;
     plan.Target = std::clamp(plan.AskedTarget, 1, plan.MaxTarget);
     plan.Recipe.Words = plan.ByLength ? plan.Target : FewestWordsFor(words, plan.Target, wordCase, digit);
     plan.Status = CheckPassphraseRecipe(plan.Recipe) == TPassphraseStatus::Ok ? TPlanStatus::Ok

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Generation.h"
+#include "Charset.h"
 #include "KorimboSettings.h"
 #include "Passphrase.h"
 
@@ -63,6 +64,9 @@ struct TGenerationPlan {
     /// The length maximum for the set, the maximum of the window's length
     /// spin edit; 0 for a set of fewer than two characters.
     int MaxLength = 0;
+    /// The maximum of the window's strength spin edit: MaxStrengthBits, or
+    /// for passphrases what the most words reach.
+    int MaxStrength = MaxStrengthBits;
 
     /// For a usable character set: the figures and the rule table every
     /// attempt shares, worked out once.

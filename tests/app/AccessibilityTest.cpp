@@ -212,7 +212,7 @@ TEST_F(AccessibilityTest, OptionsLabelsNameTheirControlsAndTheSelectedTabSaysSo)
             EXPECT_EQ(bool(tab->state().selected), tabs == current);
             ++tabs;
         }
-        EXPECT_EQ(tabs, 2);
+        EXPECT_EQ(tabs, pages->count());
     }
 }
 

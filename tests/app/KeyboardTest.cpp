@@ -187,7 +187,8 @@ TEST_F(KeyboardTest, LabelAcceleratorsOnlyMoveTheFocus)
                 pages->setCurrentIndex(page);
             for (QLabel* label : window->findChildren<QLabel*>()) {
                 const int key = AcceleratorKey(label->text());
-                if (!label->buddy() || !key || !label->isVisible())
+                // A disabled label, like its control, takes no keys.
+                if (!label->buddy() || !key || !label->isVisible() || !label->isEnabled())
                     continue;
                 SCOPED_TRACE(label->text().toStdString());
                 std::vector<bool> checked;

@@ -9,6 +9,12 @@ korimbo_add_test(korimbo_mainwindow_test
   LIBS korimbo_mainwindow
   GUI TIMEOUT 120)
 
+korimbo_add_test(korimbo_mainwindow_passphrase_test
+  SOURCES MainWindowPassphraseTest.cpp
+  LIBS korimbo_mainwindow
+  GUI TIMEOUT 60)
+target_include_directories(korimbo_mainwindow_passphrase_test PRIVATE ${PROJECT_SOURCE_DIR}/app)
+
 # Accelerators and label focus controls of every window.
 korimbo_add_test(korimbo_keyboard_test
   SOURCES KeyboardTest.cpp

@@ -71,6 +71,9 @@ TEST(PassphrasePlan, TargetsCountWordsOrReachTheStrengthWithTheFewestWords)
         EXPECT_EQ(plan.Target, c.target);
         EXPECT_EQ(plan.MaxTarget, c.maxTarget);
         EXPECT_EQ(plan.MaxLength, MaxPassphraseWords);
+        if (!c.byLength) {
+            EXPECT_EQ(plan.MaxStrength, c.maxTarget);
+        }
         EXPECT_EQ(plan.Recipe.Words, c.words);
         EXPECT_EQ(plan.Recipe.List, plan.WordList.get());
         EXPECT_NEAR(PlanPassphraseEntropy(plan), c.entropy, 0.01);
