@@ -20,7 +20,8 @@ if(KORIMBO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KORIMBO_FUZZ needs clang (libFuzzer)")
   endif()
-  add_executable(korimbo_ini_fuzz fuzz/IniTextFuzz.cpp ${PROJECT_SOURCE_DIR}/settings/IniText.cpp)
+  add_executable(korimbo_ini_fuzz fuzz/IniTextFuzz.cpp ${PROJECT_SOURCE_DIR}/settings/IniText.cpp
+    ${PROJECT_SOURCE_DIR}/settings/IniEncoding.cpp)
   target_include_directories(korimbo_ini_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/settings)
   korimbo_without_qt_tools(korimbo_ini_fuzz)
   # Optimised even in a debug tree: the run is bounded by inputs, not time.

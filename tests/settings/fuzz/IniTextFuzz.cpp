@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the INI text layer as file content and checks what
-// users of the settings file rely on: nothing is lost by reading, a write
-// reads back exactly, and it changes no other key.
+// users of the settings file rely on: nothing is lost by reading, whatever
+// byte-order mark the file begins with, a write reads back exactly, and it
+// changes no other key.
+#include "IniEncoding.h"
 #include "IniText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -31,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string otherKey = input.PickValueInArray(Keys);
     const std::string value = input.ConsumeRandomLengthString(64);
     const std::string content = input.ConsumeRemainingBytesAsString();
+
+    const TIniFileText file = DecodeIniFile(content);
+    Check(EncodeIniFile(file) == content);
+    // What the program writes as single-byte text it reads back unchanged.
+    Check(IniValueToSingleByte(file.Encoding, IniValueFromSingleByte(file.Encoding, value)) == value);
 
     TIniText text(content);
     Check(text.Content() == content);
