@@ -11,7 +11,6 @@
 #include <QShowEvent>
 
 #include <algorithm>
-#include <string.h>
 
 TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TRandomGenerator_F>())
@@ -47,8 +46,9 @@ TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
 
 TRandomGenerator_F::~TRandomGenerator_F()
 {
-    // Bytes not taken by CopyRandomData must not stay behind in freed memory.
-    explicit_bzero(CollectedBytes.data(), CollectedBytes.size());
+    // Bytes not taken by CopyRandomData must not stay behind in freed
+    // memory; the pages go back to the system.
+    CollectedBytes.Release();
 }
 
 bool TRandomGenerator_F::Complete() const
@@ -133,7 +133,7 @@ void TRandomGenerator_F::MouseRNGByteGenerated(TMouseRNG* /*Sender*/, std::uint8
         return;
     }
     BitsCollected += 8;
-    CollectedBytes[position] = random;
+    CollectedBytes.Store(position, random);
     UpdateDisplay();
 }
 
@@ -154,7 +154,7 @@ void TRandomGenerator_F::CopyRandomData(int bits, std::uint8_t* destination)
 void TRandomGenerator_F::WipeRandomData()
 {
     ui->MouseRNG->setEnabled(false);
-    explicit_bzero(CollectedBytes.data(), CollectedBytes.size());
+    CollectedBytes.Wipe();
     BitsRequired = 0;
     BitsCollected = 0;
 }

@@ -3,7 +3,8 @@
 #include <QDialog>
 #include <QPoint>
 
-#include <array>
+#include "LockedStore.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -20,8 +21,9 @@ class TRandomGenerator_F;
 /// Cancel, Esc and the close box all end it with Rejected and wipe what was
 /// collected.
 ///
-/// The storage of 8 MiB is part of the object itself, so the dialog must
-/// always be allocated with new, never on the stack.
+/// The storage of 8 MiB is a mapping of its own that takes memory only for
+/// the pages the collection reaches, locked while they hold random data; it
+/// is wiped and given back to the system when the dialog is destroyed.
 class TRandomGenerator_F : public QDialog {
     Q_OBJECT
 
@@ -42,7 +44,7 @@ public:
     /// Bits collected and not yet handed over; always a multiple of 8.
     std::int32_t BitsCollected = 0;
     /// The collected bytes in arrival order; the rest is zero.
-    std::array<std::uint8_t, 8388608> CollectedBytes{};
+    TLockedStore CollectedBytes{8388608};
 
     /// Hands over up to `bits` / 8 of the stored bytes, newest first, into
     /// `destination` from byte 0 upward, and zeroes them in the storage.

@@ -8,3 +8,10 @@ korimbo_add_test(RandomGeneratorTest GUI TIMEOUT 60
 # Opens the dialog for a look by hand or under xvfb-run; not a test.
 add_executable(MouseDialogDemo MouseDialogDemo.cpp)
 target_link_libraries(MouseDialogDemo PRIVATE korimbo_random korimbo_common)
+
+# The store's memory as Linux reports it.
+if(NOT WIN32)
+  korimbo_add_test(LockedStoreTest GUI TIMEOUT 60
+    SOURCES LockedStoreTest.cpp
+    LIBS korimbo_random korimbo_common)
+endif()
