@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "CliOptions.h"
 #include "CliTestSupport.h"
+#include "IniFileConsts.h"
 #include "Passphrase.h"
 #include "TempDirectory.h"
 
@@ -160,8 +161,8 @@ TEST_F(CliPassphrase, TheSettingsFileAsksForPassphrasesAndOptionsOverrideIt)
     result = RunWith({});
     ASSERT_EQ(result.Status, ExitSuccess) << result.Err;
     EXPECT_EQ(Words(result.Out).size(), 4u);
-    EXPECT_EQ(result.Err, "korimbo-cli: WordCase in ./Korimbo.ini is 'Sentence', none of 'lower', 'title', "
-                          "'upper' and 'random'; using lower\n");
+    EXPECT_EQ(result.Err, std::string("korimbo-cli: WordCase in ") + KorimboIniFileName
+                              + " is 'Sentence', none of 'lower', 'title', 'upper' and 'random'; using lower\n");
     EXPECT_EQ(RunWith({"--case=title"}).Err, "");
 }
 
