@@ -155,6 +155,8 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     ui->ckPassphraseMode->setAccessibleDescription(ui->lblPassphraseNote->text());
     ui->edWordSeparator->setAccessibleDescription(ui->lblWordSeparatorNote->text());
     ui->edWordListFile->setAccessibleName(QStringLiteral("Word list file"));
+    ui->lblWordListCredit->setText(
+        QString::fromUtf8(WordListAttribution.data(), static_cast<qsizetype>(WordListAttribution.size())));
     ui->rbWordListFile->setAccessibleDescription(QStringLiteral("The file named in the box beside it"));
 
     LabelAcceleratorsMoveFocusOnly(this);

@@ -172,4 +172,6 @@ TEST_F(OptionsPassphrase, ReachableByKeyboardAndNamedForScreenReaders)
     EXPECT_EQ(Control<QGroupBox>("GroupBox5")->accessibleName(), "Word list");
     EXPECT_EQ(Control<QGroupBox>("rgWordCase")->accessibleName(), "Word case");
     EXPECT_EQ(Control<QLabel>("lblWordSeparator")->buddy(), Control<QLineEdit>("edWordSeparator"));
+    // The built-in lists' licence asks for their attribution where they are used.
+    EXPECT_TRUE(Control<QLabel>("lblWordListCredit")->text().contains("Electronic Frontier Foundation"));
 }

@@ -24,6 +24,11 @@ foreach(path
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+# The attribution of the built-in word lists goes with the program.
+file(GLOB attribution "${STAGE}/share/doc/*/WORDLISTS")
+if(NOT attribution)
+  message(FATAL_ERROR "not installed: the word lists' attribution WORDLISTS")
+endif()
 
 # An icon at every size a desktop asks for, each as large as its folder says
 # (the width and height in the PNG header).
