@@ -32,8 +32,17 @@ void PlanPassphrase(const TKorimboSettings& settings, TGenerationPlan& plan)
     plan.Recipe.Case = ParseWordCase(settings.WordCase).value_or(TWordCase::Lower);
     plan.Recipe.AddDigit = settings.WordAddDigit;
 
-    auto list = std::make_shared<TWordList>();
-    plan.WordListLoad = LoadWordList(settings.WordList, *list);
+    std::shared_ptr<const TWordList> list;
+    if (const TWordList* builtIn = BuiltInWordList(settings.WordList)) {
+        // The built-in lists live as long as the program: shared, not copied.
+        list = std::shared_ptr<const TWordList>(std::shared_ptr<const TWordList>(), builtIn);
+        plan.WordListLoad.Status = TWordListStatus::Ok;
+        plan.WordListLoad.Count = builtIn->Words.size();
+    } else {
+        auto read = std::make_shared<TWordList>();
+        plan.WordListLoad = LoadWordList(settings.WordList, *read);
+        list = std::move(read);
+    }
     if (plan.WordListLoad.Status != TWordListStatus::Ok) {
         plan.Status = TPlanStatus::WordListRefused;
         plan.WordListMessage = WordListStatusMessage(plan.WordListLoad, settings.WordList);

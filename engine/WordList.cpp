@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unordered_set>
@@ -183,6 +184,10 @@ bool IsPrefixFree(std::vector<std::string_view> words)
 bool ReadWholeFile(const std::string& path, std::string& content, bool& tooLarge)
 {
     tooLarge = false;
+    // A pipe or a device would hold the program up, or never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;

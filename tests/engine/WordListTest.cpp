@@ -7,6 +7,9 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -208,7 +211,12 @@ TEST(LoadWordList, BuiltInNamesOrAFile)
               "The word list \"" + missing + "\" cannot be read. Give the name of a text file with one word a "
               "line, or \"eff-long\" or \"eff-short\".");
     EXPECT_EQ(LoadWordList("", list).Status, TWordListStatus::Missing);
-    // A folder is no word list either.
+    // A folder is no word list either, and a pipe is not waited on.
     EXPECT_EQ(LoadWordList(dir.string(), list).Status, TWordListStatus::Missing);
+#ifndef _WIN32
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(LoadWordList(pipe, list).Status, TWordListStatus::Missing);
+#endif
     std::filesystem::remove_all(dir);
 }
