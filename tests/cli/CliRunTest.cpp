@@ -345,8 +345,8 @@ TEST_F(CliRun, TenInvalidPasswordsInARowEndTheRun)
 
 TEST_F(CliRun, ControlCharactersOfTheSettingsFileAreLeftOutWithAWarning)
 {
-    const std::string leftOut =
-        "korimbo-cli: The punctuation set in ./Korimbo.ini holds control characters; they were left out.\n";
+    const std::string leftOut = "korimbo-cli: The punctuation set in " + std::string(KorimboIniFileName) +
+                                " holds control characters; they were left out.\n";
     const std::vector<std::string> onlyPunctuation{"--no-upper", "--no-lower", "--no-digits", "--no-space",
                                                    "--rule=none", "-n", "50"};
     struct Case {
