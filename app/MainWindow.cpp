@@ -15,6 +15,7 @@
 #include "Options.h"
 #include "PassphraseSpoken.h"
 #include "Printing.h"
+#include "QRCode.h"
 #include "RandomGenerator.h"
 #include "SecretClipboard.h"
 #include "SettingValues.h"
@@ -28,6 +29,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -120,6 +122,19 @@ void TfrmKorimbo::SetUpControls()
     connect(ui->pbPrint, &QPushButton::clicked, this, [this] { Guarded([this] { pbPrintClick(); }); });
     connect(ui->pbTest, &QPushButton::clicked, this, [this] { Guarded([this] { pbTestClick(); }); });
     connect(ui->Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+
+    // The QR code is offered where the password is: in its field's context
+    // menu, which the mouse and the menu key (or Shift+F10) both open.
+    ui->edPassword->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->edPassword, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        Guarded([this, position] {
+            const std::unique_ptr<QMenu> menu = CreatePasswordMenu();
+            const QAction* chosen = menu->exec(ui->edPassword->mapToGlobal(position));
+            // Run once the menu has gone, not from inside its own loop.
+            if (chosen && chosen->objectName() == QStringLiteral("miQRCode"))
+                QRCodeClick();
+        });
+    });
 
     FClipboardTimer.setSingleShot(true);
     connect(&FClipboardTimer, &QTimer::timeout, this, [this] { ClearOwnClipboardPassword(); });
@@ -601,6 +616,29 @@ void TfrmKorimbo::pbOptionsClick()
     dialog->Settings = Settings.get();
     dialog->exec();
     RefreshControls();
+}
+
+std::unique_ptr<QMenu> TfrmKorimbo::CreatePasswordMenu()
+{
+    std::unique_ptr<QMenu> menu(ui->edPassword->createStandardContextMenu());
+    menu->addSeparator();
+    QAction* qrCode = menu->addAction(QStringLiteral("&QR code..."));
+    qrCode->setObjectName(QStringLiteral("miQRCode"));
+    // As printing: only while a result is on display.
+    qrCode->setEnabled(!ui->reReport->document()->isEmpty());
+    return menu;
+}
+
+void TfrmKorimbo::QRCodeClick()
+{
+    if (ui->reReport->document()->isEmpty())
+        return;
+    auto dialog = std::make_unique<TfrmQRCode>();
+    if (!dialog->SetPassword(ui->edPassword->text())) {
+        ShowErrorMessage(QRCodeTooLongMessage().toStdString(), this);
+        return;
+    }
+    dialog->exec();
 }
 
 void TfrmKorimbo::pbAboutClick()

@@ -19,6 +19,7 @@ struct TPassphrase;
 class TSpinEdit;
 class QCloseEvent;
 class QKeyEvent;
+class QMenu;
 class QMimeData;
 class QShowEvent;
 
@@ -65,6 +66,12 @@ public:
     void pbAboutClick();
     void pbPrintClick();
     void pbTestClick();
+    /// "&QR code..." of the password's context menu: the password on display
+    /// as a QR code in a dialog that closes itself.
+    void QRCodeClick();
+    /// The password field's context menu: the edit's own commands and
+    /// "&QR code...", enabled while a password is on display.
+    std::unique_ptr<QMenu> CreatePasswordMenu();
     void Button1Click();
 
     /// The factor the designed geometry was scaled by for the platform font.

@@ -26,3 +26,8 @@ korimbo_add_test(korimbo_accessibility_test
   SOURCES AccessibilityTest.cpp
   LIBS korimbo_mainwindow
   GUI TIMEOUT 60)
+
+korimbo_add_test(korimbo_qrcode_test
+  SOURCES QRCodeTest.cpp
+  LIBS korimbo_mainwindow
+  GUI TIMEOUT 60)

@@ -6,6 +6,7 @@
 #include "KorimboIniFile.h"
 #include "ModalHelper.h"
 #include "OsRandom.h"
+#include "QRCode.h"
 #include "RandomGenerator.h"
 #include "ScratchMount.h"
 #include "SpinEdit.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -395,6 +397,50 @@ TEST_F(MainWindowTest, ClosingClearsThePasswordFromTheClipboardButNotTheUsersCop
     clipboard->setText(QStringLiteral("the user's own copy"));
     window->close();
     EXPECT_EQ(clipboard->text(), QStringLiteral("the user's own copy"));
+}
+
+TEST_F(MainWindowTest, PasswordMenuOffersTheQRCodeWhileAPasswordIsShown)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n");
+    Open();
+    auto qrAction = [this](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == QStringLiteral("&QR code..."))
+                return action;
+        }
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> before = window->CreatePasswordMenu();
+    ASSERT_NE(qrAction(*before), nullptr);
+    EXPECT_FALSE(qrAction(*before)->isEnabled());
+
+    pbGeneratePassword()->click();
+    std::unique_ptr<QMenu> after = window->CreatePasswordMenu();
+    EXPECT_TRUE(qrAction(*after)->isEnabled());
+    QString shownFor;
+    AnswerNextModal([&shownFor](QWidget* modal) {
+        auto* dialog = qobject_cast<TfrmQRCode*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->Image().isNull());
+        shownFor = dialog->windowTitle();
+        dialog->reject();
+    });
+    window->QRCodeClick();
+    EXPECT_EQ(shownFor, QStringLiteral("QR code"));
+
+    // Longer than one code holds: refused with a message.
+    window->Settings->UseUppercase = window->Settings->UseLowercase = window->Settings->UseNumbers = false;
+    window->Settings->PunctuationSet = "!#";
+    window->RefreshControls();
+    Control<QRadioButton>("rbSizeByLength")->click();
+    seLength()->SetValue(3000);
+    pbGeneratePassword()->click();
+    ASSERT_EQ(edPassword()->text().size(), 3000);
+    SeenMessageBox refused;
+    AnswerNextMessageBox(QMessageBox::Ok, &refused);
+    window->QRCodeClick();
+    EXPECT_EQ(refused.text, QRCodeTooLongMessage());
+    EXPECT_EQ(refused.icon, QMessageBox::Critical);
 }
 
 TEST_F(MainWindowTest, TenInvalidPasswordsAskWhetherToGoOnYesThenNo)
