@@ -97,8 +97,18 @@ void TfrmKorimbo::SetUpControls()
                              static_cast<QWidget*>(ui->reReport),
                              static_cast<QWidget*>(ui->edEstPassEntropy)}) {
         QPalette palette = display->palette();
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor face = palette.color(group, QPalette::Button);
+            palette.setColor(group, QPalette::Base, face);
+            // A theme's text colour is made for its edit fields, not for its
+            // button faces; the password must read on either.
+            if (group != QPalette::Disabled) {
+                palette.setColor(group, QPalette::Text,
+                                 ReadableColour(palette.color(group, QPalette::Text), face,
+                                                {palette.color(group, QPalette::ButtonText),
+                                                 palette.color(group, QPalette::WindowText)}));
+            }
+        }
         display->setPalette(palette);
     }
 

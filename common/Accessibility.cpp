@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
 // Fixed-pitch families whose zero is slashed or dotted and whose 1, l and I
@@ -329,7 +331,29 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
     return nullptr;
 }
 
+TRgb ToRgb(const QColor& colour)
+{
+    const QRgb rgb = colour.rgb();
+    return {static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
+            static_cast<std::uint8_t>(qBlue(rgb))};
+}
+
 } // namespace
+
+double ColourContrast(const QColor& a, const QColor& b)
+{
+    return ContrastRatio(ToRgb(a), ToRgb(b));
+}
+
+QColor ReadableColour(const QColor& wanted, const QColor& background, std::initializer_list<QColor> alternatives,
+                      double minimum)
+{
+    std::vector<TRgb> offered;
+    for (const QColor& alternative : alternatives)
+        offered.push_back(ToRgb(alternative));
+    const TRgb shown = ReadableOn(ToRgb(wanted), ToRgb(background), offered, minimum);
+    return QColor(shown.Red, shown.Green, shown.Blue);
+}
 
 void InstallAccessibleInterfaces()
 {

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "Contrast.h"
+
+#include <QColor>
+
+#include <initializer_list>
+
 class QFont;
 class QWidget;
 
@@ -27,3 +33,12 @@ void InstallAccessibleInterfaces();
 /// Takes `control`, which the user never sees, out of what assistive
 /// technology lists of its window.
 void HideFromAssistiveTechnology(QWidget* control);
+
+/// `wanted`, or where it would not stand out from `background` by `minimum`
+/// the first of `alternatives` that does, or else `wanted` made just lighter
+/// or darker enough (see ReadableOn).
+QColor ReadableColour(const QColor& wanted, const QColor& background, std::initializer_list<QColor> alternatives = {},
+                      double minimum = MinimumTextContrast);
+
+/// The contrast ratio of two colours (see ContrastRatio).
+double ColourContrast(const QColor& a, const QColor& b);

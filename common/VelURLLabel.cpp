@@ -20,7 +20,7 @@ TVelURLLabel::TVelURLLabel(QWidget* parent)
     , FNormalColor(0x00, 0x00, 0xFF)
 {
     InstallAccessibleInterfaces();
-    setFontColor(FNormalColor);
+    setFontColor(FNormalColor, false);
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
@@ -30,14 +30,14 @@ TVelURLLabel::TVelURLLabel(QWidget* parent)
 void TVelURLLabel::enterEvent(QEnterEvent* event)
 {
     QLabel::enterEvent(event);
-    setFontColor(FHoverColor);
+    setFontColor(FHoverColor, true);
     repaint();
 }
 
 void TVelURLLabel::leaveEvent(QEvent* event)
 {
     QLabel::leaveEvent(event);
-    setFontColor(FNormalColor);
+    setFontColor(FNormalColor, false);
     update();
 }
 
@@ -81,9 +81,16 @@ void TVelURLLabel::Click()
 #endif
 }
 
-void TVelURLLabel::setFontColor(const QColor& color)
+void TVelURLLabel::setFontColor(const QColor& color, bool hovered)
 {
+    // The colours as set stay the label's properties; only the one shown is
+    // made readable where the desktop's theme would swallow it (blue on dark
+    // grey): for the normal state the theme's own link colour, else a
+    // lighter or darker shade of the colour set.
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, color);
+    const QColor ground = colours.color(QPalette::Window);
+    const QColor shown = hovered ? ReadableColour(color, ground)
+                                 : ReadableColour(color, ground, {colours.color(QPalette::Link)});
+    colours.setColor(QPalette::WindowText, shown);
     setPalette(colours);
 }

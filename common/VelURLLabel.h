@@ -45,7 +45,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void setFontColor(const QColor& color);
+    void setFontColor(const QColor& color, bool hovered);
 
     QColor FHoverColor;
     QColor FNormalColor;

@@ -1,5 +1,6 @@
 #include "MouseRNG.h"
 
+#include "Accessibility.h"
 #include "ControlsEnabled.h"
 
 #include <QEvent>
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr int SampleIntervalMs = 100;
+// The least contrast of the trail against the area, as for any graphic a
+// user must make out (WCAG 2.1 non-text contrast).
+constexpr double MinimumTrailContrast = 3.0;
 constexpr int MovementMargin = 2;
 
 // A move of more than the margin along one axis alone counts: a user who
@@ -42,7 +46,7 @@ TMouseRNG::TMouseRNG(QWidget* parent)
     // Every pixel comes from the canvas; nothing of the parent shows through.
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    FPen = QPen(FLineColor, FLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    FPen = QPen(ShownLineColor(), FLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 
     FTimer = new QTimer(this);
     FTimer->setInterval(SampleIntervalMs);
@@ -72,13 +76,22 @@ void TMouseRNG::SetLineWidth(std::uint32_t value)
 void TMouseRNG::SetLineColor(const QColor& value)
 {
     FLineColor = value;
-    FPen.setColor(value);
+    FPen.setColor(ShownLineColor());
 }
 
 void TMouseRNG::SetColor(const QColor& value)
 {
     FColor = value;
+    FPen.setColor(ShownLineColor());
     ResetDisplay();
+}
+
+QColor TMouseRNG::ShownLineColor() const
+{
+    // Navy on a dark theme's area is next to invisible: a trail the user
+    // cannot see is no feedback. The theme's selection colour then, or a
+    // lighter shade of the colour set.
+    return ReadableColour(FLineColor, FColor, {palette().color(QPalette::Highlight)}, MinimumTrailContrast);
 }
 
 void TMouseRNG::SetBorderStyle(TBorderStyle value)
@@ -197,6 +210,11 @@ void TMouseRNG::DrawLine(TPenMode mode, QPoint from, QPoint to)
             painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
             break;
         case pmMergeNotPen:
+            if (FColor.rgb() != qRgb(0xFF, 0xFF, 0xFF)) {
+                painter.end();
+                EraseOnColouredArea(from, to);
+                return;
+            }
             painter.setCompositionMode(QPainter::RasterOp_NotSourceOrDestination);
             break;
         }
@@ -205,6 +223,46 @@ void TMouseRNG::DrawLine(TPenMode mode, QPoint from, QPoint to)
     }
     const int reach = static_cast<int>(FLineWidth) / 2 + 2;
     ShowCanvas(QRect(from, to).normalized().adjusted(-reach, -reach, reach, reach));
+}
+
+void TMouseRNG::EraseOnColouredArea(QPoint from, QPoint to)
+{
+    // Merge-not-pen erases a segment only on white: on any other area colour
+    // it leaves white streaks. The same result for every pixel the trail can
+    // leave: the pen colour goes back to the area colour, and where the
+    // rubber band crosses the segment (pen XOR pen, black) it stays the
+    // rubber band over the area; other pixels are left alone.
+    const int reach = static_cast<int>(FLineWidth) / 2 + 2;
+    const QRect box = QRect(from, to).normalized().adjusted(-reach, -reach, reach, reach) & FCanvas.rect();
+    if (box.isEmpty())
+        return;
+    QImage stroke(box.size(), QImage::Format_RGB32);
+    stroke.fill(Qt::black);
+    {
+        QPainter painter(&stroke);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen mark(FPen);
+        mark.setColor(Qt::white);
+        painter.setPen(mark);
+        painter.translate(-box.topLeft());
+        painter.drawLine(from, to);
+    }
+    const QRgb pen = FPen.color().rgb() & RGB_MASK;
+    const QRgb area = FColor.rgb() & RGB_MASK;
+    for (int y = 0; y < box.height(); ++y) {
+        const auto* mask = reinterpret_cast<const QRgb*>(stroke.constScanLine(y));
+        auto* pixel = reinterpret_cast<QRgb*>(FCanvas.scanLine(box.top() + y)) + box.left();
+        for (int x = 0; x < box.width(); ++x, ++pixel) {
+            if ((mask[x] & RGB_MASK) == 0)
+                continue;
+            const QRgb colour = *pixel & RGB_MASK;
+            if (colour == pen)
+                *pixel = 0xFF000000 | area;
+            else if (colour == 0)
+                *pixel = 0xFF000000 | (area ^ pen);
+        }
+    }
+    ShowCanvas(box);
 }
 
 void TMouseRNG::mouseMoveEvent(QMouseEvent* event)

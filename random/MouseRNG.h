@@ -99,6 +99,10 @@ private:
     void ResetDisplay();
     void DrawLine(TPenMode mode, QPoint from, QPoint to);
     void ShowCanvas(const QRect& clientRect);
+    void EraseOnColouredArea(QPoint from, QPoint to);
+    /// LineColor, or a colour that can be made out on the area where it
+    /// cannot.
+    QColor ShownLineColor() const;
     void AllocateCanvas();
 
     std::uint8_t FBitAccumulator = 0;

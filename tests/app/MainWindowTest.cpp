@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "Accessibility.h"
+
 #include "CharToSpoken.h"
 #include "Charset.h"
 #include "Generation.h"
@@ -925,6 +927,35 @@ TEST_F(MainWindowTest, PasswordIsShownInALegibleFixedPitchFont)
     // Debian's fixed-pitch face: slashed zero, distinct 1, l and I.
     EXPECT_EQ(shown.family(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_GE(shown.pointSizeF(), QFontInfo(window->font()).pointSizeF());
+}
+
+TEST_F(MainWindowTest, ReadOnlyFieldsStayReadableOnLightAndDarkThemes)
+{
+    const QPalette platform = QApplication::palette();
+    const auto restore = qScopeGuard([&platform] { QApplication::setPalette(platform); });
+    QPalette dark = platform;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, 0x353535}, std::pair{QPalette::Button, 0x353535},
+                                      std::pair{QPalette::Base, 0x2D2D2D}, std::pair{QPalette::Text, 0xFFFFFF},
+                                      std::pair{QPalette::ButtonText, 0xEEEEEC}, std::pair{QPalette::WindowText, 0xEEEEEC}})
+        dark.setColor(role, QColor::fromRgb(colour));
+    // Dark buttons with light edit fields: the edit fields' dark text would
+    // vanish on a button face.
+    QPalette mixed = platform;
+    for (const auto& [role, colour] : {std::pair{QPalette::Button, 0x303030}, std::pair{QPalette::ButtonText, 0xF0F0F0},
+                                      std::pair{QPalette::Base, 0xFFFFFF}, std::pair{QPalette::Text, 0x202020}})
+        mixed.setColor(role, QColor::fromRgb(colour));
+    for (const QPalette& theme : {platform, dark, mixed}) {
+        QApplication::setPalette(theme);
+        Open();
+        for (const char* name : {"edPassword", "reReport", "edEstPassEntropy"}) {
+            const QPalette shown = Control<QWidget>(name)->palette();
+            SCOPED_TRACE(name);
+            EXPECT_EQ(shown.color(QPalette::Base), theme.color(QPalette::Button)) << "the button face";
+            EXPECT_GE(ColourContrast(shown.color(QPalette::Text), shown.color(QPalette::Base)), MinimumTextContrast)
+                << shown.color(QPalette::Text).name().toStdString() << " on "
+                << shown.color(QPalette::Base).name().toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, SelfTestAppendsItsLinesToTheReport)

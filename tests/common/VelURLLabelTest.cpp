@@ -1,5 +1,7 @@
 #include "VelURLLabel.h"
 
+#include "Accessibility.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEnterEvent>
@@ -78,10 +80,20 @@ TEST_F(VelURLLabelTest, StartsAsABlueUnderlinedLinkWithAHandCursor)
     EXPECT_EQ(label.focusPolicy(), Qt::NoFocus);
 }
 
+// Red on a light grey ground is below the 4.5:1 contrast text needs: the
+// label shows a red just dark enough to be read.
+void ExpectReadableRed(const QColor& shown, const QColor& ground)
+{
+    EXPECT_EQ(shown.hue(), 0) << shown.name().toStdString();
+    EXPECT_GT(shown.saturation(), 128) << shown.name().toStdString();
+    EXPECT_GE(ColourContrast(shown, ground), MinimumTextContrast)
+        << shown.name().toStdString() << " on " << ground.name().toStdString();
+}
+
 TEST_F(VelURLLabelTest, ColourFollowsThePointerAndUnderlineStays)
 {
     enter();
-    EXPECT_EQ(shownColor(), QColor(255, 0, 0));
+    ExpectReadableRed(shownColor(), label.palette().color(QPalette::Window));
     EXPECT_TRUE(label.font().underline());
     leave();
     EXPECT_EQ(shownColor(), QColor(0, 0, 255));
@@ -90,13 +102,43 @@ TEST_F(VelURLLabelTest, ColourFollowsThePointerAndUnderlineStays)
 
 TEST_F(VelURLLabelTest, ColourChangedWhileAwayShowsOnlyAfterEnterAndLeave)
 {
-    label.setNormalColor(Qt::darkGreen);
-    label.setHoverColor(Qt::magenta);
+    label.setNormalColor(Qt::darkMagenta);
+    label.setHoverColor(Qt::darkBlue);
     EXPECT_EQ(shownColor(), QColor(0, 0, 255));
     enter();
-    EXPECT_EQ(shownColor(), QColor(Qt::magenta));
+    EXPECT_EQ(shownColor(), QColor(Qt::darkBlue));
     leave();
-    EXPECT_EQ(shownColor(), QColor(Qt::darkGreen));
+    EXPECT_EQ(shownColor(), QColor(Qt::darkMagenta));
+}
+
+TEST_F(VelURLLabelTest, OnADarkThemeBothColoursStayReadable)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEC));
+    dark.setColor(QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
+    QApplication::setPalette(dark);
+    {
+        TVelURLLabel onDark;
+        onDark.setText("https://korimbo.example.org/");
+        EXPECT_EQ(onDark.NormalColor(), QColor(0, 0, 255)) << "the property keeps its value";
+        // Blue on dark grey is 1.4:1; the theme's link colour reads.
+        EXPECT_EQ(onDark.palette().color(QPalette::WindowText), QColor(0x8A, 0xB4, 0xF8));
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(&onDark, &event);
+        ExpectReadableRed(onDark.palette().color(QPalette::WindowText), QColor(0x35, 0x35, 0x35));
+    }
+    {
+        // A theme whose link colour does not read either: a lighter blue.
+        dark.setColor(QPalette::Link, QColor(0, 0, 0xCC));
+        QApplication::setPalette(dark);
+        TVelURLLabel onDark;
+        const QColor shown = onDark.palette().color(QPalette::WindowText);
+        EXPECT_EQ(shown.hue(), 240) << shown.name().toStdString();
+        EXPECT_GT(shown.lightness(), 128);
+    }
+    QApplication::setPalette(light);
 }
 
 TEST_F(VelURLLabelTest, ClickRunsTheClickHandlerThenOpensTheExactAddress)

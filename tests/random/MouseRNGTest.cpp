@@ -277,6 +277,47 @@ TEST_F(MouseRNGTest, RubberBandIsTakenOffExactly)
     EXPECT_EQ(rng->Canvas(), before);
 }
 
+TEST_F(MouseRNGTest, TrailShowsOnAnyAreaColourAndLeavesNoStreaks)
+{
+    // White as drawn; the dark grey of a dark theme's edit fields; a light
+    // grey.
+    for (const QRgb area : {White, qRgb(0x2D, 0x2D, 0x2D), qRgb(0xEF, 0xEF, 0xEF)}) {
+        SCOPED_TRACE(QColor(area).name().toStdString());
+        rng->SetColor(QColor(area));
+        // A closed square, then the rubber band swept across the fixed
+        // segments before the pointer comes to rest on the newest sample.
+        for (const QPoint p : {QPoint(20, 20), QPoint(120, 20), QPoint(120, 120), QPoint(20, 120), QPoint(20, 24)})
+            SampleAt(*rng, p.x(), p.y());
+        int drawn = 0;
+        for (int y = 0; y < rng->Canvas().height(); ++y) {
+            for (int x = 0; x < rng->Canvas().width(); ++x)
+                drawn += PixelAt(*rng, {x, y}) != area;
+        }
+        EXPECT_GT(drawn, 300) << "the trail is drawn";
+        for (const QPoint p : {QPoint(150, 150), QPoint(70, 0), QPoint(0, 70), QPoint(90, 130), QPoint(20, 24)})
+            MoveTo(*rng, p.x(), p.y());
+        for (int tick = 0; tick < 6; ++tick)
+            rng->SampleTimerTick();
+        ASSERT_EQ(rng->TrailCount(), 1u);
+        int left = 0;
+        for (int y = 0; y < rng->Canvas().height(); ++y) {
+            for (int x = 0; x < rng->Canvas().width(); ++x)
+                left += PixelAt(*rng, {x, y}) != area;
+        }
+        EXPECT_EQ(left, 0) << "pixels not back to the area colour";
+    }
+    // Navy is kept where it shows, and replaced where it would not.
+    rng->SetColor(QColor(White));
+    SampleAt(*rng, 40, 40);
+    SampleAt(*rng, 80, 40);
+    EXPECT_EQ(PixelAt(*rng, {60, 40}), Navy);
+    rng->SetColor(QColor(0x2D, 0x2D, 0x2D));
+    SampleAt(*rng, 40, 80);
+    SampleAt(*rng, 80, 80);
+    EXPECT_NE(PixelAt(*rng, {60, 80}), Navy);
+    EXPECT_EQ(rng->LineColor(), QColor(Navy)) << "the property keeps its value";
+}
+
 TEST_F(MouseRNGTest, RepaintAndEnablingClearTheAreaAndCollapseTheTrail)
 {
     for (int i = 0; i < 4; ++i)
