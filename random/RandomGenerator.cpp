@@ -6,11 +6,29 @@
 #include "ui_RandomGenerator.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
 
 #include <algorithm>
+
+namespace {
+
+// How far apart the area's collecting and complete colours must be for the
+// change to be seen at a glance.
+constexpr double MinimumStateContrast = 1.5;
+
+// The area takes the dialog's colour when enough is in. Where the theme
+// makes that colour hard to tell from the collecting area's (a light grey
+// face beside white edit fields is 1.15:1), it takes a shade of it that
+// stands apart.
+QColor CompleteColour()
+{
+    return ReadableColour(clBtnFace(), clWindow(), {}, MinimumStateContrast);
+}
+
+} // namespace
 
 TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TRandomGenerator_F>())
@@ -38,6 +56,7 @@ TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
     FStoredFromBottom = height() - ui->lblStored->y();
     FRequiredFromBottom = height() - ui->lblRequired->y();
     FButtonsFromBottom = height() - ui->pbOK->y();
+    FProgressFromBottom = height() - ui->prbBitsCollected->y();
 
     connect(ui->pbOK, &QPushButton::clicked, this, &TRandomGenerator_F::pbOKClick);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TRandomGenerator_F::pbCancelClick);
@@ -84,6 +103,9 @@ void TRandomGenerator_F::resizeEvent(QResizeEvent* event)
     ui->lblRequired->move(ui->lblRequired->x(), height() - FRequiredFromBottom);
     ui->pbOK->move(ui->pbOK->x(), height() - FButtonsFromBottom);
     ui->pbCancel->move(ui->pbCancel->x(), height() - FButtonsFromBottom);
+    // The progress bar runs under the area, as wide as it.
+    ui->prbBitsCollected->setGeometry(areaPos.x(), height() - FProgressFromBottom, width() - 2 * areaPos.x(),
+                                      ui->prbBitsCollected->height());
 
     FormResize();
 }
@@ -110,9 +132,13 @@ void TRandomGenerator_F::UpdateDisplay()
     SetControlsEnabled(ui->pbOK, enough);
     if (enough) {
         ui->MouseRNG->setEnabled(false);
-        ui->MouseRNG->SetColor(clBtnFace());
+        ui->MouseRNG->SetColor(CompleteColour());
         ui->pbOK->setFocus();
     }
+    // A requirement met from the start (0 or less) shows a full bar, not
+    // Qt's busy indicator of an empty range.
+    ui->prbBitsCollected->setRange(0, std::max(BitsRequired, 1));
+    ui->prbBitsCollected->setValue(BitsRequired > 0 ? std::min(BitsCollected, BitsRequired) : 1);
 
     ui->lblStored->setText(QStringLiteral("Bits generated: %1").arg(BitsCollected));
     ui->lblStored->adjustSize();

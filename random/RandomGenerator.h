@@ -80,4 +80,5 @@ private:
     int FStoredFromBottom = 0;
     int FRequiredFromBottom = 0;
     int FButtonsFromBottom = 0;
+    int FProgressFromBottom = 0;
 };

@@ -255,6 +255,15 @@ TEST_F(AccessibilityTest, MouseAreaSaysWhatItIsForAndWhatToDo)
     QAccessibleInterface* area = Accessible(dialog->findChild<QWidget*>("MouseRNG"));
     EXPECT_FALSE(area->text(QAccessible::Name).isEmpty());
     EXPECT_TRUE(area->text(QAccessible::Description).contains(QStringLiteral("mouse")));
+
+    QAccessibleInterface* progress = Accessible(dialog->findChild<QWidget*>("prbBitsCollected"));
+    EXPECT_EQ(progress->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(progress->text(QAccessible::Name), QStringLiteral("Bits generated"));
+    ASSERT_NE(progress->valueInterface(), nullptr);
+    EXPECT_EQ(progress->valueInterface()->currentValue().toInt(), 0);
+    EXPECT_EQ(progress->valueInterface()->maximumValue().toInt(), 64);
+    dialog->MouseRNGByteGenerated(nullptr, 0x5A);
+    EXPECT_EQ(progress->valueInterface()->currentValue().toInt(), 8);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "RandomGenerator.h"
 
+#include "Accessibility.h"
 #include "ControlsEnabled.h"
 #include "ModalHelper.h"
 #include "MouseRNG.h"
@@ -8,6 +9,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -66,6 +68,19 @@ bool StorageIsZero(const TRandomGenerator_F& dialog)
                        [](std::uint8_t b) { return b == 0; });
 }
 
+// The area takes the dialog's face colour when complete, or a shade of it
+// where the face is hard to tell from the collecting area's colour.
+void ExpectCompleteColour(const QColor& shown)
+{
+    if (ColourContrast(clBtnFace(), clWindow()) >= 1.5) {
+        EXPECT_EQ(shown, clBtnFace());
+        return;
+    }
+    EXPECT_GE(ColourContrast(shown, clWindow()), 1.5) << shown.name().toStdString();
+    EXPECT_LT(ColourContrast(shown, clWindow()), 1.7) << "a shade, not another colour";
+    EXPECT_NEAR(shown.hsvHue(), clBtnFace().hsvHue(), 2);
+}
+
 TEST(RandomGenerator, CollectsUntilRequiredThenStopsAndOffersOK)
 {
     auto dialog = ShownDialog(128);
@@ -77,15 +92,21 @@ TEST(RandomGenerator, CollectsUntilRequiredThenStopsAndOffersOK)
     EXPECT_TRUE(parts.area->isEnabled());
     EXPECT_EQ(parts.area->Color(), clWindow());
 
+    auto* progress = dialog->findChild<QProgressBar*>("prbBitsCollected");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->maximum(), 128);
+    EXPECT_EQ(progress->value(), 0);
     for (int bits = 8; bits <= 128; bits += 8) {
         WaggleOneByte(*parts.area);
         ASSERT_EQ(dialog->BitsCollected, bits);
         ASSERT_EQ(parts.stored->text(), QString("Bits generated: %1").arg(bits));
+        ASSERT_EQ(progress->value(), bits);
         ASSERT_EQ(parts.ok->isEnabled(), bits == 128);
     }
+    EXPECT_EQ(progress->text(), "128 of 128 bits");
     EXPECT_FALSE(parts.area->isEnabled());
-    EXPECT_EQ(parts.area->Color(), clBtnFace());
-    EXPECT_EQ(parts.area->Canvas().pixel(10, 10) | 0xff000000u, clBtnFace().rgb());
+    ExpectCompleteColour(parts.area->Color());
+    EXPECT_EQ(parts.area->Canvas().pixel(10, 10) | 0xff000000u, parts.area->Color().rgb());
     EXPECT_EQ(dialog->focusWidget(), parts.ok);
 
     // After completion nothing more is taken, neither from the area nor a
@@ -272,6 +293,33 @@ TEST(RandomGenerator, RequirementsOutsideTheUsualRange)
     }
 }
 
+TEST(RandomGenerator, CompleteAreaStandsApartOnLightAndDarkThemes)
+{
+    const QPalette platform = QApplication::palette();
+    struct Theme {
+        QRgb base;
+        QRgb window;
+    };
+    // Qt's light grey on white, a dark theme's two greys, and a face that is
+    // distinct as it is.
+    for (const Theme& theme : {Theme{0xFFFFFF, 0xEFEFEF}, Theme{0x2D2D2D, 0x353535}, Theme{0xFFFFFF, 0x909090}}) {
+        QPalette palette = platform;
+        palette.setColor(QPalette::Base, QColor::fromRgb(theme.base));
+        palette.setColor(QPalette::Window, QColor::fromRgb(theme.window));
+        QApplication::setPalette(palette);
+        auto dialog = ShownDialog(8);
+        const Parts parts = PartsOf(*dialog);
+        EXPECT_EQ(parts.area->Color(), clWindow());
+        WaggleOneByte(*parts.area);
+        ASSERT_TRUE(parts.ok->isEnabled());
+        SCOPED_TRACE(QColor(theme.window).name().toStdString());
+        ExpectCompleteColour(parts.area->Color());
+        auto* progress = dialog->findChild<QProgressBar*>("prbBitsCollected");
+        EXPECT_EQ(progress->value(), progress->maximum());
+    }
+    QApplication::setPalette(platform);
+}
+
 TEST(RandomGenerator, ResizingCentresButtonsAndAnchorsTheArea)
 {
     auto dialog = ShownDialog(128);
@@ -289,15 +337,21 @@ TEST(RandomGenerator, ResizingCentresButtonsAndAnchorsTheArea)
         ASSERT_EQ(dialog->size(), c.size);
         EXPECT_EQ(parts.ok->x(), c.ok) << c.size.width();
         EXPECT_EQ(parts.cancel->x(), c.cancel) << c.size.width();
-        EXPECT_EQ(parts.ok->y(), c.size.height() - 61);
-        EXPECT_EQ(parts.required->y(), c.size.height() - 85);
+        EXPECT_EQ(parts.ok->y(), c.size.height() - 33);
+        EXPECT_EQ(parts.required->y(), c.size.height() - 56);
         EXPECT_EQ(parts.stored->x(), (c.size.width() - parts.stored->width()) / 2);
 
-        // The area keeps its margins, within its own size rule.
+        // The area keeps even margins, within its own size rule, and the
+        // progress bar runs under it as wide as the room for it.
         const QRect area = parts.area->geometry();
         EXPECT_EQ(area.topLeft(), QPoint(8, 44));
-        EXPECT_EQ(area.width(), parts.area->ConstrainedSize({c.size.width() - 26, 1}).width());
-        EXPECT_EQ(area.height(), parts.area->ConstrainedSize({1, c.size.height() - 158}).height());
+        EXPECT_EQ(area.width(), parts.area->ConstrainedSize({c.size.width() - 16, 1}).width());
+        EXPECT_EQ(area.height(), parts.area->ConstrainedSize({1, c.size.height() - 149}).height());
+        const QRect bar = dialog->findChild<QProgressBar*>("prbBitsCollected")->geometry();
+        EXPECT_EQ(bar, QRect(8, c.size.height() - 97, c.size.width() - 16, 16));
+        EXPECT_GT(bar.top(), area.bottom());
+        EXPECT_LT(bar.bottom(), parts.stored->y());
+        EXPECT_EQ(c.size.height() - (parts.ok->y() + parts.ok->height()), area.left()) << "bottom margin";
         EXPECT_EQ((area.width() - 2) % 2, 0);
         EXPECT_EQ((area.height() - 2) % 2, 0);
     }
