@@ -208,6 +208,9 @@ std::string CheckNamedSettingsFile(const std::string& name)
         return "cannot read the settings file '" + name + "': " + ErrnoText(errno);
     std::string problem;
     char buffer[16384];
+    std::size_t total = 0;
+    // UTF-16 text, which a byte-order mark announces, is full of NULs.
+    bool utf16 = false;
     for (;;) {
         const long long got = ReadSome(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
@@ -218,7 +221,15 @@ std::string CheckNamedSettingsFile(const std::string& name)
         }
         if (got == 0)
             break;
-        if (std::memchr(buffer, '\0', static_cast<std::size_t>(got)) != nullptr) {
+        const std::string_view chunk(buffer, static_cast<std::size_t>(got));
+        if (total == 0)
+            utf16 = chunk.starts_with("\xFF\xFE") || chunk.starts_with("\xFE\xFF");
+        total += chunk.size();
+        if (total > MaxIniFileSize) {
+            problem = "cannot read the settings file '" + name + "': it is " + TooLargeText();
+            break;
+        }
+        if (!utf16 && chunk.find('\0') != std::string_view::npos) {
             problem = "'" + name + "' is not a settings file: it holds binary data";
             break;
         }

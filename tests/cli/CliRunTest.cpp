@@ -629,6 +629,28 @@ TEST_F(CliRun, ValuesTheFileCannotGiveAreNamedWithTheDefaultUsed)
     }
 }
 
+TEST_F(CliRun, SettingsFilesInUtf16AreReadByNameAsWell)
+{
+    std::string utf16le = "\xFF\xFE";
+    std::string utf16be = "\xFE\xFF";
+    for (const char c : std::string_view("[Generate]\r\nTargetPasswordByLength=1\r\nPasswordLength=13\r\n")) {
+        utf16le += {c, '\0'};
+        utf16be += {'\0', c};
+    }
+    WriteFile("le.ini", utf16le);
+    WriteFile("be.ini", utf16be);
+    WriteFile("Korimbo.ini", utf16be);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--no-space", "--settings", "le.ini"}, {"--no-space", "--settings", "be.ini"},
+          {"--no-space"}}) {
+        const TRunResult result = RunCliWith(arguments);
+        EXPECT_EQ(result.Status, ExitSuccess) << result.Err;
+        EXPECT_EQ(result.Err, "");
+        ASSERT_EQ(Lines(result.Out).size(), 1u);
+        EXPECT_EQ(Lines(result.Out)[0].size(), 13u);
+    }
+}
+
 TEST_F(CliRun, AFileOfMoreThanOneMebibyteIsNotRead)
 {
     // Sparse: a gibibyte costs nothing to make and must cost nothing to refuse.
