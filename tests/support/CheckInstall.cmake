@@ -17,9 +17,9 @@ foreach(path
     share/metainfo/org.example.korimbo.metainfo.xml
     share/man/man1/korimbo.1
     share/man/man1/korimbo-cli.1
-    share/bash-completion/completions/korimbo-cli
-    share/zsh/site-functions/_korimbo-cli
-    share/fish/vendor_completions.d/korimbo-cli.fish)
+    ${BASH_COMPLETION_DIR}/korimbo-cli
+    ${ZSH_COMPLETION_DIR}/_korimbo-cli
+    ${FISH_COMPLETION_DIR}/korimbo-cli.fish)
   if(NOT EXISTS "${STAGE}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
