@@ -1,17 +1,37 @@
 #include "KorimboIcon.h"
 
+#include "resources/KorimboIconPixels.h"
+
+#include <QImage>
 #include <QPixmap>
 
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void initKorimboResources()
+#include <iterator>
+
+namespace {
+
+// Made once from the pixels compiled into the program: no image file to
+// decode, so no image plugins are looked for or loaded.
+const QImage& IconImage()
 {
-    // The resource lives in a static library: without this reference the
-    // linker would leave it out of the program.
-    Q_INIT_RESOURCE(korimbo);
+    static const QImage image = [] {
+        constexpr int size = static_cast<int>(std::size(KorimboIconRows));
+        QImage pixels(size, size, QImage::Format_ARGB32);
+        for (int y = 0; y < size; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+            for (int x = 0; x < size; ++x) {
+                const char digit = KorimboIconRows[y][x];
+                const int index = digit <= '9' ? digit - '0' : digit - 'A' + 10;
+                line[x] = KorimboIconPalette[index];
+            }
+        }
+        return pixels;
+    }();
+    return image;
 }
+
+} // namespace
 
 QIcon KorimboIcon()
 {
-    initKorimboResources();
-    return QIcon(QPixmap(QStringLiteral(":/korimbo/korimbo.png")));
+    return QIcon(QPixmap::fromImage(IconImage()));
 }

@@ -7,10 +7,8 @@ target_sources(korimbo_common PRIVATE
   About.cpp About.h About.ui
   DesignLayout.cpp DesignLayout.h
   Accessibility.cpp Accessibility.h
-  KorimboIcon.cpp KorimboIcon.h
-  resources/korimbo.qrc
+  KorimboIcon.cpp KorimboIcon.h resources/KorimboIconPixels.h
 )
-set_target_properties(korimbo_common PROPERTIES AUTORCC ON)
 if(WIN32)
   # ShellExecuteA, with which the hyperlink label opens its address.
   target_link_libraries(korimbo_common PRIVATE shell32)

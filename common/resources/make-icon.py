@@ -3,7 +3,11 @@
 classic 16-colour palette (fuchsia stands for the transparent mask, as in
 the icons of that palette).
 
-Run it again after changing the drawing:  python3 make-icon.py korimbo.png
+Also writes the same pixels as a C++ header, from which the program makes
+its icon without decoding an image file (and so without image plugins).
+
+Run it again after changing the drawing:
+    python3 make-icon.py korimbo.png KorimboIconPixels.h
 """
 
 import struct
@@ -116,7 +120,24 @@ def png(image):
             + chunk(b"IEND", b""))
 
 
+def header(image):
+    colours = ",\n".join(
+        "    0x%02X%02X%02X%02X" % ((0 if i == TRANSPARENT else 255,) + PALETTE[i])
+        for i in range(len(PALETTE)))
+    rows = ",\n".join('    "%s"' % "".join("%X" % index for index in row) for row in image)
+    return ("// Written by make-icon.py from the drawing of korimbo.png; do not edit.\n"
+            "#pragma once\n\n"
+            "// The colours of the palette as ARGB, the transparent one with alpha 0.\n"
+            "inline constexpr unsigned KorimboIconPalette[%d] = {\n%s,\n};\n\n"
+            "// One row a line, top first; a hexadecimal digit a pixel, the index of its colour.\n"
+            "inline constexpr char KorimboIconRows[%d][%d] = {\n%s,\n};\n"
+            % (len(PALETTE), colours, SIZE, SIZE + 1, rows))
+
+
 if __name__ == "__main__":
     target = sys.argv[1] if len(sys.argv) > 1 else "korimbo.png"
+    pixels = sys.argv[2] if len(sys.argv) > 2 else "KorimboIconPixels.h"
     with open(target, "wb") as out:
         out.write(png(draw()))
+    with open(pixels, "w") as out:
+        out.write(header(draw()))
