@@ -1,6 +1,7 @@
 #include "KorimboIcon.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
+#include "StartupTrace.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 
     try {
         TfrmKorimbo frmKorimbo;
+        TraceStartupIfAsked(frmKorimbo);
         frmKorimbo.show();
         return QApplication::exec();
     } catch (const std::exception& error) {
