@@ -62,6 +62,42 @@ QString FromLatin1(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Overwrites the characters of a text that nobody else holds, before its
+// buffer goes back to the heap, where it would otherwise stay readable. A
+// text still shared is left alone: writing to it would make another copy.
+void WipeText(QString& text)
+{
+    if (!text.isEmpty() && text.isDetached())
+        WipeBytes(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    text = QString();
+}
+
+// The clipboard's offer of a password: the text is its own buffer, served as
+// it is and wiped when the clipboard lets the offer go.
+class TSecretMimeData : public QMimeData {
+public:
+    explicit TSecretMimeData(const QString& text) : FText(text.constData(), text.size()) {}
+    ~TSecretMimeData() override { WipeText(FText); }
+
+    bool hasFormat(const QString& mimeType) const override
+    {
+        return mimeType == PlainText || QMimeData::hasFormat(mimeType);
+    }
+    QStringList formats() const override { return QStringList{PlainText} + QMimeData::formats(); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType == PlainText)
+            return FText;
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    inline static const QString PlainText = QStringLiteral("text/plain");
+    QString FText;
+};
+
 } // namespace
 
 TfrmKorimbo::TfrmKorimbo(QWidget* parent)
@@ -272,7 +308,7 @@ void TfrmKorimbo::showEvent(QShowEvent* event)
 
 void TfrmKorimbo::FormShow()
 {
-    ui->edPassword->clear();
+    ShowInPasswordField(QString());
     ui->edEstPassEntropy->clear();
     // Unread values fall back to their defaults in silence, but a whole file
     // set aside is worth a word: the user would lose every setting in it
@@ -407,7 +443,7 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     FGenerating = true;
     const auto finished = qScopeGuard([this] { FGenerating = false; });
 
-    ui->edPassword->setText(FromLatin1(MsgGenerating));
+    ShowInPasswordField(FromLatin1(MsgGenerating));
     FPasswordNotices.clear();
     ui->edEstPassEntropy->clear();
     ui->reReport->clear();
@@ -478,9 +514,7 @@ void TfrmKorimbo::GeneratePassphraseClick(const TGenerationPlan& plan)
 
 void TfrmKorimbo::DisplayPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase)
 {
-    QString text = QString::fromUtf8(passphrase.Text);
-    ui->edPassword->setText(text);
-    text.fill(u'\0');
+    ShowInPasswordField(QString::fromUtf8(passphrase.Text));
     FPasswordNotices.clear();
     ui->edPassword->setCursorPosition(0);
     if (passphrase.Text.empty()) {
@@ -536,9 +570,18 @@ bool TfrmKorimbo::ShowMouseDialog(int bits, std::uint8_t* destination)
     return true;
 }
 
+void TfrmKorimbo::ShowInPasswordField(const QString& text)
+{
+    // The field's old text is ours alone once it is replaced: wiped, so that
+    // a password on display is gone from memory with the next one.
+    QString shown = ui->edPassword->text();
+    ui->edPassword->setText(text);
+    WipeText(shown);
+}
+
 void TfrmKorimbo::DisplayPassword(const std::string& charset, const std::string& password)
 {
-    ui->edPassword->setText(QString::fromLatin1(password));
+    ShowInPasswordField(QString::fromLatin1(password));
     FPasswordNotices.clear();
     // A long password would be shown scrolled to its end, hiding both its
     // start and that it is cut.
@@ -581,8 +624,7 @@ void TfrmKorimbo::AppendReportLines(const QStringList& lines)
 
 void TfrmKorimbo::CopyPasswordToClipboard(const QString& password)
 {
-    auto data = std::make_unique<QMimeData>();
-    data->setText(password);
+    auto data = std::make_unique<TSecretMimeData>(password);
     // Clipboard histories and monitors keep no copy of data so marked.
     for (const TClipboardMark& mark : SecretClipboardMarks()) {
         data->setData(QString::fromStdString(ClipboardMarkMimeType(mark)),

@@ -98,6 +98,8 @@ private:
     /// The report as lines, as the printout lists them.
     QStringList ReportLines() const;
     void CopyPasswordToClipboard(const QString& password);
+    /// Replaces the text of the password field, wiping the old one.
+    void ShowInPasswordField(const QString& text);
     /// The length spin edit and its caption follow the settings' kind of
     /// target: characters, or the words of a passphrase.
     void ShowLengthKind();
