@@ -405,7 +405,7 @@ TEST_F(MainWindowTest, PasswordMenuOffersTheQRCodeWhileAPasswordIsShown)
 {
     WriteIni("[Options]\nCopyToClipboard=0\n[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n");
     Open();
-    auto qrAction = [this](QMenu& menu) -> QAction* {
+    auto qrAction = [](QMenu& menu) -> QAction* {
         for (QAction* action : menu.actions()) {
             if (action->text() == QStringLiteral("&QR code..."))
                 return action;
