@@ -1,7 +1,10 @@
 # Installs the build into a staging prefix and checks that a Linux desktop
-# finds the program there: executables, desktop entry, icon and man page,
-# and that the installed programs carry no library search path.
-#   cmake -DBUILD_DIR=... -DSTAGE=... -P CheckInstall.cmake
+# finds the program there: executables, desktop entry, icons, metainfo, man
+# pages and completions; that the installed programs carry no library search
+# path; and that the Debian packages' lists take exactly what is installed.
+#   cmake -DBUILD_DIR=... -DSTAGE=... [-DREADELF=...] [-DVERSION=...]
+#         [-D{BASH,ZSH,FISH}_COMPLETION_DIR=...] [-DDEBIAN_DIR=...] -P CheckInstall.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${STAGE}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${STAGE}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -78,6 +81,44 @@ if(READELF)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "installed programs: ${output}")
   endif()
+endif()
+
+# The Debian packages take every installed file, each line of their .install
+# lists finds something, and nothing is left over (dh_missing would stop the
+# package build). The lists name /usr paths and Debian's zsh folder.
+if(DEBIAN_DIR)
+  file(READ "${DEBIAN_DIR}/rules" rules)
+  string(REGEX MATCH "KORIMBO_ZSH_COMPLETION_DIR=([^ \t\n\\]+)" zsh "${rules}")
+  set(debian_zsh_dir "${CMAKE_MATCH_1}")
+  file(GLOB lists "${DEBIAN_DIR}/*.install")
+  set(entries "")
+  foreach(list IN LISTS lists)
+    file(STRINGS "${list}" lines)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^usr/([^ ]+).*" "\\1" entry "${line}")
+      list(APPEND entries "${entry}")
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE installed RELATIVE "${STAGE}" "${STAGE}/*")
+  set(taken "")
+  foreach(file IN LISTS installed)
+    string(REPLACE "${ZSH_COMPLETION_DIR}/" "${debian_zsh_dir}/" file "${file}")
+    set(found FALSE)
+    foreach(entry IN LISTS entries)
+      if(file STREQUAL entry OR file MATCHES "^${entry}/")
+        set(found TRUE)
+        list(APPEND taken "${entry}")
+      endif()
+    endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "installed, but in no debian/*.install list: ${file}")
+    endif()
+  endforeach()
+  foreach(entry IN LISTS entries)
+    if(NOT entry IN_LIST taken)
+      message(FATAL_ERROR "a debian/*.install list names what the install does not make: usr/${entry}")
+    endif()
+  endforeach()
 endif()
 
 find_program(VALIDATE desktop-file-validate)
