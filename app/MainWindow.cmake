@@ -3,6 +3,7 @@ target_sources(korimbo_mainwindow PRIVATE
   MainWindow.cpp MainWindow.h MainWindow.ui
   SpinEdit.cpp SpinEdit.h
   StartupTrace.cpp StartupTrace.h
+  StyleImages.cpp StyleImages.h
 )
 
 # A window program on Windows: no console window opens beside it.

@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "StartupTrace.h"
+#include "StyleImages.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Korimbo"));
     SetApplicationTitle(QStringLiteral("Korimbo"));
     QApplication::setWindowIcon(KorimboIcon());
+    PreloadStyleImages();
 
     try {
         TfrmKorimbo frmKorimbo;

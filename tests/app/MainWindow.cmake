@@ -31,3 +31,8 @@ korimbo_add_test(korimbo_qrcode_test
   SOURCES QRCodeTest.cpp
   LIBS korimbo_mainwindow
   GUI TIMEOUT 60)
+
+korimbo_add_test(korimbo_style_images_test
+  SOURCES StyleImagesTest.cpp
+  LIBS korimbo_mainwindow
+  GUI TIMEOUT 60)
