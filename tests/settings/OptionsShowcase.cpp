@@ -6,6 +6,7 @@
 
 #include "CharConsts.h"
 #include "KorimboSettings.h"
+#include "SettingValues.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     settings.UsePunctuation = settings.UseSpace = true;
     settings.PunctuationSet = std::string(DefaultPunctuationSet);
     settings.ForceCharFromEachSelectedCharSetNotSpace = true;
+    settings.ClearClipboardSeconds = DefaultClearClipboardSeconds;
 
     QWidget mainWindow;
     mainWindow.setWindowTitle("Korimbo");
