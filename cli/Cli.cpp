@@ -154,11 +154,15 @@ void ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
         settings.WordAddDigit = *options.AddDigit;
 }
 
-// The settings that a run takes from its options, so that what the file
-// says of them does not matter. The random source is always the system's.
+// The settings that a run takes from its options, or never uses, so that
+// what the file says of them does not matter: the random source is always
+// the system's, and nothing goes to the clipboard.
 bool OverriddenByOptions(const TCliOptions& options, std::string_view key)
 {
     const std::pair<std::string_view, bool> overridden[] = {
+        {KeyCopyToClipboard, true},
+        {KeyWarnCopiedToClipboard, true},
+        {KeyClearClipboardSeconds, true},
         {KeyUseUppercase, options.UseUppercase.has_value()},
         {KeyUseLowercase, options.UseLowercase.has_value()},
         {KeyUseNumbers, options.UseNumbers.has_value()},

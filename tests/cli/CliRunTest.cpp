@@ -595,7 +595,7 @@ TEST_F(CliRun, AnUnreadableUsualFileGivesTheDefaultsWithAWarning)
 
 TEST_F(CliRun, ValuesTheFileCannotGiveAreNamedWithTheDefaultUsed)
 {
-    WriteFile("Korimbo.ini", "[Options]\nNoStartEndInSpace=yes\n[RNG]\nUseRNG=mouse\n"
+    WriteFile("Korimbo.ini", "[Options]\nNoStartEndInSpace=yes\nCopyToClipboard=yes\n[RNG]\nUseRNG=mouse\n"
                              "[Generate]\nTargetPasswordByLength=1\nPasswordLength=16 ; sixteen\n");
     WriteFile("other.ini", "[Generate]\nTargetPasswordByLength=on\nPasswordStrength=99999999999\n");
     const std::string name = KorimboIniFileName;
@@ -605,7 +605,8 @@ TEST_F(CliRun, ValuesTheFileCannotGiveAreNamedWithTheDefaultUsed)
         std::size_t Length;
     };
     const TCase cases[] = {
-        // UseRNG is never used here, so it is not worth a word.
+        // UseRNG and the clipboard are never used here, so they are not worth
+        // a word.
         {{},
          "korimbo-cli: NoStartEndInSpace in " + name + " is not a number; using 0\n"
          "korimbo-cli: PasswordLength in " + name + " is not a number; using 8\n",
