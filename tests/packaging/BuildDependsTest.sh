@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package's Build-Depends name every package that scripts/deps
 # installs for building, running and testing, apart from the tools of builds
-# the package does not make (the clang sanitizer build, the benchmarks).
+# the package does not make (the clang sanitizer build, the benchmarks) and
+# lintian, which checks the package.
 #   BuildDependsTest.sh SOURCE_DIR
 set -uo pipefail
 root=$1
-not_for_the_package=" build-essential clang libclang-rt-14-dev libbenchmark-dev "
+not_for_the_package=" build-essential clang libclang-rt-14-dev libbenchmark-dev lintian "
 
 # The run and test lists, as scripts/deps spells them.
 wanted=$(sed -n '/^run_packages=(/,/^)/p; /^test_packages=(/,/^)/p' "$root/scripts/deps" |
