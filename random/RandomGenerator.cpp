@@ -5,11 +5,13 @@
 #include "MouseRNG.h"
 #include "ui_RandomGenerator.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -39,17 +41,7 @@ TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
     ui->MouseRNG->setAccessibleDescription(
         QStringLiteral("Move the mouse randomly over this area until it changes colour, then press OK"));
 
-    // The labels size themselves to their captions. The instructions wrap
-    // within their width, made wider where the font needs more than the two
-    // lines there is room for above the area.
-    ui->lblStored->adjustSize();
-    ui->lblRequired->adjustSize();
-    QLabel* instructions = ui->lblInstructions;
-    const int roomAbove = ui->MouseRNG->y() - instructions->y() - 2;
-    int wrapWidth = instructions->width();
-    while (instructions->heightForWidth(wrapWidth) > roomAbove && wrapWidth < minimumWidth() - 16)
-        wrapWidth += 8;
-    instructions->resize(wrapWidth, instructions->heightForWidth(wrapWidth));
+    FitToFont();
 
     const QRect area = ui->MouseRNG->geometry();
     FMouseRNGMargin = QPoint(width() - (area.x() + area.width()), height() - (area.y() + area.height()));
@@ -61,6 +53,59 @@ TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
     connect(ui->pbOK, &QPushButton::clicked, this, &TRandomGenerator_F::pbOKClick);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TRandomGenerator_F::pbCancelClick);
     connect(ui->MouseRNG, &TMouseRNG::OnByteGenerated, this, &TRandomGenerator_F::MouseRNGByteGenerated);
+}
+
+void TRandomGenerator_F::FitToFont()
+{
+    // The form was drawn for an 8-point font; the desktop's may be far
+    // larger. The rows under the area take the height their captions need,
+    // stacked up from the bottom edge with the drawn gaps, and the area
+    // takes the room that is left, so that nothing is clipped and the
+    // arrangement stays.
+    constexpr int margin = 8;
+    constexpr int gapAboveButtons = 10;
+    constexpr int gapBetweenLabels = 6;
+    constexpr int gapAboveLabels = 6;
+    constexpr int gapAboveBar = 8;
+    constexpr int gapBelowInstructions = 10;
+
+    // The instructions wrap within their width, made wider where the font
+    // needs more than the two lines there is room for above the area.
+    QLabel* instructions = ui->lblInstructions;
+    const int twoLines = 2 * instructions->fontMetrics().lineSpacing();
+    int wrapWidth = instructions->width();
+    while (instructions->heightForWidth(wrapWidth) > twoLines && wrapWidth < minimumWidth() - 2 * margin)
+        wrapWidth += 8;
+    instructions->resize(wrapWidth, instructions->heightForWidth(wrapWidth));
+
+    QPushButton* ok = ui->pbOK;
+    QPushButton* cancel = ui->pbCancel;
+    // A push button's size hint carries a style minimum wider than the
+    // drawn buttons; only the captions must fit.
+    const QFontMetrics metrics = ok->fontMetrics();
+    const int frame = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, ok)
+                           + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ok));
+    const int caption = std::max(metrics.horizontalAdvance(ok->text()), metrics.horizontalAdvance(cancel->text()));
+    const QSize button(std::max(ok->width(), caption + frame), std::max(ok->height(), metrics.height() + frame));
+    ok->resize(button);
+    cancel->resize(button);
+    ui->lblStored->adjustSize();
+    ui->lblRequired->adjustSize();
+    QProgressBar* bar = ui->prbBitsCollected;
+    bar->resize(bar->width(), std::max(bar->height(), bar->sizeHint().height()));
+
+    int top = height() - margin - button.height();
+    ok->move(ok->x(), top);
+    cancel->move(cancel->x(), top);
+    top -= gapAboveButtons + ui->lblRequired->height();
+    ui->lblRequired->move(ui->lblRequired->x(), top);
+    top -= gapBetweenLabels + ui->lblStored->height();
+    ui->lblStored->move(ui->lblStored->x(), top);
+    top -= gapAboveLabels + bar->height();
+    bar->move(bar->x(), top);
+    const QRect area = ui->MouseRNG->geometry();
+    const int areaTop = std::max(area.y(), instructions->y() + instructions->height() + gapBelowInstructions);
+    ui->MouseRNG->SetBounds(area.x(), areaTop, area.width(), top - gapAboveBar - areaTop);
 }
 
 TRandomGenerator_F::~TRandomGenerator_F()

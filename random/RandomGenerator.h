@@ -64,6 +64,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FitToFont();
     void FormShow();
     void FormResize();
     void UpdateDisplay();

@@ -172,9 +172,11 @@ TEST_F(MainWindowTest, NoCaptionIsClippedAndTheLayoutKeepsItsProportions)
 {
     const QFont platformFont = QApplication::font();
     const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
+    QFont desktopLarge = platformFont;
+    desktopLarge.setPointSize(12);
     QFont large = platformFont;
     large.setPointSize(16);
-    for (const QFont& font : {platformFont, large}) {
+    for (const QFont& font : {platformFont, desktopLarge, large}) {
         QApplication::setFont(font);
         Open();
         const double scale = window->LayoutScale();

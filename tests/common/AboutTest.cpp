@@ -156,7 +156,8 @@ TEST_F(AboutTest, FixedSizeDialogHoldsEveryCaptionUnclipped)
 {
     // Tried with the platform font and with one far larger than the layout
     // was drawn for: the whole box grows, nothing is cut off.
-    for (int pointSize : {0, 20}) {
+    // 12 points is a common large desktop font.
+    for (int pointSize : {0, 12, 20}) {
         SCOPED_TRACE(pointSize);
         const QFont platformFont = QApplication::font();
         if (pointSize) {

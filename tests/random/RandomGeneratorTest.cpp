@@ -320,11 +320,52 @@ TEST(RandomGenerator, CompleteAreaStandsApartOnLightAndDarkThemes)
     QApplication::setPalette(platform);
 }
 
+TEST(RandomGenerator, NoCaptionIsClippedAtTheDesktopFontAndLarger)
+{
+    const QFont platform = QApplication::font();
+    for (const int points : {0, 12, 16}) {
+        SCOPED_TRACE(points);
+        if (points) {
+            QFont font = platform;
+            font.setPointSize(points);
+            QApplication::setFont(font);
+        }
+        auto dialog = ShownDialog(128);
+        const QList<QWidget*> controls = dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* control : controls) {
+            const std::string name = control->objectName().toStdString();
+            EXPECT_TRUE(dialog->rect().contains(control->geometry())) << name;
+            if (auto* label = qobject_cast<QLabel*>(control)) {
+                if (label->wordWrap())
+                    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
+                else
+                    EXPECT_LE(label->sizeHint().width(), label->width()) << name;
+                EXPECT_LE(label->fontMetrics().height(), label->height()) << name;
+            } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+                EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << name;
+                EXPECT_LT(button->fontMetrics().height(), button->height()) << name;
+            } else if (qobject_cast<QProgressBar*>(control)) {
+                EXPECT_GE(control->height(), control->sizeHint().height()) << name;
+            }
+            for (QWidget* other : controls) {
+                if (other != control) {
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                        << name << " overlaps " << other->objectName().toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(dialog->font().pointSizeF(), QApplication::font().pointSizeF()) << "the desktop's font";
+        QApplication::setFont(platform);
+    }
+}
+
 TEST(RandomGenerator, ResizingCentresButtonsAndAnchorsTheArea)
 {
     auto dialog = ShownDialog(128);
     const Parts parts = PartsOf(*dialog);
     EXPECT_EQ(dialog->minimumSize(), QSize(600, 400));
+    const int okFromBottom = parts.ok->y() - dialog->height();
+    const int requiredFromBottom = parts.required->y() - dialog->height();
 
     struct Case {
         QSize size;
@@ -337,18 +378,21 @@ TEST(RandomGenerator, ResizingCentresButtonsAndAnchorsTheArea)
         ASSERT_EQ(dialog->size(), c.size);
         EXPECT_EQ(parts.ok->x(), c.ok) << c.size.width();
         EXPECT_EQ(parts.cancel->x(), c.cancel) << c.size.width();
-        EXPECT_EQ(parts.ok->y(), c.size.height() - 33);
-        EXPECT_EQ(parts.required->y(), c.size.height() - 56);
+        // The rows keep their distances from the bottom edge.
+        EXPECT_EQ(parts.ok->y() - c.size.height(), okFromBottom);
+        EXPECT_EQ(parts.required->y() - c.size.height(), requiredFromBottom);
         EXPECT_EQ(parts.stored->x(), (c.size.width() - parts.stored->width()) / 2);
 
         // The area keeps even margins, within its own size rule, and the
         // progress bar runs under it as wide as the room for it.
         const QRect area = parts.area->geometry();
-        EXPECT_EQ(area.topLeft(), QPoint(8, 44));
+        const QRect instructions = dialog->findChild<QLabel*>("lblInstructions")->geometry();
+        EXPECT_EQ(area.topLeft(), QPoint(8, std::max(44, instructions.bottom() + 1 + 10)));
         EXPECT_EQ(area.width(), parts.area->ConstrainedSize({c.size.width() - 16, 1}).width());
-        EXPECT_EQ(area.height(), parts.area->ConstrainedSize({1, c.size.height() - 149}).height());
         const QRect bar = dialog->findChild<QProgressBar*>("prbBitsCollected")->geometry();
-        EXPECT_EQ(bar, QRect(8, c.size.height() - 97, c.size.width() - 16, 16));
+        EXPECT_EQ(area.height(), parts.area->ConstrainedSize({1, bar.top() - 8 - area.top()}).height());
+        EXPECT_EQ(bar.left(), 8);
+        EXPECT_EQ(bar.width(), c.size.width() - 16);
         EXPECT_GT(bar.top(), area.bottom());
         EXPECT_LT(bar.bottom(), parts.stored->y());
         EXPECT_EQ(c.size.height() - (parts.ok->y() + parts.ok->height()), area.left()) << "bottom margin";

@@ -658,6 +658,13 @@ TEST_F(OptionsTest, NoCaptionIsClippedAtThePlatformFont)
     ExpectNothingClipped(*dialog);
 }
 
+TEST_F(OptionsTest, NoCaptionIsClippedAtATwelvePointDesktopFont)
+{
+    const ScopedApplicationFont desktop(12);
+    Open();
+    ExpectNothingClipped(*dialog);
+}
+
 TEST_F(OptionsTest, LargerFontScalesTheWholeLayout)
 {
     Open();
