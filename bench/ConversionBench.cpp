@@ -42,7 +42,19 @@ std::vector<TLargeNumber> RandomNumbers(int bits)
     return numbers;
 }
 
-template <void (*Convert)(std::string_view, const TLargeNumber&, std::string&)>
+// As the generation calls it: told how many bytes were drawn, as GMP is
+// told how many limbs the number has.
+void Drawn(std::string_view charset, const TLargeNumber& number, int bits, std::string& password)
+{
+    RandomDataToPassword(charset, number, static_cast<std::size_t>(bits / 8), password);
+}
+
+void Reference(std::string_view charset, const TLargeNumber& number, int, std::string& password)
+{
+    RandomDataToPasswordBytewise(charset, number, password);
+}
+
+template <void (*Convert)(std::string_view, const TLargeNumber&, int, std::string&)>
 void Korimbo(benchmark::State& state)
 {
     const int bits = static_cast<int>(state.range(0));
@@ -51,7 +63,7 @@ void Korimbo(benchmark::State& state)
     std::size_t next = 0;
     for (auto _ : state) {
         std::string password;
-        Convert(charset, numbers[next], password);
+        Convert(charset, numbers[next], bits, password);
         benchmark::DoNotOptimize(password.data());
         next = (next + 1) % InputCount;
     }
@@ -107,7 +119,7 @@ void SmallCells(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(Gmp)->Name("mpn_get_str")->Apply(AllCells)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Korimbo<RandomDataToPassword>)->Name("RandomDataToPassword")->Apply(AllCells)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Korimbo<RandomDataToPasswordBytewise>)->Name("Bytewise")->Apply(SmallCells)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Korimbo<Drawn>)->Name("RandomDataToPassword")->Apply(AllCells)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Korimbo<Reference>)->Name("Bytewise")->Apply(SmallCells)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -99,7 +99,7 @@ bool GeneratePassword(std::string_view charset, const TGenerationFigures& figure
     const TWipeOnExit wipeNumber(number.data(), number.size());
     if (!getRandomData(figures.RequestBits, number))
         return false;
-    RandomDataToPassword(charset, number, password);
+    RandomDataToPassword(charset, number, static_cast<std::size_t>(figures.RequestBits / 8), password);
 
     // Padded in a buffer of its final size, instead of growing and leaving
     // copies of itself in freed memory.

@@ -90,16 +90,14 @@ struct TDigitDivisor {
 };
 
 // What a base needs for every conversion, worked out by the compiler: the
-// largest power of the base that fits a limb and the divisors by it, by the
-// base and by the power of its lower half of digits.
+// largest power of the base that fits a limb and the divisors by it and by
+// the base.
 struct TBase {
     u64 BigBase = 0;
     int DigitsPerLimb = 0;
-    int LowDigits = 0;
     int BitsPerDigit = 0; // for a power of two, else 0
     TLimbDivisor Limb;
     TDigitDivisor Digit;
-    TDigitDivisor Half;
 };
 
 constexpr std::array<TBase, MaxCharsetSize + 1> MakeBases()
@@ -115,14 +113,9 @@ constexpr std::array<TBase, MaxCharsetSize + 1> MakeBases()
         }
         base.BigBase = power;
         base.DigitsPerLimb = digits;
-        base.LowDigits = digits / 2;
         base.BitsPerDigit = std::has_single_bit(n) ? std::countr_zero(n) : 0;
         base.Limb = TLimbDivisor(power);
         base.Digit = TDigitDivisor(n);
-        u64 halfPower = 1;
-        for (int i = 0; i < base.LowDigits; ++i)
-            halfPower *= n;
-        base.Half = TDigitDivisor(halfPower);
     }
     return bases;
 }
@@ -338,7 +331,6 @@ public:
     {
         char* const end = out;
         const int digitsPerLimb = FBase.DigitsPerLimb;
-        const int lowDigits = FBase.LowDigits;
         while (n > 0) {
             u64 chunk = 0;
             for (std::size_t i = n; i-- > 0;)
@@ -347,24 +339,15 @@ public:
 
             u64 digit = 0;
             if (n > 0 || padTo != 0) {
-                // All the chunk's digits, zeros included. Its two halves are
-                // split at the same time, as two independent chains.
-                u64 low = 0;
-                u64 high = FBase.Half.Divide(chunk, low);
-                char* lowOut = out;
+                // All the chunk's digits, zeros included, from the top: the
+                // chunk as a fraction of the power, rounded up, times the
+                // base again and again. Rounding up by less than 2^-64 of a
+                // whole keeps every digit exact, since the power is below
+                // 2^64 (GMP writes its digits the same way).
+                u64 fraction = FBase.Limb.Divide(chunk, 0) + 1;
                 out -= digitsPerLimb;
-                char* highOut = out + (digitsPerLimb - lowDigits);
-                u64 highDigit = 0;
-                for (int i = 0; i < lowDigits; ++i) {
-                    low = FBase.Digit.Divide(low, digit);
-                    high = FBase.Digit.Divide(high, highDigit);
-                    *--lowOut = FCharset[digit];
-                    *--highOut = FCharset[highDigit];
-                }
-                if (highOut != out) {
-                    FBase.Digit.Divide(high, highDigit);
-                    *--highOut = FCharset[highDigit];
-                }
+                for (int i = 0; i < digitsPerLimb; ++i)
+                    out[i] = FCharset[MultiplyWide(fraction, FBase.Digit.n, fraction)];
             } else {
                 // The leading chunk, which is never zero here.
                 while (chunk != 0) {
@@ -452,20 +435,18 @@ u64 LoadLimb(const TLargeNumber& number, std::size_t i)
 }
 
 // The number of limbs up to the highest one set, looked for 16 at a time
-// from the top (in a few vector instructions).
-std::size_t SignificantLimbs(const TLargeNumber& number)
+// from the top, among the limbs that hold the first `bytes` bytes.
+std::size_t SignificantLimbs(const TLargeNumber& number, std::size_t bytes)
 {
-    if (number[LargeNumberBytes - 1] != 0)
+    if (bytes == LargeNumberBytes && number[LargeNumberBytes - 1] != 0)
         return LimbCount;
-    std::size_t n = LimbCount - 1;
+    std::size_t n = std::min((bytes + 7) / 8, LimbCount - 1);
     constexpr std::size_t Block = 16;
-    static_assert((LimbCount - 1) % Block == 0);
     while (n >= Block) {
-        // Four accumulators, so that the ORs do not wait on one another.
-        u64 any[4] = {};
-        for (std::size_t i = 0; i < Block; ++i)
-            any[i % 4] |= LoadLimb(number, n - Block + i);
-        if (((any[0] | any[1]) | (any[2] | any[3])) != 0)
+        u64 any = 0;
+        for (std::size_t i = n - Block; i < n; ++i)
+            any |= LoadLimb(number, i);
+        if (any != 0)
             break;
         n -= Block;
     }
@@ -495,11 +476,17 @@ char* FromBits(const char* charset, const u64* limbs, std::size_t bitLength, int
 
 void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::string& password)
 {
+    RandomDataToPassword(charset, number, LargeNumberBytes, password);
+}
+
+void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::size_t bytes,
+                          std::string& password)
+{
     if (charset.size() < 2 || charset.size() > MaxCharsetSize)
         return;
     const TBase& base = Bases[charset.size()];
 
-    const std::size_t n = SignificantLimbs(number);
+    const std::size_t n = SignificantLimbs(number, std::min(bytes, LargeNumberBytes));
     if (n == 0) {
         password.assign(1, charset[0]);
         return;

@@ -16,3 +16,8 @@
 /// the length. A set of fewer than 2 or more than 255 characters leaves
 /// `password` empty. Every working buffer that held digits is wiped.
 void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::string& password);
+
+/// The same for a number whose bytes from `bytes` up are known to be zero
+/// (the generation draws that many): only the bytes below are looked at.
+void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::size_t bytes,
+                          std::string& password);
