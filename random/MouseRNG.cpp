@@ -3,6 +3,8 @@
 #include "Accessibility.h"
 #include "ControlsEnabled.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -36,11 +38,24 @@ void WipePoint(TTrailPoint* point)
     explicit_bzero(&point->Y, sizeof point->Y);
 }
 
+// A drawing area to assistive technology, not an anonymous filler.
+QAccessibleInterface* MouseAreaAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TMouseRNG::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Canvas);
+    return nullptr;
+}
+
 } // namespace
 
 TMouseRNG::TMouseRNG(QWidget* parent)
     : QWidget(parent), FLineColor(0, 0, 128), FColor(clWindow())
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(MouseAreaAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     // Every pixel comes from the canvas; nothing of the parent shows through.

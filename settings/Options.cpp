@@ -136,6 +136,9 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     // longer set from the settings file when OK stores it back.
     ui->edPunctuationSet->setMaxLength(std::numeric_limits<int>::max());
 
+    // A page is announced by the caption of its tab.
+    for (int page = 0; page < ui->pcOptions->count(); ++page)
+        ui->pcOptions->widget(page)->setAccessibleName(WithoutAccelerators(ui->pcOptions->tabText(page)));
     for (QGroupBox* group : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3, ui->GroupBox4,
                              static_cast<QGroupBox*>(ui->rgRNGType)})
         group->setAccessibleName(group->title());

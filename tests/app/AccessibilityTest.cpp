@@ -196,6 +196,8 @@ TEST_F(AccessibilityTest, OptionsLabelsNameTheirControlsAndTheSelectedTabSaysSo)
     }
 
     auto* pages = Control<QTabWidget>(&options, "pcOptions");
+    for (int page = 0; page < pages->count(); ++page)
+        EXPECT_EQ(Accessible(pages->widget(page))->text(QAccessible::Name), pages->tabText(page));
     QAccessibleInterface* tabBar = Accessible(pages->tabBar());
     ASSERT_NE(tabBar, nullptr);
     EXPECT_EQ(tabBar->role(), QAccessible::PageTabList);
@@ -253,6 +255,7 @@ TEST_F(AccessibilityTest, MouseAreaSaysWhatItIsForAndWhatToDo)
     dialog->BitsRequired = 64;
     dialog->show();
     QAccessibleInterface* area = Accessible(dialog->findChild<QWidget*>("MouseRNG"));
+    EXPECT_EQ(area->role(), QAccessible::Canvas);
     EXPECT_FALSE(area->text(QAccessible::Name).isEmpty());
     EXPECT_TRUE(area->text(QAccessible::Description).contains(QStringLiteral("mouse")));
 
