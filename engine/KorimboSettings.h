@@ -22,6 +22,16 @@ struct TKorimboSettings {
     std::string PunctuationSet;
     bool ForceCharFromEachSelectedCharSet = false;
     bool ForceCharFromEachSelectedCharSetNotSpace = false;
+    bool ExcludeLookAlike = false;
+    std::string ExcludeCharacters;
+    // The least number of characters of each selected set while the usage
+    // rule is on; a value below 1 counts as 1.
+    std::int32_t MinimumUppercase = 0;
+    std::int32_t MinimumLowercase = 0;
+    std::int32_t MinimumNumbers = 0;
+    std::int32_t MinimumPunctuation = 0;
+    // The longest run of one character repeated; 0 for no limit.
+    std::int32_t MaximumConsecutive = 0;
     std::uint8_t UseRNG = 0;
     std::int32_t PasswordLength = 0;
     std::int32_t PasswordStrength = 0;

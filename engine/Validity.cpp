@@ -2,6 +2,8 @@
 
 #include "CharConsts.h"
 
+#include <algorithm>
+
 TValidityTable BuildValidityTable(const TKorimboSettings& settings)
 {
     TValidityTable table;
@@ -18,12 +20,18 @@ TValidityTable BuildValidityTable(const TKorimboSettings& settings)
         // With both rules set (a hand-edited file) the one that includes the
         // space wins.
         const int required = settings.ForceCharFromEachSelectedCharSet ? 5 : 4;
+        const std::int32_t minimums[] = {settings.MinimumUppercase, settings.MinimumLowercase,
+                                         settings.MinimumNumbers, settings.MinimumPunctuation, 1};
         for (int i = 0; i < required; ++i) {
-            if (selected[i])
+            if (selected[i]) {
                 table.Required |= static_cast<std::uint8_t>(1u << i);
+                table.Minimum[static_cast<std::size_t>(i)] = EffectiveMinimum(minimums[i]);
+                table.Counts = table.Counts || table.Minimum[static_cast<std::size_t>(i)] > 1;
+            }
         }
     }
     table.NoStartEndInSpace = settings.NoStartEndInSpace;
+    table.MaxConsecutive = EffectiveMaxConsecutive(settings.MaximumConsecutive);
     return table;
 }
 
@@ -31,12 +39,44 @@ bool IsPasswordValid(const TValidityTable& rules, std::string_view password)
 {
     if (rules.NoStartEndInSpace && !password.empty() && (password.front() == ' ' || password.back() == ' '))
         return false;
+    if (rules.MaxConsecutive > 0) {
+        int run = 0;
+        for (std::size_t i = 0; i < password.size(); ++i) {
+            run = i > 0 && password[i] == password[i - 1] ? run + 1 : 1;
+            if (run > rules.MaxConsecutive)
+                return false;
+        }
+    }
     if (rules.Required == 0)
         return true;
-    std::uint8_t found = 0;
-    for (const char c : password)
-        found |= rules.Sets[static_cast<unsigned char>(c)];
-    return (found & rules.Required) == rules.Required;
+    if (!rules.Counts) {
+        std::uint8_t found = 0;
+        for (const char c : password)
+            found |= rules.Sets[static_cast<unsigned char>(c)];
+        return (found & rules.Required) == rules.Required;
+    }
+    std::array<std::size_t, RuleSetCount> counts{};
+    for (const char c : password) {
+        const std::uint8_t sets = rules.Sets[static_cast<unsigned char>(c)];
+        for (int i = 0; i < RuleSetCount; ++i)
+            counts[static_cast<std::size_t>(i)] += (sets >> i) & 1u;
+    }
+    for (int i = 0; i < RuleSetCount; ++i) {
+        if ((rules.Required >> i & 1u) != 0 &&
+            counts[static_cast<std::size_t>(i)] < static_cast<std::size_t>(rules.Minimum[static_cast<std::size_t>(i)]))
+            return false;
+    }
+    return true;
+}
+
+int EffectiveMinimum(std::int32_t stored)
+{
+    return std::clamp<std::int32_t>(stored, 1, MaxRuleCount);
+}
+
+int EffectiveMaxConsecutive(std::int32_t stored)
+{
+    return std::clamp<std::int32_t>(stored, 0, MaxRuleCount);
 }
 
 bool IsPasswordValid(const TKorimboSettings& settings, std::string_view password)

@@ -37,6 +37,13 @@ inline constexpr char KeyPunctuationSet[] = "PunctuationSet";
 inline constexpr char KeyForceCharFromEachSelectedCharSet[] = "ForceCharFromEachSelectedCharSet";
 inline constexpr char KeyForceCharFromEachSelectedCharSetNotSpace[] =
     "ForceCharFromEachSelectedCharSetNotSpace";
+inline constexpr char KeyExcludeLookAlike[] = "ExcludeLookAlike";
+inline constexpr char KeyExcludeCharacters[] = "ExcludeCharacters";
+inline constexpr char KeyMinimumUppercase[] = "MinimumUppercase";
+inline constexpr char KeyMinimumLowercase[] = "MinimumLowercase";
+inline constexpr char KeyMinimumNumbers[] = "MinimumNumbers";
+inline constexpr char KeyMinimumPunctuation[] = "MinimumPunctuation";
+inline constexpr char KeyMaximumConsecutive[] = "MaximumConsecutive";
 inline constexpr char KeyUseRNG[] = "UseRNG";
 inline constexpr char KeyPasswordLength[] = "PasswordLength";
 inline constexpr char KeyPasswordStrength[] = "PasswordStrength";

@@ -44,6 +44,13 @@ void TKorimboIniFile::ReadIniFile()
         ReadBool(SectionCharacterSets, KeyForceCharFromEachSelectedCharSet, false);
     ForceCharFromEachSelectedCharSetNotSpace =
         ReadBool(SectionCharacterSets, KeyForceCharFromEachSelectedCharSetNotSpace, true);
+    ExcludeLookAlike = ReadBool(SectionCharacterSets, KeyExcludeLookAlike, false);
+    ExcludeCharacters = ReadString(SectionCharacterSets, KeyExcludeCharacters, "");
+    MinimumUppercase = ReadInteger(SectionCharacterSets, KeyMinimumUppercase, 1);
+    MinimumLowercase = ReadInteger(SectionCharacterSets, KeyMinimumLowercase, 1);
+    MinimumNumbers = ReadInteger(SectionCharacterSets, KeyMinimumNumbers, 1);
+    MinimumPunctuation = ReadInteger(SectionCharacterSets, KeyMinimumPunctuation, 1);
+    MaximumConsecutive = ReadInteger(SectionCharacterSets, KeyMaximumConsecutive, 0);
 
     UseRNG = static_cast<std::uint8_t>(ReadInteger(SectionRNG, KeyUseRNG, rngMouseMovement) & 0xFF);
 
@@ -83,6 +90,13 @@ void TKorimboIniFile::WriteIniFile()
               ForceCharFromEachSelectedCharSet);
     WriteBool(SectionCharacterSets, KeyForceCharFromEachSelectedCharSetNotSpace,
               ForceCharFromEachSelectedCharSetNotSpace);
+    WriteBool(SectionCharacterSets, KeyExcludeLookAlike, ExcludeLookAlike);
+    WriteString(SectionCharacterSets, KeyExcludeCharacters, ExcludeCharacters);
+    WriteInteger(SectionCharacterSets, KeyMinimumUppercase, MinimumUppercase);
+    WriteInteger(SectionCharacterSets, KeyMinimumLowercase, MinimumLowercase);
+    WriteInteger(SectionCharacterSets, KeyMinimumNumbers, MinimumNumbers);
+    WriteInteger(SectionCharacterSets, KeyMinimumPunctuation, MinimumPunctuation);
+    WriteInteger(SectionCharacterSets, KeyMaximumConsecutive, MaximumConsecutive);
 
     WriteInteger(SectionRNG, KeyUseRNG, UseRNG);
 

@@ -35,6 +35,13 @@ const std::string DefaultFile =
     "PunctuationSet=@[\\]^_!\"#$%&'()*+,-./:;<=>?`{|}~\n"
     "ForceCharFromEachSelectedCharSet=0\n"
     "ForceCharFromEachSelectedCharSetNotSpace=1\n"
+    "ExcludeLookAlike=0\n"
+    "ExcludeCharacters=\n"
+    "MinimumUppercase=1\n"
+    "MinimumLowercase=1\n"
+    "MinimumNumbers=1\n"
+    "MinimumPunctuation=1\n"
+    "MaximumConsecutive=0\n"
     "\n"
     "[RNG]\n"
     "UseRNG=0\n"
@@ -64,6 +71,11 @@ void ExpectDefaults(const TKorimboSettings& s)
     EXPECT_EQ(s.PunctuationSet, DefaultPunctuationSet);
     EXPECT_FALSE(s.ForceCharFromEachSelectedCharSet);
     EXPECT_TRUE(s.ForceCharFromEachSelectedCharSetNotSpace);
+    EXPECT_FALSE(s.ExcludeLookAlike);
+    EXPECT_EQ(s.ExcludeCharacters, "");
+    EXPECT_EQ((std::vector<int>{s.MinimumUppercase, s.MinimumLowercase, s.MinimumNumbers, s.MinimumPunctuation}),
+              (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(s.MaximumConsecutive, 0);
     EXPECT_EQ(s.UseRNG, 0);
     EXPECT_EQ(s.PasswordLength, 8);
     EXPECT_EQ(s.PasswordStrength, 128);

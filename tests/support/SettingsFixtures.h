@@ -30,6 +30,7 @@ inline TKorimboSettings SettingsFromMissingFile()
     settings.PunctuationSet = std::string(DefaultPunctuationSet);
     settings.ForceCharFromEachSelectedCharSet = false;
     settings.ForceCharFromEachSelectedCharSetNotSpace = true;
+    settings.MinimumUppercase = settings.MinimumLowercase = settings.MinimumNumbers = settings.MinimumPunctuation = 1;
     settings.UseRNG = rngMouseMovement;
     settings.PasswordLength = 8;
     settings.PasswordStrength = 128;
