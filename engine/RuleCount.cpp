@@ -1,0 +1,472 @@
+#include "RuleCount.h"
+
+#include "LargeDivision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A non-negative number as m * 2^(Block * k): the counts reach 2^8192, far
+// beyond a double, and a count a rule makes tiny next to the others must not
+// vanish, since it may be the only one that leads to a valid password.
+class TMagnitude {
+public:
+    static constexpr int Block = 512;
+
+    TMagnitude() = default;
+    explicit TMagnitude(double value) : FMantissa(value) { Normalise(); }
+
+    bool IsZero() const { return FMantissa == 0; }
+
+    TMagnitude& operator+=(const TMagnitude& other)
+    {
+        if (other.IsZero())
+            return *this;
+        if (IsZero()) {
+            *this = other;
+            return *this;
+        }
+        // Two blocks apart, the smaller is below 2^-512 of the larger.
+        if (FBlock == other.FBlock) {
+            FMantissa += other.FMantissa;
+        } else if (FBlock == other.FBlock + 1) {
+            FMantissa += std::ldexp(other.FMantissa, -Block);
+        } else if (FBlock + 1 == other.FBlock) {
+            FMantissa = other.FMantissa + std::ldexp(FMantissa, -Block);
+            FBlock = other.FBlock;
+        } else if (FBlock < other.FBlock) {
+            *this = other;
+        }
+        Normalise();
+        return *this;
+    }
+
+    TMagnitude Times(double factor) const
+    {
+        TMagnitude result = *this;
+        result.FMantissa *= factor;
+        result.Normalise();
+        return result;
+    }
+
+    double Log2() const { return std::log2(FMantissa) + static_cast<double>(Block) * FBlock; }
+
+    /// this / other as a double; other must not be zero.
+    double Over(const TMagnitude& other) const
+    {
+        if (IsZero())
+            return 0;
+        const long long blocks = static_cast<long long>(FBlock) - other.FBlock;
+        if (blocks < -2)
+            return 0;
+        return std::ldexp(FMantissa / other.FMantissa, static_cast<int>(blocks * Block));
+    }
+
+private:
+    double FMantissa = 0;
+    int FBlock = 0;
+
+    void Normalise()
+    {
+        static const double high = std::ldexp(1.0, Block);
+        static const double low = std::ldexp(1.0, -Block);
+        if (FMantissa == 0) {
+            FBlock = 0;
+            return;
+        }
+        while (FMantissa >= high) {
+            FMantissa = std::ldexp(FMantissa, -Block);
+            ++FBlock;
+        }
+        while (FMantissa < low) {
+            FMantissa = std::ldexp(FMantissa, Block);
+            --FBlock;
+        }
+    }
+};
+
+using TDigits = std::vector<int>; // most significant first
+
+enum class TBound { All, Less, Greater };
+
+// The rules as a machine over the password's characters, one digit of the
+// numeral at a time. A state is the characters counted so far for each
+// required set (up to its minimum) and, with a longest run, the kind of the
+// last character and the length of its run.
+class TRuleMachine {
+public:
+    TRuleMachine(std::string_view charset, const TValidityTable& rules) : FCharset(charset), FRules(rules)
+    {
+        const int base = static_cast<int>(charset.size());
+        FDigitClass.resize(static_cast<std::size_t>(base));
+        std::map<int, int> classOfKey;
+        for (int digit = 0; digit < base; ++digit) {
+            const auto c = static_cast<unsigned char>(charset[static_cast<std::size_t>(digit)]);
+            // Characters the rules cannot tell apart share a kind.
+            const int key = (rules.Sets[c] & rules.Required) | (c == ' ' ? 1 << 8 : 0);
+            auto [place, added] = classOfKey.emplace(key, static_cast<int>(FClassSets.size()));
+            if (added) {
+                FClassSets.push_back(static_cast<std::uint8_t>(key & 0xFF));
+                FClassSize.push_back(0);
+            }
+            FDigitClass[static_cast<std::size_t>(digit)] = place->second;
+            ++FClassSize[static_cast<std::size_t>(place->second)];
+            if (c == ' ')
+                FSpaceDigit = digit;
+        }
+        FClasses = static_cast<int>(FClassSets.size());
+        FPrefix.assign(static_cast<std::size_t>(FClasses), std::vector<int>(static_cast<std::size_t>(base) + 1, 0));
+        for (int c = 0; c < FClasses; ++c) {
+            for (int digit = 0; digit < base; ++digit)
+                FPrefix[static_cast<std::size_t>(c)][static_cast<std::size_t>(digit) + 1] =
+                    FPrefix[static_cast<std::size_t>(c)][static_cast<std::size_t>(digit)] +
+                    (FDigitClass[static_cast<std::size_t>(digit)] == c ? 1 : 0);
+        }
+
+        // Counting states: one mixed-radix digit per required set.
+        FCountStates = 1;
+        for (int i = 0; i < RuleSetCount; ++i) {
+            FStride[static_cast<std::size_t>(i)] = FCountStates;
+            if ((rules.Required >> i & 1u) != 0)
+                FCountStates *= rules.Minimum[static_cast<std::size_t>(i)] + 1;
+        }
+        FCountNext.assign(static_cast<std::size_t>(FCountStates) * static_cast<std::size_t>(FClasses), 0);
+        for (int state = 0; state < FCountStates; ++state) {
+            for (int c = 0; c < FClasses; ++c) {
+                int next = state;
+                for (int i = 0; i < RuleSetCount; ++i) {
+                    if ((rules.Required >> i & 1u) == 0 || (FClassSets[static_cast<std::size_t>(c)] >> i & 1u) == 0)
+                        continue;
+                    const int count = state / FStride[static_cast<std::size_t>(i)] %
+                                      (rules.Minimum[static_cast<std::size_t>(i)] + 1);
+                    if (count < rules.Minimum[static_cast<std::size_t>(i)])
+                        next += FStride[static_cast<std::size_t>(i)];
+                }
+                FCountNext[static_cast<std::size_t>(state * FClasses + c)] = next;
+            }
+        }
+        FFullCount = FCountStates - 1; // every count at its minimum
+
+        FRun = rules.MaxConsecutive;
+        // Run states: 0 before the first character, then (kind, run 1..FRun).
+        FRunStates = FRun > 0 ? 1 + FClasses * FRun : 1;
+    }
+
+    /// Valid numerals of `length` digits: all of them, or those below or
+    /// above `bound` (of the same length); with `firstNonZero` only those
+    /// whose first digit is not 0.
+    TMagnitude Count(std::size_t length, TBound which, const TDigits& bound, bool firstNonZero) const
+    {
+        if (length == 0)
+            return TMagnitude();
+        const std::size_t states = static_cast<std::size_t>(FCountStates) * static_cast<std::size_t>(FRunStates);
+        std::vector<TMagnitude> free(states), next(states);
+        bool tightAlive = which != TBound::All;
+        int tightCount = 0, tightRunState = 0, tightLast = -1;
+        if (which == TBound::All)
+            free[0] = TMagnitude(1.0);
+
+        std::vector<int> excluded(static_cast<std::size_t>(FClasses));
+        std::vector<int> inRange(static_cast<std::size_t>(FClasses));
+        for (std::size_t position = 0; position < length; ++position) {
+            const bool edge = position == 0 || position + 1 == length;
+            const bool spaceBarred = FRules.NoStartEndInSpace && edge && FSpaceDigit >= 0;
+            const bool zeroBarred = firstNonZero && position == 0;
+            const auto barred = [&](int digit) {
+                return (spaceBarred && digit == FSpaceDigit) || (zeroBarred && digit == 0);
+            };
+            std::fill(excluded.begin(), excluded.end(), 0);
+            if (spaceBarred)
+                ++excluded[static_cast<std::size_t>(FDigitClass[static_cast<std::size_t>(FSpaceDigit)])];
+            if (zeroBarred && !(spaceBarred && FSpaceDigit == 0))
+                ++excluded[static_cast<std::size_t>(FDigitClass[0])];
+
+            std::fill(next.begin(), next.end(), TMagnitude());
+            for (std::size_t state = 0; state < states; ++state) {
+                if (free[state].IsZero())
+                    continue;
+                const int count = static_cast<int>(state / static_cast<std::size_t>(FRunStates));
+                const int runState = static_cast<int>(state % static_cast<std::size_t>(FRunStates));
+                for (int c = 0; c < FClasses; ++c) {
+                    const int size = FClassSize[static_cast<std::size_t>(c)] - excluded[static_cast<std::size_t>(c)];
+                    Spread(next, free[state], count, runState, c, size, excluded[static_cast<std::size_t>(c)] == 0);
+                }
+            }
+
+            if (tightAlive) {
+                const int b = bound[position];
+                const int from = which == TBound::Less ? 0 : b + 1;
+                const int to = which == TBound::Less ? b : static_cast<int>(FCharset.size());
+                for (int c = 0; c < FClasses; ++c)
+                    inRange[static_cast<std::size_t>(c)] = FPrefix[static_cast<std::size_t>(c)][static_cast<std::size_t>(to)] -
+                                                          FPrefix[static_cast<std::size_t>(c)][static_cast<std::size_t>(from)];
+                const auto leaveOut = [&](int digit) {
+                    if (digit >= from && digit < to)
+                        --inRange[static_cast<std::size_t>(FDigitClass[static_cast<std::size_t>(digit)])];
+                };
+                if (spaceBarred)
+                    leaveOut(FSpaceDigit);
+                if (zeroBarred && !(spaceBarred && FSpaceDigit == 0))
+                    leaveOut(0);
+                // The tight prefix is one numeral: its last digit is known, so
+                // a branch digit equal to it continues its run.
+                const bool lastInRange = FRun > 0 && tightLast >= from && tightLast < to && !barred(tightLast);
+                const TMagnitude one(1.0);
+                for (int c = 0; c < FClasses; ++c) {
+                    int ways = inRange[static_cast<std::size_t>(c)];
+                    if (lastInRange && FDigitClass[static_cast<std::size_t>(tightLast)] == c)
+                        --ways;
+                    if (ways > 0)
+                        Add(next, one.Times(ways), FCountNext[static_cast<std::size_t>(tightCount * FClasses + c)],
+                            FRun > 0 ? RunState(c, 1) : 0);
+                }
+                if (lastInRange) {
+                    const int c = FDigitClass[static_cast<std::size_t>(tightLast)];
+                    const int run = RunOf(tightRunState) + 1;
+                    if (run <= FRun)
+                        Add(next, one, FCountNext[static_cast<std::size_t>(tightCount * FClasses + c)], RunState(c, run));
+                }
+
+                // The numeral goes on equal to the bound.
+                if (barred(b)) {
+                    tightAlive = false;
+                } else {
+                    const int c = FDigitClass[static_cast<std::size_t>(b)];
+                    if (FRun > 0) {
+                        const int run = b == tightLast ? RunOf(tightRunState) + 1 : 1;
+                        if (run > FRun)
+                            tightAlive = false;
+                        tightRunState = RunState(c, run);
+                    }
+                    tightCount = FCountNext[static_cast<std::size_t>(tightCount * FClasses + c)];
+                    tightLast = b;
+                }
+            }
+            free.swap(next);
+        }
+
+        TMagnitude total;
+        for (int runState = 0; runState < FRunStates; ++runState)
+            total += free[static_cast<std::size_t>(FFullCount * FRunStates + runState)];
+        return total;
+    }
+
+    /// True when the numeral, written in the set, is a valid password.
+    bool IsValid(const TDigits& digits) const
+    {
+        std::string password;
+        password.reserve(digits.size());
+        for (const int digit : digits)
+            password += FCharset[static_cast<std::size_t>(digit)];
+        return IsPasswordValid(FRules, password);
+    }
+
+private:
+    std::string_view FCharset;
+    const TValidityTable& FRules;
+    std::vector<int> FDigitClass;
+    std::vector<std::uint8_t> FClassSets;
+    std::vector<int> FClassSize;
+    std::vector<std::vector<int>> FPrefix; // digits below k in each kind
+    int FClasses = 0;
+    int FSpaceDigit = -1;
+    std::array<int, RuleSetCount> FStride{};
+    int FCountStates = 1;
+    std::vector<int> FCountNext;
+    int FFullCount = 0;
+    int FRun = 0;
+    int FRunStates = 1;
+
+    int RunState(int kind, int run) const { return 1 + kind * FRun + (run - 1); }
+    int KindOf(int runState) const { return (runState - 1) / FRun; }
+    int RunOf(int runState) const { return (runState - 1) % FRun + 1; }
+
+    void Add(std::vector<TMagnitude>& states, const TMagnitude& value, int count, int runState) const
+    {
+        states[static_cast<std::size_t>(count) * static_cast<std::size_t>(FRunStates) + static_cast<std::size_t>(runState)] += value;
+    }
+
+    // All continuations of one free state by a character of kind c, `size` of
+    // which are allowed here; `sameAllowed` when the last character itself is.
+    void Spread(std::vector<TMagnitude>& next, const TMagnitude& value, int count, int runState, int c, int size,
+                bool sameAllowed) const
+    {
+        if (size <= 0)
+            return;
+        const int nextCount = FCountNext[static_cast<std::size_t>(count * FClasses + c)];
+        if (FRun == 0) {
+            Add(next, value.Times(size), nextCount, 0);
+            return;
+        }
+        if (runState == 0 || KindOf(runState) != c) {
+            Add(next, value.Times(size), nextCount, RunState(c, 1));
+            return;
+        }
+        // The same kind: one of them repeats the last character.
+        const int others = sameAllowed ? size - 1 : size;
+        if (others > 0)
+            Add(next, value.Times(others), nextCount, RunState(c, 1));
+        const int run = RunOf(runState) + 1;
+        if (sameAllowed && run <= FRun)
+            Add(next, value, nextCount, RunState(c, run));
+    }
+};
+
+// The base-N digits of 2^bits.
+TDigits PowerOfTwoDigits(int base, int bits)
+{
+    TLargeNumber number;
+    LargeZero(number);
+    number[static_cast<std::size_t>(bits / 8)] = static_cast<std::uint8_t>(1u << (bits % 8));
+    std::string alphabet;
+    for (int digit = 0; digit < base; ++digit)
+        alphabet += static_cast<char>(digit);
+    std::string numeral;
+    RandomDataToPassword(alphabet, number, numeral);
+    TDigits digits;
+    digits.reserve(numeral.size());
+    for (const char c : numeral)
+        digits.push_back(static_cast<unsigned char>(c));
+    return digits;
+}
+
+TDigits PadFront(const TDigits& digits, std::size_t length)
+{
+    TDigits padded(length > digits.size() ? length - digits.size() : 0, 0);
+    padded.insert(padded.end(), digits.begin(), digits.end());
+    return padded;
+}
+
+std::uint64_t Power(std::uint64_t base, std::size_t exponent)
+{
+    std::uint64_t result = 1;
+    for (std::size_t i = 0; i < exponent; ++i)
+        result *= base;
+    return result;
+}
+
+std::uint64_t Value(const TDigits& digits, std::size_t from, std::size_t to, std::uint64_t base)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = from; i < to; ++i)
+        value = value * base + static_cast<std::uint64_t>(digits[i]);
+    return value;
+}
+
+TRuleCount Finish(const TMagnitude& valid, int requestBits)
+{
+    TRuleCount result;
+    if (valid.IsZero())
+        return result;
+    result.Meetable = true;
+    result.ValidValuesLog2 = valid.Log2();
+    result.ValidFraction = std::exp2(std::min(0.0, result.ValidValuesLog2 - requestBits));
+    return result;
+}
+
+} // namespace
+
+TRuleCount CountValidPasswords(std::string_view charset, const TGenerationFigures& figures,
+                               const TValidityTable& rules)
+{
+    const int base = static_cast<int>(charset.size());
+    if (base < 2 || base > 255)
+        return {};
+    const TRuleMachine machine(charset, rules);
+    const TDigits m = PowerOfTwoDigits(base, figures.RequestBits);
+    const std::size_t mLength = m.size();
+    const std::size_t minLength = figures.MinLength;
+    // M = N^(mLength - 1) exactly: no numeral of mLength digits lies below it.
+    const bool mIsPower = m[0] == 1 && std::all_of(m.begin() + 1, m.end(), [](int d) { return d == 0; });
+
+    if (figures.Length == 0) {
+        // By strength: value V gives its numeral padded to minLength digits,
+        // one password per value.
+        TMagnitude valid;
+        if (mLength <= minLength)
+            valid += machine.Count(minLength, TBound::Less, PadFront(m, minLength), false);
+        else
+            valid += machine.Count(minLength, TBound::All, {}, false);
+        for (std::size_t length = minLength + 1; length <= mLength; ++length) {
+            if (length < mLength)
+                valid += machine.Count(length, TBound::All, {}, true);
+            else if (!mIsPower)
+                valid += machine.Count(length, TBound::Less, m, true);
+        }
+        TRuleCount result = Finish(valid, figures.RequestBits);
+        result.EntropyBits = result.Meetable ? result.ValidValuesLog2 : 0;
+        return result;
+    }
+
+    // By length: numerals of D digits lose their first f = ceil((D-L)/2) and
+    // last r = floor((D-L)/2) digits. A password P is reached from the values
+    // X * N^r + low with X = top * N^L + P: every top and low for the shorter
+    // numerals, and below M for the longest.
+    const std::size_t length = figures.Length;
+    const auto n = static_cast<std::uint64_t>(base);
+    std::uint64_t k = 0, w = 0, e = 0;
+    bool partial = false;
+    TDigits threshold;
+    const std::size_t longest = std::max(minLength, mLength);
+    for (std::size_t d = minLength; d <= longest; ++d) {
+        const bool padded = d == minLength;
+        const std::size_t f = (d - length + 1) / 2;
+        const std::size_t r = (d - length) / 2;
+        const std::uint64_t topMin = padded ? 0 : Power(n, f - 1);
+        if (!padded && d == mLength && mIsPower)
+            continue; // empty
+        const bool full = d < mLength; // every numeral of d digits lies below M
+        if (!padded && d > mLength)
+            continue;
+        if (full) {
+            k += (Power(n, f) - topMin) * Power(n, r);
+            continue;
+        }
+        // The numerals of d digits run into M: M written with d digits.
+        const TDigits bound = PadFront(m, d);
+        const std::uint64_t qt = Value(bound, 0, f, n);
+        k += (qt - topMin) * Power(n, r);
+        w = Power(n, r);
+        e = Value(bound, d - r, d, n);
+        threshold.assign(bound.begin() + static_cast<std::ptrdiff_t>(f),
+                         bound.begin() + static_cast<std::ptrdiff_t>(f + length));
+        partial = true;
+    }
+
+    struct TGroup {
+        TMagnitude passwords;
+        std::uint64_t values;
+    };
+    std::vector<TGroup> groups;
+    if (partial) {
+        groups.push_back({machine.Count(length, TBound::Less, threshold, false), k + w});
+        groups.push_back({machine.IsValid(threshold) ? TMagnitude(1.0) : TMagnitude(), k + e});
+        groups.push_back({machine.Count(length, TBound::Greater, threshold, false), k});
+    } else {
+        groups.push_back({machine.Count(length, TBound::All, {}, false), k});
+    }
+    TMagnitude valid;
+    for (const TGroup& group : groups) {
+        if (group.values != 0)
+            valid += group.passwords.Times(static_cast<double>(group.values));
+    }
+    TRuleCount result = Finish(valid, figures.RequestBits);
+    if (!result.Meetable)
+        return result;
+    double entropy = 0;
+    for (const TGroup& group : groups) {
+        if (group.values == 0 || group.passwords.IsZero())
+            continue;
+        const TMagnitude share = group.passwords.Times(static_cast<double>(group.values));
+        // log2(C / c) >= 0, from the exponent of C and the small integer c.
+        const double information = valid.Log2() - std::log2(static_cast<double>(group.values));
+        entropy += share.Over(valid) * information;
+    }
+    result.EntropyBits = entropy;
+    return result;
+}

@@ -1,0 +1,142 @@
+#include "Charset.h"
+#include "Generation.h"
+#include "RuleCount.h"
+#include "Validity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+#include <string>
+
+namespace {
+
+struct TBruteForce {
+    double ValidValues = 0;
+    double Entropy = 0;
+};
+
+// The password of every value one attempt can draw, through the generator itself.
+std::vector<std::string> EveryPassword(const std::string& charset, const TGenerationFigures& figures)
+{
+    const long values = 1L << figures.RequestBits;
+    std::vector<std::string> passwords;
+    passwords.reserve(static_cast<std::size_t>(values));
+    for (long v = 0; v < values; ++v) {
+        const auto draw = [v](int bits, TLargeNumber& number) {
+            for (int i = 0; i < bits / 8; ++i)
+                number[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+            return true;
+        };
+        std::string password;
+        EXPECT_TRUE(GeneratePassword(charset, figures, password, draw));
+        passwords.push_back(std::move(password));
+    }
+    return passwords;
+}
+
+TBruteForce Tally(const std::vector<std::string>& passwords, const TValidityTable& rules)
+{
+    std::unordered_map<std::string, long> reached;
+    for (const std::string& password : passwords) {
+        if (IsPasswordValid(rules, password))
+            ++reached[password];
+    }
+    TBruteForce result;
+    for (const auto& [password, count] : reached)
+        result.ValidValues += static_cast<double>(count);
+    for (const auto& [password, count] : reached) {
+        const double p = static_cast<double>(count) / result.ValidValues;
+        result.Entropy -= p * std::log2(p);
+    }
+    return result;
+}
+
+TKorimboSettings Selecting(bool upper, bool lower, bool digits, const std::string& punctuation, bool space)
+{
+    TKorimboSettings settings;
+    settings.UseUppercase = upper;
+    settings.UseLowercase = lower;
+    settings.UseNumbers = digits;
+    settings.UsePunctuation = !punctuation.empty();
+    settings.PunctuationSet = punctuation;
+    settings.UseSpace = space;
+    return settings;
+}
+
+} // namespace
+
+TEST(CountValidPasswords, MatchesEveryDrawnValueForSmallSetsAndTargets)
+{
+    // Small alphabets whose characters fall into the sets in different ways;
+    // the joined set is cut to the first few characters of each.
+    struct Alphabet {
+        const char* charset;
+        TKorimboSettings settings;
+    };
+    const Alphabet alphabets[] = {
+        {"AB", Selecting(true, false, false, "", false)},
+        {"Ab0", Selecting(true, true, true, "", false)},
+        {"AB0 ", Selecting(true, false, true, "", true)},
+        {"ab01!", Selecting(false, true, true, "!", false)},
+        {"AZaz09 ", Selecting(true, true, true, "", true)},
+        {"Aa0!x ", Selecting(true, true, true, "!x", true)}, // x in two sets
+        {"ABCDEFGHIJKLM", Selecting(true, false, false, "", false)},
+        {" a", Selecting(false, true, false, "", true)}, // the space as digit 0
+    };
+    struct Rules {
+        const char* what;
+        std::function<void(TKorimboSettings&)> apply;
+    };
+    const Rules ruleSets[] = {
+        {"none", [](TKorimboSettings&) {}},
+        {"every set", [](TKorimboSettings& s) { s.ForceCharFromEachSelectedCharSet = true; }},
+        {"every set but space", [](TKorimboSettings& s) { s.ForceCharFromEachSelectedCharSetNotSpace = true; }},
+        {"no edge space", [](TKorimboSettings& s) { s.NoStartEndInSpace = true; }},
+        {"two of each",
+         [](TKorimboSettings& s) {
+             s.ForceCharFromEachSelectedCharSetNotSpace = true;
+             s.MinimumUppercase = s.MinimumLowercase = s.MinimumNumbers = s.MinimumPunctuation = 2;
+         }},
+        {"runs of one", [](TKorimboSettings& s) { s.MaximumConsecutive = 1; }},
+        {"runs of two, every set, no edge space",
+         [](TKorimboSettings& s) {
+             s.MaximumConsecutive = 2;
+             s.ForceCharFromEachSelectedCharSet = true;
+             s.NoStartEndInSpace = true;
+             s.MinimumUppercase = 3;
+         }},
+    };
+    for (const Alphabet& alphabet : alphabets) {
+        const std::string charset = alphabet.charset;
+        for (const bool byLength : {false, true}) {
+            // By strength 1 to 8 bits draw one byte and 9 to 16 two: a few
+            // targets of each cover every padding; by length every length
+            // that draws at most two bytes.
+            for (const int target : byLength ? std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}
+                                             : std::vector<int>{1, 5, 8, 9, 12, 16}) {
+                const TGenerationFigures figures = GenerationFigures(charset, byLength, target);
+                if (figures.RequestBits > 16 || (byLength && target > MaxPasswordLength(charset)))
+                    continue;
+                const std::vector<std::string> passwords = EveryPassword(charset, figures);
+                for (const Rules& ruleSet : ruleSets) {
+                    TKorimboSettings settings = alphabet.settings;
+                    ruleSet.apply(settings);
+                    const TValidityTable rules = BuildValidityTable(settings);
+                    SCOPED_TRACE(std::string("set '") + charset + "', rules " + ruleSet.what +
+                                 (byLength ? ", length " : ", strength ") + std::to_string(target));
+                    const TBruteForce expected = Tally(passwords, rules);
+                    const TRuleCount counted = CountValidPasswords(charset, figures, rules);
+                    ASSERT_EQ(counted.Meetable, expected.ValidValues > 0);
+                    if (!counted.Meetable)
+                        continue;
+                    EXPECT_NEAR(counted.ValidValuesLog2, std::log2(expected.ValidValues), 1e-9);
+                    EXPECT_NEAR(counted.ValidFraction, expected.ValidValues / std::exp2(figures.RequestBits), 1e-12);
+                    EXPECT_NEAR(counted.EntropyBits, expected.Entropy, 1e-9);
+                }
+            }
+        }
+    }
+}
