@@ -1,0 +1,317 @@
+#include "PasswordRules.h"
+
+#include "CharConsts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+namespace {
+
+constexpr std::string_view SpecialCharacters = "-~!@#$%^&*_+=`|(){}[:;\"'<>,.? ]";
+
+TCharacterClass ClassOf(std::string_view characters)
+{
+    TCharacterClass result{};
+    for (const char c : characters)
+        result[static_cast<unsigned char>(c)] = true;
+    return result;
+}
+
+TCharacterClass Printable()
+{
+    TCharacterClass result{};
+    for (int c = ' '; c <= '~'; ++c)
+        result[static_cast<std::size_t>(c)] = true;
+    return result;
+}
+
+void Join(TCharacterClass& into, const TCharacterClass& from)
+{
+    for (std::size_t i = 0; i < into.size(); ++i)
+        into[i] = into[i] || from[i];
+}
+
+bool Any(const TCharacterClass& set)
+{
+    return std::any_of(set.begin(), set.end(), [](bool b) { return b; });
+}
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// Splits at `separator` outside [ ] classes.
+std::vector<std::string_view> Split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    bool inClass = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!inClass && c == '[') {
+            inClass = true;
+        } else if (inClass && c == ']') {
+            // A ] ends the class when what follows ends the value: "[]abc]"
+            // is not, "[-]" and "[abc]]" are.
+            std::size_t next = i + 1;
+            while (next < text.size() && text[next] == ' ')
+                ++next;
+            if (next == text.size() || text[next] == ',' || text[next] == ';')
+                inClass = false;
+        } else if (!inClass && c == separator) {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+bool ParseCount(std::string_view text, int& value)
+{
+    if (text.empty() || text.size() > 6 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    value = std::stoi(std::string(text));
+    return true;
+}
+
+std::string Quoted(std::string_view rule)
+{
+    return "'" + std::string(rule) + "'";
+}
+
+// The set's characters in the order they are listed in `order`, then the
+// rest in byte order.
+std::string InOrder(const TCharacterClass& set, std::string_view order)
+{
+    std::string result;
+    TCharacterClass taken{};
+    for (const char c : order) {
+        if (set[static_cast<unsigned char>(c)] && !taken[static_cast<unsigned char>(c)]) {
+            result += c;
+            taken[static_cast<unsigned char>(c)] = true;
+        }
+    }
+    for (int c = 0; c < 256; ++c) {
+        if (set[static_cast<std::size_t>(c)] && !taken[static_cast<std::size_t>(c)])
+            result += static_cast<char>(c);
+    }
+    return result;
+}
+
+} // namespace
+
+TPasswordRulesParse ParsePasswordRules(std::string_view text)
+{
+    TPasswordRulesParse result;
+    const auto fail = [&result](std::string error) {
+        result.Error = std::move(error);
+        result.Ok = false;
+        return result;
+    };
+    TPasswordRules& rules = result.Rules;
+    bool anyRule = false;
+    bool anyClass = false;
+    for (const std::string_view part : Split(text, ';')) {
+        const std::string_view rule = Trim(part);
+        if (rule.empty())
+            continue;
+        anyRule = true;
+        const std::size_t colon = rule.find(':');
+        if (colon == std::string_view::npos)
+            return fail("the rule " + Quoted(rule) + " has no ':' between its name and its value");
+        const std::string name = Lower(Trim(rule.substr(0, colon)));
+        const std::string_view value = Trim(rule.substr(colon + 1));
+        if (name == "minlength" || name == "maxlength" || name == "max-consecutive") {
+            int number = 0;
+            if (!ParseCount(value, number))
+                return fail("the rule " + Quoted(rule) + " needs a whole number");
+            if (name == "minlength") {
+                rules.MinLength = std::max(rules.MinLength.value_or(0), number);
+            } else if (name == "maxlength") {
+                if (number == 0)
+                    return fail("the rule " + Quoted(rule) + " allows no password at all");
+                rules.MaxLength = std::min(rules.MaxLength.value_or(INT_MAX), number);
+            } else {
+                if (number == 0)
+                    return fail("the rule " + Quoted(rule) + " allows no character at all");
+                rules.MaxConsecutive = std::min(rules.MaxConsecutive.value_or(INT_MAX), number);
+            }
+        } else if (name == "required" || name == "allowed") {
+            TCharacterClass joined{};
+            for (const std::string_view item : Split(value, ',')) {
+                const std::string_view cls = Trim(item);
+                if (cls.size() >= 2 && cls.front() == '[' && cls.back() == ']') {
+                    const std::string_view characters = cls.substr(1, cls.size() - 2);
+                    if (characters.empty())
+                        return fail("the rule " + Quoted(rule) + " has an empty class []");
+                    for (const char c : characters) {
+                        if (c < ' ' || c > '~')
+                            return fail("the rule " + Quoted(rule) +
+                                        " lists a character that is not printable ASCII");
+                    }
+                    Join(joined, ClassOf(characters));
+                    continue;
+                }
+                const std::string id = Lower(cls);
+                if (id == "upper")
+                    Join(joined, ClassOf(UppercaseSet));
+                else if (id == "lower")
+                    Join(joined, ClassOf(LowercaseSet));
+                else if (id == "digit")
+                    Join(joined, ClassOf(NumbersSet));
+                else if (id == "special")
+                    Join(joined, ClassOf(SpecialCharacters));
+                else if (id == "ascii-printable" || id == "unicode")
+                    Join(joined, Printable());
+                else
+                    return fail("the rule " + Quoted(rule) + " names the unknown class " + Quoted(cls) +
+                                " (known: upper, lower, digit, special, ascii-printable, unicode, [characters])");
+            }
+            anyClass = true;
+            Join(rules.Allowed, joined);
+            if (name == "required")
+                rules.Required.emplace_back(joined, std::string(rule));
+        } else {
+            return fail("the rule " + Quoted(rule) + " is unknown" +
+                        " (known: minlength, maxlength, max-consecutive, required, allowed)");
+        }
+    }
+    if (!anyRule)
+        return fail("the rules are empty");
+    if (rules.MinLength && rules.MaxLength && *rules.MinLength > *rules.MaxLength)
+        return fail("the rules 'minlength: " + std::to_string(*rules.MinLength) + "' and 'maxlength: " +
+                    std::to_string(*rules.MaxLength) + "' contradict each other");
+    if (!anyClass)
+        rules.Allowed = Printable();
+    result.Ok = true;
+    return result;
+}
+
+std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> length, TKorimboSettings& settings)
+{
+    TKorimboSettings result = settings;
+    const TCharacterClass upper = ClassOf(UppercaseSet), lower = ClassOf(LowercaseSet),
+                          digits = ClassOf(NumbersSet);
+
+    // Required rules of exactly one of the fixed sets ask for that set; any
+    // other becomes the punctuation set, of which there is one.
+    bool needUpper = false, needLower = false, needDigit = false;
+    const std::pair<TCharacterClass, std::string>* custom = nullptr;
+    for (const auto& required : rules.Required) {
+        if (required.first == upper) {
+            needUpper = true;
+        } else if (required.first == lower) {
+            needLower = true;
+        } else if (required.first == digits) {
+            needDigit = true;
+        } else if (custom == nullptr || custom->first == required.first) {
+            custom = &required;
+        } else {
+            return "the rule " + Quoted(required.second) + " cannot be followed together with " +
+                   Quoted(custom->second) +
+                   ": only one required class other than upper, lower and digit is supported";
+        }
+    }
+
+    // The target: a length within the rules.
+    const int shortest = std::max(rules.MinLength.value_or(1), 1);
+    const int longest = rules.MaxLength.value_or(INT_MAX);
+    if (length && (*length < shortest || *length > longest))
+        return "the length of " + std::to_string(*length) + " is outside what the rules allow (" +
+               std::to_string(shortest) + " to " + (longest == INT_MAX ? "any" : std::to_string(longest)) + ")";
+    if (length || rules.MinLength || rules.MaxLength) {
+        result.TargetPasswordByLength = true;
+        result.PasswordLength = length ? *length : std::clamp(settings.PasswordLength, shortest, longest);
+    }
+
+    const auto anyOf = [&rules](const TCharacterClass& set) {
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            if (set[i] && rules.Allowed[i])
+                return true;
+        }
+        return false;
+    };
+    result.UseUppercase = anyOf(upper);
+    result.UseLowercase = anyOf(lower);
+    result.UseNumbers = anyOf(digits);
+    std::string excluded;
+    for (const std::string_view set : {UppercaseSet, LowercaseSet, NumbersSet}) {
+        for (const char c : set) {
+            if (!rules.Allowed[static_cast<unsigned char>(c)])
+                excluded += c;
+        }
+    }
+
+    // The punctuation set: the one other required class, or what is allowed
+    // besides letters, digits and the space (which is used only when a rule
+    // asks for it in a class of its own choosing).
+    TCharacterClass punctuation{};
+    if (custom != nullptr) {
+        punctuation = custom->first;
+    } else {
+        punctuation = rules.Allowed;
+        for (int c = 0; c < 256; ++c) {
+            if (upper[static_cast<std::size_t>(c)] || lower[static_cast<std::size_t>(c)] ||
+                digits[static_cast<std::size_t>(c)] || c == ' ')
+                punctuation[static_cast<std::size_t>(c)] = false;
+        }
+    }
+    result.PunctuationSet = InOrder(punctuation, DefaultPunctuationSet);
+    result.UsePunctuation = Any(punctuation);
+    result.UseSpace = false;
+    if (punctuation[' '])
+        result.NoStartEndInSpace = true;
+
+    // Required sets make the usage rule; a set allowed but not required is
+    // then required as well, so it is left out when the shortest password
+    // has no room for one of each.
+    if (!rules.Required.empty()) {
+        result.ForceCharFromEachSelectedCharSet = false;
+        result.ForceCharFromEachSelectedCharSetNotSpace = true;
+        const int sets = int(result.UseUppercase) + int(result.UseLowercase) + int(result.UseNumbers) +
+                         int(result.UsePunctuation);
+        if (sets > (result.TargetPasswordByLength ? result.PasswordLength : INT_MAX)) {
+            result.UseUppercase = needUpper;
+            result.UseLowercase = needLower;
+            result.UseNumbers = needDigit;
+            result.UsePunctuation = custom != nullptr;
+        }
+    } else {
+        result.ForceCharFromEachSelectedCharSet = false;
+        result.ForceCharFromEachSelectedCharSetNotSpace = false;
+    }
+    // The user's own exclusions stay; the rules' join them.
+    for (const char c : excluded) {
+        if (result.ExcludeCharacters.find(c) == std::string::npos)
+            result.ExcludeCharacters += c;
+    }
+    if (rules.MaxConsecutive)
+        result.MaximumConsecutive = *rules.MaxConsecutive;
+
+    settings = std::move(result);
+    return {};
+}
+
+std::string ApplyPasswordRules(std::string_view text, std::optional<int> length, TKorimboSettings& settings)
+{
+    const TPasswordRulesParse parsed = ParsePasswordRules(text);
+    if (!parsed.Ok)
+        return parsed.Error;
+    return ApplyPasswordRules(parsed.Rules, length, settings);
+}

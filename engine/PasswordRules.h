@@ -1,0 +1,62 @@
+#pragma once
+
+#include "KorimboSettings.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Site rules in the notation sites publish in a passwordrules attribute:
+// "minlength: 20; maxlength: 64; required: lower; required: upper;
+// required: digit; required: [-().&@?'#,/\"+]; allowed: ascii-printable;
+// max-consecutive: 2".
+//
+// Rules are separated by ";", a rule is "name: value". The names are
+// minlength, maxlength, max-consecutive (whole numbers), required and allowed
+// (character classes separated by ","). A class is upper (A-Z), lower (a-z),
+// digit (0-9), special (-~!@#$%^&*_+=`|(){}[:;"'<>,.? ] and the space),
+// ascii-printable (the space to ~), unicode (taken as ascii-printable: the
+// settings file stores single bytes), or the characters between [ and ].
+// Each required rule asks for one character of the union of its classes;
+// allowed widens what may occur; with neither, every printable ASCII character
+// may occur. Names and class names are read without regard to case.
+
+/// A set of byte values.
+using TCharacterClass = std::array<bool, 256>;
+
+/// What a rule text says, parsed.
+struct TPasswordRules {
+    std::optional<int> MinLength;      ///< the largest minlength given
+    std::optional<int> MaxLength;      ///< the smallest maxlength given
+    std::optional<int> MaxConsecutive; ///< the smallest max-consecutive given
+    /// Each required rule: its classes joined, and its text for messages.
+    std::vector<std::pair<TCharacterClass, std::string>> Required;
+    /// Every character that may occur: allowed and required joined.
+    TCharacterClass Allowed{};
+};
+
+struct TPasswordRulesParse {
+    bool Ok = false;
+    /// Names the rule that was not understood, when not Ok.
+    std::string Error;
+    TPasswordRules Rules;
+};
+
+/// Parses a rule text. Unknown names, malformed values and contradictions
+/// (a minlength above the maxlength) are errors naming the rule; an empty
+/// text is an error too, since it asks for nothing.
+TPasswordRulesParse ParsePasswordRules(std::string_view text);
+
+/// Turns parsed rules into the settings that generate passwords meeting them:
+/// the character sets and their usage rule, the punctuation set, excluded
+/// letters and digits, the longest run, and by length a length between
+/// minlength and maxlength (`length` when given, otherwise the settings'
+/// PasswordLength brought into that range). Empty on success; otherwise a
+/// message naming the rule that the settings cannot express, and `settings`
+/// is unchanged.
+std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> length, TKorimboSettings& settings);
+
+/// ParsePasswordRules and ApplyPasswordRules in one.
+std::string ApplyPasswordRules(std::string_view text, std::optional<int> length, TKorimboSettings& settings);
