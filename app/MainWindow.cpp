@@ -445,6 +445,7 @@ void TfrmKorimbo::pbGeneratePasswordClick()
 
     ShowInPasswordField(FromLatin1(MsgGenerating));
     FPasswordNotices.clear();
+    ShowEntropyAfterRules(std::nullopt);
     ui->edEstPassEntropy->clear();
     ui->reReport->clear();
     RefreshControls();
@@ -468,7 +469,12 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     case TPlanMessageStyle::Error:
         ShowErrorMessage(PlanStatusMessage(plan), this);
         return;
+    case TPlanMessageStyle::Warning:
+        ShowWarningMessage(PlanStatusMessage(plan), this);
+        return;
     }
+    if (const std::string notice = RepeatsNotice(plan); !notice.empty())
+        ShowInformationMessage(notice, this);
     if (targetEdit->Text() != QString::number(plan.Target))
         targetEdit->SetText(QString::number(plan.Target));
     if (plan.Passphrase) {
@@ -487,6 +493,8 @@ void TfrmKorimbo::pbGeneratePasswordClick()
         password);
 
     DisplayPassword(plan.Charset, password);
+    if (!password.empty() && plan.Count.Meetable)
+        ShowEntropyAfterRules(plan.Count.EntropyBits);
     if (!password.empty() && Settings->CopyToClipboard) {
         CopyPasswordToClipboard(QString::fromLatin1(password));
         if (Settings->WarnCopiedToClipboard)
@@ -583,6 +591,7 @@ void TfrmKorimbo::DisplayPassword(const std::string& charset, const std::string&
 {
     ShowInPasswordField(QString::fromLatin1(password));
     FPasswordNotices.clear();
+    ShowEntropyAfterRules(std::nullopt);
     // A long password would be shown scrolled to its end, hiding both its
     // start and that it is cut.
     ui->edPassword->setCursorPosition(0);
@@ -606,6 +615,19 @@ void TfrmKorimbo::DisplayPassword(const std::string& charset, const std::string&
                                               QLocale().decimalPoint().toStdString());
     ui->edEstPassEntropy->setText(QString::fromStdString(entropy));
     RefreshControls();
+}
+
+void TfrmKorimbo::ShowEntropyAfterRules(std::optional<double> bits)
+{
+    // Beside the figure of the password's own length and set, the entropy of
+    // what the generator hands out once the rules have rejected passwords.
+    FEntropyAfterRules.clear();
+    if (bits)
+        FEntropyAfterRules = QString::fromStdString(FormatEntropy(*bits, QLocale().decimalPoint().toStdString()));
+    ui->lblEntropyAfterRules->setText(bits ? QStringLiteral("after rules:\n%1 bits").arg(FEntropyAfterRules)
+                                           : QString());
+    ui->lblEntropyAfterRules->setAccessibleName(
+        bits ? QStringLiteral("Password entropy after rules: %1 bits").arg(FEntropyAfterRules) : QString());
 }
 
 void TfrmKorimbo::AppendReportLines(const QStringList& lines)
@@ -701,7 +723,8 @@ void TfrmKorimbo::pbAboutClick()
 void TfrmKorimbo::pbPrintClick()
 {
     PrintResult(this, *ui->rePrint,
-                {ui->edPassword->text(), ReportLines(), ui->edEstPassEntropy->text(), FPasswordNotices});
+                {ui->edPassword->text(), ReportLines(), ui->edEstPassEntropy->text(), FPasswordNotices,
+                 FEntropyAfterRules});
 }
 
 void TfrmKorimbo::pbTestClick()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TKorimboIniFile;
@@ -124,6 +125,9 @@ private:
     bool FPunctuationNoticePending = false;
     /// The warnings shown about the password on display, for the printout.
     QStringList FPasswordNotices;
+    /// The true entropy of the password on display, as shown; empty when none.
+    QString FEntropyAfterRules;
+    void ShowEntropyAfterRules(std::optional<double> bits);
     // The offer this window put on the clipboard, compared by identity only:
     // never read through, so no copy of the password is made to compare.
     const QMimeData* FClipboardData = nullptr;

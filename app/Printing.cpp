@@ -23,6 +23,7 @@ const QString PasswordLinePrefix = QStringLiteral("Password generated: ");
 const QString SpokenHeading = QStringLiteral("Spoken representation:");
 const QString EntropyPrefix = QStringLiteral("Password entropy: ");
 const QString EntropySuffix = QStringLiteral(" bits.");
+const QString EntropyAfterRulesPrefix = QStringLiteral("Password entropy after rules: ");
 const QString PrintJobTitle = QStringLiteral("Password Generated...");
 const QString PdfNameStem = QStringLiteral("Password Generated");
 
@@ -168,6 +169,8 @@ void ComposePrintout(QTextEdit& rePrint, const TPrintedResult& result)
         AppendLine(cursor, line, indented);
     AppendLine(cursor, QString(), ordinary);
     AppendLine(cursor, EntropyPrefix + result.entropyText + EntropySuffix, ordinary);
+    if (!result.entropyAfterRulesText.isEmpty())
+        AppendLine(cursor, EntropyAfterRulesPrefix + result.entropyAfterRulesText + EntropySuffix, ordinary);
 }
 
 // Makes every character of the password's run keep its place on paper. The

@@ -5,6 +5,7 @@
 #include "WipeString.h"
 
 #include <algorithm>
+#include <array>
 
 const std::string_view MsgStartsWithWhitespace = "WARNING: Password starts with whitespace";
 const std::string_view MsgEndsWithWhitespace = "WARNING: Password ends with whitespace";
@@ -22,6 +23,59 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings)
 }
 
 namespace {
+
+const std::string_view MsgNothingLeft =
+    "Every character of the selected character sets is excluded: please exclude fewer characters";
+
+// Leaves out the excluded characters and every repeat, keeping the first
+// place of each character.
+void RemoveExcludedAndRepeats(const TKorimboSettings& settings, TGenerationPlan& plan)
+{
+    std::array<bool, 256> excluded{};
+    if (settings.ExcludeLookAlike) {
+        for (const char c : LookAlikeCharacters)
+            excluded[static_cast<unsigned char>(c)] = true;
+    }
+    for (const char c : settings.ExcludeCharacters)
+        excluded[static_cast<unsigned char>(c)] = true;
+    std::array<bool, 256> seen{};
+    std::size_t kept = 0;
+    for (const char c : plan.Charset) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (excluded[byte]) {
+            ++plan.ExcludedLeftOut;
+        } else if (seen[byte]) {
+            ++plan.RepeatsCountedOnce;
+        } else {
+            seen[byte] = true;
+            plan.Charset[kept++] = c;
+        }
+    }
+    // Shortened in place: the left-over tail is wiped, not freed.
+    WipeBytes(plan.Charset.data() + kept, plan.Charset.size() - kept);
+    plan.Charset.resize(kept);
+}
+
+// The rules beyond those the window has always had, whose impossibility is
+// refused before anything is drawn.
+bool UsesNewRules(const TKorimboSettings& settings, const TValidityTable& validity)
+{
+    return settings.ExcludeLookAlike || !settings.ExcludeCharacters.empty() || validity.Counts ||
+           validity.MaxConsecutive > 0;
+}
+
+const char* const SetNames[RuleSetCount][2] = {
+    {"an upper-case letter", "upper-case letters"},
+    {"a lower-case letter", "lower-case letters"},
+    {"a digit", "digits"},
+    {"a punctuation character", "punctuation characters"},
+    {"a space", "spaces"},
+};
+
+std::string SetsAsked(int set, int count)
+{
+    return count == 1 ? SetNames[set][0] : std::to_string(count) + " " + SetNames[set][1];
+}
 
 void PlanPassphrase(const TKorimboSettings& settings, TGenerationPlan& plan)
 {
@@ -76,22 +130,27 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
         PlanPassphrase(settings, plan);
         return plan;
     }
-    switch (BuildCharset(settings, plan.Charset)) {
-    case TCharsetStatus::NoSetSelected:
+    const TCharsetStatus joined = BuildCharset(settings, plan.Charset);
+    RemoveExcludedAndRepeats(settings, plan);
+    if (joined == TCharsetStatus::NoSetSelected)
         plan.Status = TPlanStatus::NoSetSelected;
-        break;
-    case TCharsetStatus::SingleCharacter:
+    else if (plan.Charset.empty())
+        plan.Status = TPlanStatus::NothingLeft;
+    else if (plan.Charset.size() == 1)
         plan.Status = TPlanStatus::SingleCharacter;
-        break;
-    case TCharsetStatus::Ok:
-        plan.Status = plan.Charset.size() > MaxCharsetSize ? TPlanStatus::TooLarge : TPlanStatus::Ok;
-        break;
-    }
+    else if (plan.Charset.size() > MaxCharsetSize)
+        plan.Status = TPlanStatus::TooLarge;
+    else
+        plan.Status = TPlanStatus::Ok;
     plan.MaxLength = MaxPasswordLength(plan.Charset);
     plan.MaxTarget = byLength ? std::max(plan.MaxLength, 1) : MaxStrengthBits;
     plan.Target = ClampTarget(plan.Charset, byLength, askedTarget);
-    if (plan.Usable())
+    if (plan.Usable()) {
         plan.Setup = PrepareGeneration(settings, plan.Charset, byLength, plan.Target);
+        plan.Count = CountValidPasswords(plan.Charset, plan.Setup.Figures, plan.Setup.Validity);
+        if (!plan.Count.Meetable && UsesNewRules(settings, plan.Setup.Validity))
+            plan.Status = TPlanStatus::Unmeetable;
+    }
     return plan;
 }
 
@@ -102,10 +161,14 @@ std::string_view PlanStatusMessage(TPlanStatus status)
         return {};
     case TPlanStatus::NoSetSelected:
         return MsgNoCharsetSelected;
+    case TPlanStatus::NothingLeft:
+        return MsgNothingLeft;
     case TPlanStatus::SingleCharacter:
         return MsgSingleCharacterCharset;
     case TPlanStatus::TooLarge:
         return MsgCharsetTooLarge;
+    case TPlanStatus::Unmeetable:
+        return {};
     case TPlanStatus::WordListRefused:
         return {};
     case TPlanStatus::WordsRunTogether:
@@ -118,7 +181,60 @@ std::string PlanStatusMessage(const TGenerationPlan& plan)
 {
     if (plan.Status == TPlanStatus::WordListRefused)
         return plan.WordListMessage;
+    if (plan.Status == TPlanStatus::Unmeetable)
+        return UnmeetableRulesMessage(plan);
     return std::string(PlanStatusMessage(plan.Status));
+}
+
+std::string UnmeetableRulesMessage(const TGenerationPlan& plan)
+{
+    if (plan.Count.Meetable || plan.Charset.size() < 2)
+        return {};
+    const TValidityTable& rules = plan.Setup.Validity;
+    // A required set of which no character is left.
+    for (int set = 0; set < RuleSetCount; ++set) {
+        if ((rules.Required >> set & 1u) == 0)
+            continue;
+        const bool present = std::any_of(plan.Charset.begin(), plan.Charset.end(), [&](char c) {
+            return (rules.Sets[static_cast<unsigned char>(c)] >> set & 1u) != 0;
+        });
+        if (!present)
+            return "The rule that every selected character set occurs asks for " +
+                   SetsAsked(set, rules.Minimum[static_cast<std::size_t>(set)]) +
+                   ", and the character set holds none (the set is empty or all of it is excluded).";
+    }
+    // More characters asked for than a password has.
+    int asked = 0;
+    for (int set = 0; set < RuleSetCount; ++set)
+        asked += rules.Minimum[static_cast<std::size_t>(set)];
+    // By strength the numeral of the largest value drawn is the longest.
+    const std::size_t longest =
+        plan.Setup.Figures.Length != 0
+            ? plan.Setup.Figures.Length
+            : std::max(plan.Setup.Figures.MinLength,
+                       static_cast<std::size_t>(plan.Setup.Figures.RequestBits / plan.Setup.Figures.BitsPerChar) + 1);
+    if (static_cast<std::size_t>(asked) > longest)
+        return "The minimum numbers of characters from each set add up to " + std::to_string(asked) +
+               ", more than the " + std::to_string(longest) + " characters a password of this " +
+               (plan.ByLength ? "length" : "strength") + " has.";
+    std::string rulesInUse;
+    if (rules.Required != 0)
+        rulesInUse += "the rule that every selected character set occurs";
+    if (rules.NoStartEndInSpace)
+        rulesInUse += std::string(rulesInUse.empty() ? "" : ", ") + "no space at the start or the end";
+    if (rules.MaxConsecutive > 0)
+        rulesInUse += std::string(rulesInUse.empty() ? "" : ", ") + "at most " +
+                      std::to_string(rules.MaxConsecutive) + " of one character in a row";
+    return "No password of this size can meet the rules (" + rulesInUse + ").";
+}
+
+std::string RepeatsNotice(const TGenerationPlan& plan)
+{
+    if (plan.RepeatsCountedOnce == 0)
+        return {};
+    return "The character set holds " + std::to_string(plan.RepeatsCountedOnce) + " repeated character" +
+           (plan.RepeatsCountedOnce == 1 ? "" : "s") +
+           "; each character is used once, so that every character is equally likely.";
 }
 
 double PlanPassphraseEntropy(const TGenerationPlan& plan)
@@ -134,8 +250,11 @@ TPlanMessageStyle PlanMessageStyle(TPlanStatus status)
     case TPlanStatus::Ok:
         return TPlanMessageStyle::None;
     case TPlanStatus::NoSetSelected:
+    case TPlanStatus::NothingLeft:
     case TPlanStatus::SingleCharacter:
         return TPlanMessageStyle::Plain;
+    case TPlanStatus::Unmeetable:
+        return TPlanMessageStyle::Warning;
     case TPlanStatus::TooLarge:
     case TPlanStatus::WordListRefused:
     case TPlanStatus::WordsRunTogether:

@@ -4,6 +4,7 @@
 #include "Charset.h"
 #include "KorimboSettings.h"
 #include "Passphrase.h"
+#include "RuleCount.h"
 
 #include <memory>
 #include <string>
@@ -20,12 +21,24 @@
 // options to a copy of the settings first, so that both programs plan the same
 // way from the same values.
 
+/// Characters that are easily mistaken for one another in print and on
+/// screen, left out with ExcludeLookAlike: the digit zero and the capital O,
+/// the digit one, the small L, the capital i and the vertical bar.
+inline constexpr std::string_view LookAlikeCharacters = "0O1lI|";
+
 /// Why a plan cannot be generated from, in the order the checks are made.
 enum class TPlanStatus {
     Ok,              ///< generate with Charset and Target
     NoSetSelected,   ///< the joined set is empty (a plain message box)
-    SingleCharacter, ///< the joined set has one character (a plain message box)
+    NothingLeft,     ///< every selected character is excluded (a plain message box)
+    SingleCharacter, ///< the set has one distinct character (a plain message box)
     TooLarge,        ///< more than MaxCharsetSize characters (an error box)
+    /// No password can meet the rules, and a rule beyond the every-set rule
+    /// is in use (a minimum above 1, a longest run, excluded characters): the
+    /// request is refused before any random data is used (a warning box).
+    /// Under the every-set rule alone the plan stays Ok and the window asks
+    /// its questions after ten invalid passwords as it always did.
+    Unmeetable,
     WordListRefused, ///< passphrases: the word list cannot be used (an error box)
     WordsRunTogether, ///< passphrases: no separator, and words begin others (an error box)
 };
@@ -35,6 +48,7 @@ enum class TPlanMessageStyle {
     None,  ///< nothing to show (Ok)
     Plain, ///< a plain box: title of the application, no icon, OK
     Error, ///< an error box with OK
+    Warning, ///< a warning box with OK
 };
 
 /// Everything one generation needs, worked out from the settings.
@@ -48,10 +62,17 @@ struct TGenerationPlan {
     ~TGenerationPlan();
 
     TPlanStatus Status = TPlanStatus::NoSetSelected;
-    /// The alphabet: position k stands for the digit k. Filled also when the
-    /// set is too large, so that its size can be shown; for an empty or
-    /// one-character set it holds what was joined.
+    /// The alphabet: the selected sets joined in the order upper case, lower
+    /// case, digits, PunctuationSet, space, without the excluded characters,
+    /// each character once (its first place kept), so that every character is
+    /// equally likely and N is the number of distinct characters. Position k
+    /// stands for the digit k. Filled also when the set is too large or the
+    /// rules cannot be met.
     std::string Charset;
+    /// How many characters of the joined sets were repeats, counted once.
+    std::size_t RepeatsCountedOnce = 0;
+    /// How many characters of the joined sets were left out as excluded.
+    std::size_t ExcludedLeftOut = 0;
     /// True when the target is a length in characters, false for bits.
     bool ByLength = false;
     /// The target the settings (or the command line) asked for.
@@ -71,6 +92,9 @@ struct TGenerationPlan {
     /// For a usable character set: the figures and the rule table every
     /// attempt shares, worked out once.
     TGenerationSetup Setup;
+    /// For a usable character set: how often an attempt is valid and the
+    /// true entropy of the password handed out.
+    TRuleCount Count;
 
     /// Passphrases of words (the setting PassphraseMode). Charset is then
     /// empty, targets by length count words, MaxLength is MaxPassphraseWords,
@@ -92,7 +116,8 @@ struct TGenerationPlan {
     {
         if (Passphrase)
             return WordList != nullptr;
-        return Status != TPlanStatus::NoSetSelected && Status != TPlanStatus::SingleCharacter;
+        return Status != TPlanStatus::NoSetSelected && Status != TPlanStatus::NothingLeft &&
+               Status != TPlanStatus::SingleCharacter;
     }
     bool Usable() const { return Status == TPlanStatus::Ok; }
     /// True when the asked target was outside 1..MaxTarget.
@@ -113,6 +138,16 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
 /// itself holds: use the form that takes the plan for passphrases.
 std::string_view PlanStatusMessage(TPlanStatus status);
 std::string PlanStatusMessage(const TGenerationPlan& plan);
+
+/// Why no password can meet the rules, naming the rule ("The rule that every
+/// selected character set occurs asks for 2 digits, and the character set
+/// holds none ..."); empty when they can be met.
+std::string UnmeetableRulesMessage(const TGenerationPlan& plan);
+
+/// The notice that repeated characters were counted once ("The character set
+/// holds 19 repeated characters; each character is used once, so that every
+/// character is equally likely."); empty when there were none.
+std::string RepeatsNotice(const TGenerationPlan& plan);
 
 /// The entropy of every passphrase the plan makes; 0 for character plans.
 double PlanPassphraseEntropy(const TGenerationPlan& plan);

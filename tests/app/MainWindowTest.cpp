@@ -641,10 +641,16 @@ TEST_F(MainWindowTest, UnusableCharacterSetsStopBeforeGenerating)
     EXPECT_EQ(edPassword()->text(), QStringLiteral("Generating, please wait..."));
     EXPECT_TRUE(edEstPassEntropy()->text().isEmpty());
 
-    // 256 characters: the size message, and nothing generated.
+    // 256 distinct characters (repeats count once): the size message, and
+    // nothing generated.
+    std::string everyOtherByte;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte < '0' || byte > '9')
+            everyOtherByte += static_cast<char>(byte);
+    }
     window->Settings->UsePunctuation = true;
     window->Settings->UseNumbers = true;
-    window->Settings->PunctuationSet = std::string(246, '!');
+    window->Settings->PunctuationSet = everyOtherByte;
     SeenMessageBox tooLarge;
     AnswerNextMessageBox(QMessageBox::Ok, &tooLarge);
     pbGeneratePassword()->click();
@@ -654,7 +660,7 @@ TEST_F(MainWindowTest, UnusableCharacterSetsStopBeforeGenerating)
     EXPECT_EQ(edPassword()->text(), QStringLiteral("Generating, please wait..."));
 
     // 255 characters generate.
-    window->Settings->PunctuationSet = std::string(245, '!');
+    window->Settings->PunctuationSet = everyOtherByte.substr(1);
     window->Settings->ForceCharFromEachSelectedCharSetNotSpace = false;
     window->Settings->CopyToClipboard = false;
     pbGeneratePassword()->click();

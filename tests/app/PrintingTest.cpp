@@ -39,7 +39,7 @@ TPrintedResult SampleResult()
     return {QStringLiteral("Ab="),
             {QStringLiteral("Upper case 'A' (Alpha)"), QStringLiteral("Lower case 'b' (Bravo)"),
              QStringLiteral("Equals")},
-            QStringLiteral("19.6515"), {}};
+            QStringLiteral("19.6515"), {}, {}};
 }
 
 // The warnings the window passes on with a password.
@@ -255,7 +255,7 @@ TEST_F(PrintingTest, ComposesTheLinesOfTheTableWithWarningsOnlyForOuterSpaces)
         QStringList spoken;
         for (int i = 0; i < c.password.size(); ++i)
             spoken << QStringLiteral("spoken %1").arg(i);
-        ComposePrintout(rePrint, {c.password, spoken, QStringLiteral("6.5"), NoticesFor(c.password)});
+        ComposePrintout(rePrint, {c.password, spoken, QStringLiteral("6.5"), NoticesFor(c.password), {}});
 
         QStringList expected{QStringLiteral("Password generated: ") + c.password};
         if (c.startWarning)
@@ -292,7 +292,7 @@ TEST_F(PrintingTest, IndentsTheSpokenLinesAndOnlyThem)
 
 TEST_F(PrintingTest, MarkupInTheResultIsComposedAsPlainCharacters)
 {
-    const TPrintedResult result{QStringLiteral("<b>&amp;"), {QStringLiteral("<i>x</i>")}, QStringLiteral("<br>"), {}};
+    const TPrintedResult result{QStringLiteral("<b>&amp;"), {QStringLiteral("<i>x</i>")}, QStringLiteral("<br>"), {}, {}};
     ComposePrintout(rePrint, result);
     const QStringList texts = BlockTexts(*rePrint.document());
     ASSERT_EQ(texts.size(), 6);
@@ -376,7 +376,7 @@ TEST_F(PrintingTest, PrintsOnThePrintableAreaWithTheSpokenLinesTenPointsIn)
 
 TEST_F(PrintingTest, OneSpacePasswordPrintsBothWarningsAfterTheFirstLine)
 {
-    const QStringList lines = PdfLines(PrintToPdf({QStringLiteral(" "), {QStringLiteral("Space")}, QString(), NoticesFor(QStringLiteral(" "))}));
+    const QStringList lines = PdfLines(PrintToPdf({QStringLiteral(" "), {QStringLiteral("Space")}, QString(), NoticesFor(QStringLiteral(" ")), {}}));
     ASSERT_EQ(lines.size(), 8) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0].trimmed(), QStringLiteral("Password generated:"));
     EXPECT_EQ(lines[1].trimmed(), QStringLiteral("WARNING: Password starts with whitespace"));

@@ -7,6 +7,25 @@
 
 #include <functional>
 
+namespace {
+
+bool LetterDigitOrSpace(int byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == ' ';
+}
+
+std::string EveryByteBut(bool (*leftOut)(int))
+{
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (!leftOut(byte))
+            bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+} // namespace
+
 TEST(MakeGenerationPlan, StatusStyleAndTargetFollowTheSettings)
 {
     struct Case {
@@ -41,9 +60,9 @@ TEST(MakeGenerationPlan, StatusStyleAndTargetFollowTheSettings)
         {"space alone",
          [](TKorimboSettings& s) { s.UseUppercase = s.UseLowercase = s.UseNumbers = s.UsePunctuation = false; },
          TPlanStatus::SingleCharacter, TPlanMessageStyle::Plain, 1, false, 128, 128, 8192, 0},
-        {"256 characters", [](TKorimboSettings& s) { s.PunctuationSet = std::string(193, '!'); },
+        {"256 characters", [](TKorimboSettings& s) { s.PunctuationSet = EveryByteBut(LetterDigitOrSpace); },
          TPlanStatus::TooLarge, TPlanMessageStyle::Error, 256, false, 128, 128, 8192, 1024},
-        {"255 characters", [](TKorimboSettings& s) { s.PunctuationSet = std::string(192, '!'); },
+        {"255 characters", [](TKorimboSettings& s) { s.PunctuationSet = EveryByteBut(LetterDigitOrSpace).substr(1); },
          TPlanStatus::Ok, TPlanMessageStyle::None, 255, false, 128, 128, 8192, 1024},
     };
     for (const Case& c : cases) {
@@ -62,7 +81,7 @@ TEST(MakeGenerationPlan, StatusStyleAndTargetFollowTheSettings)
         EXPECT_EQ(plan.MaxTarget, c.maxTarget);
         EXPECT_EQ(plan.MaxLength, c.maxLength);
         EXPECT_EQ(plan.TargetAdjusted(), c.asked != c.target);
-        EXPECT_EQ(PlanStatusMessage(plan.Status).empty(), c.status == TPlanStatus::Ok);
+        EXPECT_EQ(PlanStatusMessage(plan).empty(), c.status == TPlanStatus::Ok);
     }
 }
 
@@ -78,10 +97,6 @@ TEST(MakeGenerationPlan, SameCharsetAndTargetAsTheSteps)
 
 TEST(PlanMessages, RefusalsAndNoticesAreWorded)
 {
-    EXPECT_EQ(PlanStatusMessage(TPlanStatus::NoSetSelected), MsgNoCharsetSelected);
-    EXPECT_EQ(PlanStatusMessage(TPlanStatus::SingleCharacter), MsgSingleCharacterCharset);
-    EXPECT_EQ(PlanStatusMessage(TPlanStatus::TooLarge), MsgCharsetTooLarge);
-
     TKorimboSettings settings = SettingsFromMissingFile();
     EXPECT_EQ(TargetAdjustedNotice(MakeGenerationPlan(settings, true, 5000)),
               "a length of 5000 is outside 1 to 1246 for this character set; using 1246");
