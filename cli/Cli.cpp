@@ -8,12 +8,15 @@
 #include "GenerationPlan.h"
 #include "KorimboIniFile.h"
 #include "PassphraseSpoken.h"
+#include "PasswordRules.h"
 #include "SettingValues.h"
 #include "VelGeneral.h"
 #include "WipeString.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -83,20 +86,6 @@ constexpr std::string_view HelpText =
     "or character set; 3 no valid password in 10 attempts; 4 the random source\n"
     "failed.\n";
 
-// The window asks whether to try ten more times; here the answer is always
-// No, so the question becomes a statement.
-std::string TenAttemptsStatement()
-{
-    std::string_view text = MsgTenAttemptsTryAgain;
-    const std::size_t question = text.rfind("\n\r\n\r");
-    if (question != std::string_view::npos)
-        text = text.substr(0, question);
-    std::string statement = MessageForTerminal(text);
-    if (!statement.empty() && statement.back() != '.')
-        statement += '.';
-    return statement;
-}
-
 std::string Message(std::string_view text)
 {
     std::string line(CliProgramName);
@@ -111,7 +100,8 @@ std::string ErrnoText(int error)
     return std::strerror(error);
 }
 
-void ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
+// Empty, or why the site rules cannot be followed.
+std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
 {
     if (options.UseUppercase)
         settings.UseUppercase = *options.UseUppercase;
@@ -131,6 +121,26 @@ void ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
         settings.ForceCharFromEachSelectedCharSet = *options.Rule == TCliRule::All;
         settings.ForceCharFromEachSelectedCharSetNotSpace = *options.Rule == TCliRule::NoSpace;
     }
+    if (options.ExcludeLookAlike)
+        settings.ExcludeLookAlike = true;
+    if (options.ExcludeCharacters)
+        settings.ExcludeCharacters = *options.ExcludeCharacters;
+    const std::pair<const std::optional<int>&, std::int32_t&> minimums[] = {
+        {options.MinimumUppercase, settings.MinimumUppercase},
+        {options.MinimumLowercase, settings.MinimumLowercase},
+        {options.MinimumNumbers, settings.MinimumNumbers},
+        {options.MinimumPunctuation, settings.MinimumPunctuation},
+    };
+    for (const auto& [option, setting] : minimums) {
+        if (!option)
+            continue;
+        setting = *option;
+        // A minimum asks for the usage rule; without one the space stays free.
+        if (!settings.ForceCharFromEachSelectedCharSet && !settings.ForceCharFromEachSelectedCharSetNotSpace)
+            settings.ForceCharFromEachSelectedCharSetNotSpace = true;
+    }
+    if (options.MaximumConsecutive)
+        settings.MaximumConsecutive = *options.MaximumConsecutive;
     if (options.Length) {
         settings.TargetPasswordByLength = true;
         settings.PasswordLength = *options.Length;
@@ -152,6 +162,9 @@ void ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
         settings.WordCase = *options.WordCase;
     if (options.AddDigit)
         settings.WordAddDigit = *options.AddDigit;
+    if (options.Rules)
+        return ApplyPasswordRules(*options.Rules, options.Length, settings);
+    return {};
 }
 
 // The settings that a run takes from its options, or never uses, so that
@@ -182,6 +195,13 @@ bool OverriddenByOptions(const TCliOptions& options, std::string_view key)
         {KeyWordSeparator, options.Separator.has_value()},
         {KeyWordCase, options.WordCase.has_value()},
         {KeyWordAddDigit, options.AddDigit.has_value()},
+        {KeyExcludeLookAlike, options.ExcludeLookAlike},
+        {KeyExcludeCharacters, options.ExcludeCharacters.has_value()},
+        {KeyMinimumUppercase, options.MinimumUppercase.has_value()},
+        {KeyMinimumLowercase, options.MinimumLowercase.has_value()},
+        {KeyMinimumNumbers, options.MinimumNumbers.has_value()},
+        {KeyMinimumPunctuation, options.MinimumPunctuation.has_value()},
+        {KeyMaximumConsecutive, options.MaximumConsecutive.has_value()},
     };
     for (const auto& [name, byOptions] : overridden)
         if (name == key)
@@ -192,6 +212,50 @@ bool OverriddenByOptions(const TCliOptions& options, std::string_view key)
 std::string TooLargeText()
 {
     return "larger than " + std::to_string(MaxIniFileSize / (1024 * 1024)) + " MiB";
+}
+
+// The share of valid attempts below which generating would take too long to
+// be of use: a million attempts for each password.
+constexpr double LeastValidFraction = 1e-6;
+
+// Attempts in a row after which a working source has failed to give a valid
+// password with a chance below 2^-64: (1 - p)^k <= exp(-p k).
+std::uint64_t AttemptsForFraction(double validFraction)
+{
+    if (!(validFraction >= LeastValidFraction))
+        return 100;
+    const double attempts = std::ceil(64.0 * std::log(2.0) / validFraction);
+    return std::max<std::uint64_t>(100, static_cast<std::uint64_t>(attempts));
+}
+
+// A JSON string: quotation mark, backslash and control characters escaped,
+// every byte above 0x7E written as the Latin-1 character it stands for in the
+// settings file, \u00XX, so the output is plain ASCII and valid JSON.
+void AppendJsonString(TBatchWriter& out, std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out.Append('"');
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\') {
+            const char escaped[2] = {'\\', c};
+            out.Append(std::string_view(escaped, 2));
+        } else if (byte < 0x20 || byte > 0x7E) {
+            const char escaped[6] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 15]};
+            out.Append(std::string_view(escaped, 6));
+        } else {
+            out.Append(c);
+        }
+    }
+    out.Append('"');
+}
+
+// Four decimals with "." whatever the locale, and always a valid JSON number.
+std::string JsonNumber(double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 // Reads a file named on the command line far enough to know it can serve as
@@ -260,9 +324,37 @@ std::string CheckUsualSettingsFile(const std::string& name)
     return {};
 }
 
-void AppendPasswordBlock(TBatchWriter& out, const TCliOptions& options, const TCharToSpoken* spoken,
-                         std::string_view charset, const std::string& password)
+void AppendPasswordJson(TBatchWriter& out, const TCharToSpoken* spoken, const TGenerationPlan& plan,
+                        const std::string& password)
 {
+    out.Append("{\"password\":");
+    AppendJsonString(out, password);
+    out.Append(",\"length\":" + std::to_string(password.size()));
+    out.Append(",\"charset_size\":" + std::to_string(plan.Charset.size()));
+    out.Append(",\"entropy_bits\":" + JsonNumber(PasswordEntropy(plan.Charset, password)));
+    out.Append(",\"entropy_after_rules_bits\":" + JsonNumber(plan.Count.EntropyBits));
+    if (spoken != nullptr) {
+        out.Append(",\"spoken\":[");
+        for (std::size_t i = 0; i < password.size(); ++i) {
+            std::string line = spoken->TranslateChar(password[i]);
+            if (i > 0)
+                out.Append(',');
+            AppendJsonString(out, line);
+            WipeString(line);
+        }
+        out.Append(']');
+    }
+    out.Append("}\n");
+}
+
+void AppendPasswordBlock(TBatchWriter& out, const TCliOptions& options, const TCharToSpoken* spoken,
+                         const TGenerationPlan& plan, const std::string& password)
+{
+    if (options.Json) {
+        AppendPasswordJson(out, spoken, plan, password);
+        return;
+    }
+    const std::string_view charset = plan.Charset;
     out.Append(password);
     out.Append('\n');
     if (spoken != nullptr) {
@@ -278,6 +370,9 @@ void AppendPasswordBlock(TBatchWriter& out, const TCliOptions& options, const TC
     if (options.Entropy) {
         out.Append("  Password entropy: ");
         out.Append(FormatEntropy(PasswordEntropy(charset, password), "."));
+        out.Append(" bits\n");
+        out.Append("  Entropy after rules: ");
+        out.Append(FormatEntropy(plan.Count.EntropyBits, "."));
         out.Append(" bits\n");
     }
 }
@@ -315,7 +410,8 @@ public:
         if (!loaded.PunctuationNotice.empty() && !options.PunctuationSet)
             Warn(loaded.PunctuationNotice);
         TKorimboSettings& settings = loaded.Settings;
-        ApplyOptions(options, settings);
+        if (const std::string problem = ApplyOptions(options, settings); !problem.empty())
+            return Fail("cannot follow the site rules: " + problem, ExitUsage);
         if (settings.PassphraseMode && options.Length)
             return Fail("option '--length' counts characters and a passphrase words: use '--words', "
                         "or '--no-passphrase' for a password", ExitUsage);
@@ -324,6 +420,8 @@ public:
                  "', none of 'lower', 'title', 'upper' and 'random'; using lower");
 
         FPlan = MakeGenerationPlan(settings);
+        if (FPlan.Passphrase && options.Json)
+            return Fail("option '--json' is for passwords; passphrases are written as text", ExitUsage);
         if (!FPlan.Usable())
             return Fail(MessageForTerminal(PlanStatusMessage(FPlan)), ExitUsage);
         if (FPlan.Passphrase && FPlan.Recipe.Separator.find_first_of("\n\r") != std::string::npos)
@@ -331,13 +429,24 @@ public:
                         ExitUsage);
         // Only a set typed on the command line can still hold these: the
         // settings file's comes without them.
-        if (FPlan.Charset.find_first_of("\n\r") != std::string::npos)
+        if (!options.Json && FPlan.Charset.find_first_of("\n\r") != std::string::npos)
             return Fail("the punctuation set holds a line break, and passwords are written one per line",
                         ExitUsage);
         if (std::any_of(FPlan.Charset.begin(), FPlan.Charset.end(), IsControlCharacter))
             return Fail("the punctuation set holds control characters, which nobody can see or type in a password",
                         ExitUsage);
+        // Rules no password meets are refused before any random data is
+        // used: the window asks whether to go on, here nobody could answer.
+        if (!FPlan.Passphrase && !FPlan.Count.Meetable)
+            return Fail(UnmeetableRulesMessage(FPlan), ExitUsage);
+        if (!FPlan.Passphrase && FPlan.Count.ValidFraction < LeastValidFraction)
+            return Fail("the rules let through only about one attempt in " +
+                            std::to_string(static_cast<long long>(std::llround(1 / FPlan.Count.ValidFraction))) +
+                            "; loosen them or make the password longer",
+                        ExitUsage);
         if (const std::string notice = TargetAdjustedNotice(FPlan); !notice.empty())
+            Warn(notice);
+        if (const std::string notice = RepeatsNotice(FPlan); !notice.empty())
             Warn(notice);
 
         return Generate(options);
@@ -416,10 +525,12 @@ private:
                 if (status != ExitSuccess)
                     return status;
                 if (outcome == TGenerateOutcome::Invalid)
-                    return Fail(TenAttemptsStatement(), ExitNoValidPassword);
+                    return Fail("no valid password in " + std::to_string(generator.AttemptBound()) +
+                                    " attempts in a row, which a working random source does not do",
+                                ExitNoValidPassword);
                 return Fail(OsRandomStatusMessage(generator.RandomStatus()), ExitRandomFailed);
             }
-            AppendPasswordBlock(FWriter, options, spoken ? &*spoken : nullptr, FPlan.Charset, password);
+            AppendPasswordBlock(FWriter, options, spoken ? &*spoken : nullptr, FPlan, password);
             WarnAboutEdges(password, options.Count > 1 ? number : 0);
             WipeString(password);
         }
@@ -536,13 +647,20 @@ TCliGenerator::TCliGenerator(const TGenerationPlan& plan, TRandomPool& pool)
         FRandomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
         return FRandomStatus == TOsRandomStatus::Ok;
     };
+    FAttemptBound = AttemptsForFraction(plan.Count.ValidFraction);
     FQuestions.TryAgain = [] { return false; };
-    FQuestions.TryTenMore = [] { return false; };
+    // Every ten attempts the window would ask; here the answer is Yes until
+    // the bound.
+    FQuestions.TryTenMore = [this] {
+        FAttemptsMade += 10;
+        return FAttemptsMade < FAttemptBound;
+    };
 }
 
 TGenerateOutcome TCliGenerator::Next(std::string& password)
 {
     password.clear();
+    FAttemptsMade = 0;
     return GenerateValidPassword(FCharset, FSetup, FGetRandomData, FQuestions, password);
 }
 

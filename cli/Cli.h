@@ -54,11 +54,15 @@ public:
     TCliGenerator(const TCliGenerator&) = delete;
     TCliGenerator& operator=(const TCliGenerator&) = delete;
 
-    /// One password into `password`. Invalid: ten invalid passwords in a row
-    /// (the last one is left in `password` for the caller to wipe).
+    /// One password into `password`. Invalid: AttemptBound() invalid
+    /// passwords in a row (the last one is left in `password` for the caller
+    /// to wipe).
     /// NoRandomData: the source failed; RandomStatus() says how.
     TGenerateOutcome Next(std::string& password);
     TOsRandomStatus RandomStatus() const { return FRandomStatus; }
+    /// Invalid attempts in a row after which Next gives up: so many that a
+    /// working source fails with a chance below 2^-64 (at least 100).
+    std::uint64_t AttemptBound() const { return FAttemptBound; }
 
 private:
     // Worked out once for the whole batch, by the plan.
@@ -67,6 +71,8 @@ private:
     TGetRandomData FGetRandomData;
     TGenerationQuestions FQuestions;
     TOsRandomStatus FRandomStatus = TOsRandomStatus::Ok;
+    std::uint64_t FAttemptBound = 100;
+    std::uint64_t FAttemptsMade = 0;
 };
 
 /// The whole program: parses the arguments (argv[0] is the program name),

@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "Passphrase.h"
+#include "Validity.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,8 @@ enum class TOptionId {
     Length, Strength, Upper, NoUpper, Lower, NoLower, Digits, NoDigits, Punctuation,
     NoPunctuation, Space, NoSpace, Rule, NoEdgeSpace, EdgeSpace, Count, Spoken, Entropy,
     Settings, Quiet, Help, Version, Passphrase, NoPassphrase, Words, WordList, Separator, Case,
-    AddDigit, NoAddDigit,
+    AddDigit, NoAddDigit, ExcludeSimilar, Exclude, MinUpper, MinLower, MinDigits,
+    MinPunctuation, MaxConsecutive, Rules, Json,
 };
 
 enum class TArgument { None, Required, Optional };
@@ -41,6 +43,15 @@ constexpr std::array OptionTable{
     TOptionDef{"rule", 0, TArgument::Required, TOptionId::Rule},
     TOptionDef{"no-edge-space", 0, TArgument::None, TOptionId::NoEdgeSpace},
     TOptionDef{"edge-space", 0, TArgument::None, TOptionId::EdgeSpace},
+    TOptionDef{"exclude-similar", 0, TArgument::None, TOptionId::ExcludeSimilar},
+    TOptionDef{"exclude", 0, TArgument::Required, TOptionId::Exclude},
+    TOptionDef{"min-upper", 0, TArgument::Required, TOptionId::MinUpper},
+    TOptionDef{"min-lower", 0, TArgument::Required, TOptionId::MinLower},
+    TOptionDef{"min-digits", 0, TArgument::Required, TOptionId::MinDigits},
+    TOptionDef{"min-punctuation", 0, TArgument::Required, TOptionId::MinPunctuation},
+    TOptionDef{"max-consecutive", 0, TArgument::Required, TOptionId::MaxConsecutive},
+    TOptionDef{"rules", 0, TArgument::Required, TOptionId::Rules},
+    TOptionDef{"json", 0, TArgument::None, TOptionId::Json},
     TOptionDef{"count", 'n', TArgument::Required, TOptionId::Count},
     TOptionDef{"spoken", 0, TArgument::None, TOptionId::Spoken},
     TOptionDef{"entropy", 0, TArgument::None, TOptionId::Entropy},
@@ -233,9 +244,33 @@ private:
         return true;
     }
 
+    // A count of 0 (only when `zero` is allowed) to MaxRuleCount.
+    bool RuleCount(std::string_view shown, std::string_view text, bool zero, std::optional<int>& out)
+    {
+        const bool digits = !text.empty() && text.size() <= 3 &&
+                            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const int value = digits ? std::stoi(std::string(text)) : -1;
+        if (value < (zero ? 0 : 1) || value > MaxRuleCount) {
+            FError = "invalid count '" + std::string(text) + "' for '" + std::string(shown) + "': a whole number of " +
+                     (zero ? "0" : "1") + " to " + std::to_string(MaxRuleCount) + " is needed";
+            return false;
+        }
+        out = value;
+        return true;
+    }
+
     bool Apply(const TOptionDef& option, std::string_view shown, std::optional<std::string_view> value)
     {
         switch (option.Id) {
+        case TOptionId::ExcludeSimilar: FOptions.ExcludeLookAlike = true; return true;
+        case TOptionId::Exclude: FOptions.ExcludeCharacters = std::string(*value); return true;
+        case TOptionId::MinUpper: return RuleCount(shown, *value, false, FOptions.MinimumUppercase);
+        case TOptionId::MinLower: return RuleCount(shown, *value, false, FOptions.MinimumLowercase);
+        case TOptionId::MinDigits: return RuleCount(shown, *value, false, FOptions.MinimumNumbers);
+        case TOptionId::MinPunctuation: return RuleCount(shown, *value, false, FOptions.MinimumPunctuation);
+        case TOptionId::MaxConsecutive: return RuleCount(shown, *value, true, FOptions.MaximumConsecutive);
+        case TOptionId::Rules: FOptions.Rules = std::string(*value); return true;
+        case TOptionId::Json: FOptions.Json = true; return true;
         case TOptionId::Length: {
             int length = 0;
             if (!Number(shown, "length", *value, length))

@@ -31,6 +31,15 @@ struct TCliOptions {
     std::optional<std::string> Separator;  ///< --separator=S, empty allowed
     std::optional<std::string> WordCase;   ///< --case, one of the WordCase names
     std::optional<bool> AddDigit;          ///< --add-digit, --no-add-digit
+    bool ExcludeLookAlike = false;              ///< --exclude-similar
+    std::optional<std::string> ExcludeCharacters; ///< --exclude=SET
+    std::optional<int> MinimumUppercase;        ///< --min-upper
+    std::optional<int> MinimumLowercase;        ///< --min-lower
+    std::optional<int> MinimumNumbers;          ///< --min-digits
+    std::optional<int> MinimumPunctuation;      ///< --min-punctuation
+    std::optional<int> MaximumConsecutive;      ///< --max-consecutive; 0 for no limit
+    std::optional<std::string> Rules;           ///< --rules, a site's passwordrules text
+    bool Json = false;                          ///< --json
     std::uint64_t Count = 1;
     bool Spoken = false;
     bool Entropy = false;

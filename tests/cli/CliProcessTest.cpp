@@ -142,8 +142,9 @@ TEST_F(CliProcess, WithoutArgumentsItPrintsOnePasswordByTheSettingsFile)
 
     const TProcess many = RunCli({"-n", "25", "--entropy"});
     EXPECT_EQ(many.Status, 0);
-    EXPECT_EQ(LineCount(many.Out), 50u);
-    EXPECT_NE(many.Out.find("\n  Password entropy: 78.6551 bits\n"), std::string::npos) << many.Out;
+    EXPECT_EQ(LineCount(many.Out), 75u) << "each password, its entropy, its entropy after the rules";
+    EXPECT_NE(many.Out.find("\n  Password entropy: 78.6551 bits\n  Entropy after rules: "), std::string::npos)
+        << many.Out;
 }
 
 TEST_F(CliProcess, BadOptionsPrintAUsageLineAndExitWithTwo)
@@ -163,9 +164,14 @@ TEST_F(CliProcess, BadOptionsPrintAUsageLineAndExitWithTwo)
 TEST_F(CliProcess, ExitStatusesOfTheOtherFailures)
 {
     const TProcess invalid = RunCli({"--punctuation=", "--rule=no-space"});
-    EXPECT_EQ(invalid.Status, 3);
+    // Rules no password meets: refused before anything is drawn.
+    EXPECT_EQ(invalid.Status, 2);
     EXPECT_EQ(invalid.Out, "");
-    EXPECT_EQ(invalid.Err.rfind("korimbo-cli: After 10 attempts", 0), 0u) << invalid.Err;
+    EXPECT_EQ(invalid.Err.rfind("korimbo-cli: The rule that every selected character set occurs", 0), 0u) << invalid.Err;
+
+    // Short passwords are often invalid ten times in a row; the run goes on.
+    const TProcess shortOnes = RunCli({"-l", "8", "-n", "1000"});
+    EXPECT_EQ(shortOnes.Status, 0) << shortOnes.Err;
 
     const TProcess charset = RunCli({"--no-upper", "--no-lower", "--no-digits", "--no-punctuation", "--no-space"});
     EXPECT_EQ(charset.Status, 2);

@@ -167,8 +167,9 @@ TEST_F(CliProcessWin, FailuresEndWithTheirExitStatus)
     EXPECT_NE(usage.Err.find("\r\nUsage: korimbo-cli [OPTION]...\r\n"), std::string::npos) << usage.Err;
 
     const TProcess invalid = RunCli({"--punctuation=", "--rule=no-space"});
-    EXPECT_EQ(invalid.Status, 3u);
-    EXPECT_EQ(invalid.Err.rfind("korimbo-cli: After 10 attempts", 0), 0u) << invalid.Err;
+    // Rules no password meets: refused before anything is drawn.
+    EXPECT_EQ(invalid.Status, 2u);
+    EXPECT_EQ(invalid.Err.rfind("korimbo-cli: The rule that every selected character set occurs", 0), 0u) << invalid.Err;
 
     const TProcess settings = RunCli({"--settings", "nowhere.ini"});
     EXPECT_EQ(settings.Status, 2u);

@@ -328,19 +328,50 @@ TEST_F(CliRun, RandomSourceFailuresEndWithTheirMessage)
     EXPECT_EQ(result.Err, "korimbo-cli: Unable to obtain random data from Microsoft RNG.\n");
 }
 
-TEST_F(CliRun, TenInvalidPasswordsInARowEndTheRun)
+TEST_F(CliRun, RulesNoPasswordMeetsAreRefusedBeforeAnyRandomData)
 {
-    // Punctuation is required but the set is empty: nothing can pass.
-    TStreamSource random(1);
-    const TRunResult result = RunCliWith({"--punctuation=", "--rule=no-space"}, random);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        // Punctuation is required but the set is empty.
+        {{"--punctuation=", "--rule=no-space"},
+         "korimbo-cli: The rule that every selected character set occurs asks for a punctuation character, and the "
+         "character set holds none (the set is empty or all of it is excluded).\n"},
+        {{"--exclude=0123456789", "--min-digits=2"},
+         "korimbo-cli: The rule that every selected character set occurs asks for 2 digits, and the character set "
+         "holds none (the set is empty or all of it is excluded).\n"},
+        {{"-l", "6", "--min-upper=3", "--min-lower=3"},
+         "korimbo-cli: The minimum numbers of characters from each set add up to 8, more than the 6 characters a "
+         "password of this length has.\n"},
+        {{"-l", "4", "--no-lower", "--no-punctuation", "--no-space", "--min-digits=3", "--min-upper=1",
+          "--max-consecutive=1", "--exclude=123456789"},
+         "korimbo-cli: No password of this size can meet the rules (the rule that every selected character set "
+         "occurs, at most 1 of one character in a row).\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        TStreamSource random(1);
+        const TRunResult result = RunCliWith(arguments, random);
+        EXPECT_EQ(result.Status, ExitUsage);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, message);
+        EXPECT_EQ(random.BytesDelivered, 0u);
+    }
+}
+
+TEST_F(CliRun, ARunOfInvalidPasswordsOnlyABrokenSourceGivesEndsTheRun)
+{
+    // Zeros make "AAAA...": no digit, ever.
+    TConstantSource zeros(0);
+    const TRunResult result = RunCliWith({"-q"}, zeros);
     EXPECT_EQ(result.Status, ExitNoValidPassword);
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.Err,
-              "korimbo-cli: After 10 attempts to generate a valid password according to the options selected, "
-              "no valid password has been generated.\n\n"
-              "You may wish to revise your options to remove one or more constraints when checking if a "
-              "password generated is valid.\n");
-    EXPECT_EQ(random.BytesDelivered, 10u * 16u) << "exactly ten attempts of 128 bits";
+              "korimbo-cli: no valid password in 100 attempts in a row, which a working random source does not do\n");
+
+    // Short passwords under the usual rules are often invalid ten times in a
+    // row; a working source always gets there.
+    TStreamSource random(7);
+    const TRunResult many = RunCliWith({"-l", "8", "-n", "1000"}, random);
+    EXPECT_EQ(many.Status, ExitSuccess) << many.Err;
+    EXPECT_EQ(Lines(many.Out).size(), 1000u);
 }
 
 TEST_F(CliRun, ControlCharactersOfTheSettingsFileAreLeftOutWithAWarning)
@@ -382,7 +413,7 @@ TEST_F(CliRun, ControlCharactersOfTheSettingsFileAreLeftOutWithAWarning)
 
 TEST_F(CliRun, UnusableCharacterSetsAreRefusedBeforeAnyRandomData)
 {
-    const std::string tooLarge(256 - 63, '#');
+    const std::string repeats(256 - 63, '#');
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--no-upper", "--no-lower", "--no-digits", "--no-punctuation", "--no-space"},
          "korimbo-cli: Please select one or more chacter sets from which passwords should be generated\n"},
@@ -391,10 +422,13 @@ TEST_F(CliRun, UnusableCharacterSetsAreRefusedBeforeAnyRandomData)
         {{"--no-upper", "--no-lower", "--no-digits", "--no-punctuation"},
          "korimbo-cli: A password generated using only a single character will not be very secure...\n\n"
          "Please select more character sets from which passwords should be generated\n"},
-        {{"--punctuation=" + tooLarge},
-         "korimbo-cli: This version of the software can only operate with a character set of \n"
-         "less 256 characters or less.\n\n"
-         "Please change your character set options to reduce the number of \npossible characters.\n"},
+        {{"--no-upper", "--no-lower", "--no-digits", "--no-space", "--punctuation=" + repeats},
+         "korimbo-cli: A password generated using only a single character will not be very secure...\n\n"
+         "Please select more character sets from which passwords should be generated\n"},
+        {{"--exclude-similar", "--exclude= abcdefghijkmnopqrstuvwxyz", "--no-upper", "--no-digits",
+          "--no-punctuation"},
+         "korimbo-cli: Every character of the selected character sets is excluded: please exclude fewer "
+         "characters\n"},
         {{"--punctuation=#\n"},
          "korimbo-cli: the punctuation set holds a line break, and passwords are written one per line\n"},
         {{"--punctuation=#\t"},
@@ -410,9 +444,18 @@ TEST_F(CliRun, UnusableCharacterSetsAreRefusedBeforeAnyRandomData)
         EXPECT_EQ(random.Requests, 0);
     }
 
-    // 255 characters is the largest usable set.
-    const TRunResult largest = RunCliWith({"-q", "--punctuation=" + tooLarge.substr(1)});
+    // Every byte but the control characters is usable; repeats are counted
+    // once, with a notice.
+    std::string everyByte;
+    for (int byte = ' '; byte < 256; ++byte) {
+        if (byte != 0x7F)
+            everyByte += static_cast<char>(byte);
+    }
+    const TRunResult largest = RunCliWith({"--entropy", "-l", "1", "--rule=none", "--punctuation=" + everyByte});
     EXPECT_EQ(largest.Status, ExitSuccess) << largest.Err;
+    EXPECT_NE(largest.Out.find("Password entropy: 7.8009 bits"), std::string::npos) << largest.Out;
+    EXPECT_EQ(largest.Err, "korimbo-cli: The character set holds 63 repeated characters; each character is used "
+                           "once, so that every character is equally likely.\n");
 }
 
 TEST_F(CliRun, TargetsBeyondTheMaximaAreClampedWithAWarning)
@@ -449,7 +492,8 @@ TEST_F(CliRun, SpokenLinesAndEntropyFollowEachPassword)
                               "  Lower case 'a' (Alpha)\n"
                               "  Lower case 'a' (Alpha)\n"
                               "  Lower case 'a' (Alpha)\n"
-                              "  Password entropy: 14.1013 bits\n";
+                              "  Password entropy: 14.1013 bits\n"
+                              "  Entropy after rules: 14.0906 bits\n";
     EXPECT_EQ(result.Out, block + block);
     EXPECT_EQ(result.Err, "");
 }
