@@ -26,7 +26,8 @@ _korimbo_cli()
             COMPREPLY=($(compgen -W 'lower title upper random' -- "$cur"))
             return
             ;;
-        --length | -l | --strength | -s | --count | -n | --words | --separator | -h | --help | --version)
+        --length | -l | --strength | -s | --count | -n | --words | --separator | --exclude | --min-upper | \
+            --min-lower | --min-digits | --min-punctuation | --max-consecutive | --rules | -h | --help | --version)
             # A number, the separator's characters, or nothing after these.
             return
             ;;
@@ -38,7 +39,9 @@ _korimbo_cli()
         COMPREPLY=($(compgen -W '--length= --strength= --upper --no-upper
             --lower --no-lower --digits --no-digits --punctuation
             --punctuation= --no-punctuation --space --no-space --rule=
-            --no-edge-space --edge-space --passphrase --no-passphrase --words=
+            --no-edge-space --edge-space --exclude-similar --exclude=
+            --min-upper= --min-lower= --min-digits= --min-punctuation=
+            --max-consecutive= --rules= --json --passphrase --no-passphrase --words=
             --wordlist= --separator= --case= --add-digit --no-add-digit
             --count= --spoken --entropy
             --settings= --quiet --help --version' -- "$cur"))
