@@ -15,7 +15,7 @@ struct TPrintedResult {
     QStringList spokenLines; // one per password character, as the report shows them
     QString entropyText;
     QStringList notices; // the warnings the window gave about the password, in order
-    QString entropyAfterRulesText; // the true figure the window shows beside it; empty for none
+    QString entropyAfterRulesText{}; // the true figure the window shows beside it; empty for none
 };
 
 /// Composes the printout in the hidden rich-text control: the password line
