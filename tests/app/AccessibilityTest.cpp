@@ -7,7 +7,7 @@
 #include "SpinEdit.h"
 #include "VelURLLabel.h"
 
-#include "ModalHelper.h"
+#include "WindowTestSupport.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -56,38 +56,14 @@ QStringList ChildNames(QAccessibleInterface* parent)
     return names;
 }
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    }
-    void TearDown() override
-    {
-        ExpectNoPendingModalAnswers();
-        QDir::setCurrent(previousDir);
-    }
-
     template <typename T> static T* Control(QWidget* window, const char* name)
     {
         T* found = window->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-
-    QTemporaryDir dir;
-    QString previousDir;
 };
 
 TEST_F(AccessibilityTest, SpinEditsShowTheirValueAndRangeAndTakeValuesAsTheProgramDoes)
@@ -270,5 +246,3 @@ TEST_F(AccessibilityTest, MouseAreaSaysWhatItIsForAndWhatToDo)
 }
 
 } // namespace
-
-#include "AccessibilityTest.moc"

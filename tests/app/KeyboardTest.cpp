@@ -5,7 +5,7 @@
 #include "RandomGenerator.h"
 #include "SettingsFixtures.h"
 
-#include "ModalHelper.h"
+#include "WindowTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,20 +85,8 @@ bool ShownTogether(const QWidget* a, const QWidget* b)
     return !(stackA && stackA == stackB && pageA != pageB);
 }
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    }
-    void TearDown() override
-    {
-        ExpectNoPendingModalAnswers();
-        QDir::setCurrent(previousDir);
-    }
-
     static bool Activate(QWidget* window)
     {
         window->show();
@@ -106,8 +94,6 @@ protected:
         return QTest::qWaitForWindowActive(window);
     }
 
-    QTemporaryDir dir;
-    QString previousDir;
     TKorimboSettings settings = SettingsFromMissingFile();
 };
 

@@ -4,6 +4,7 @@
 #include "VelURLLabel.h"
 
 #include "ModalHelper.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -22,15 +23,6 @@
 #include <string>
 
 namespace {
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class AboutTest : public ::testing::Test {
 protected:
@@ -216,5 +208,3 @@ TEST_F(AboutTest, LinkOpensTheMakersPage)
 }
 
 } // namespace
-
-#include "AboutTest.moc"

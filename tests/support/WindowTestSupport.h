@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ModalHelper.h"
+
+#include <QDir>
+#include <QList>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+// A test of whole windows: each runs in a fresh current directory, where the
+// main window finds and writes its settings file, and ends with no modal
+// answer left waiting.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDirectory.isValid());
+        FPrevious = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(FDirectory.path()));
+    }
+    void TearDown() override
+    {
+        ExpectNoPendingModalAnswers();
+        QDir::setCurrent(FPrevious);
+    }
+
+    QString DirectoryPath() const { return FDirectory.path(); }
+
+private:
+    QTemporaryDir FDirectory;
+    QString FPrevious;
+};
+
+// Stands in for the desktop's browser (QDesktopServices::setUrlHandler with
+// the slot "open"): records every address handed over.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
