@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -172,6 +173,9 @@ void TfrmKorimbo::SetUpControls()
     // The QR code is offered where the password is: in its field's context
     // menu, which the mouse and the menu key (or Shift+F10) both open.
     ui->edPassword->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A copy the user makes from the field is a password on the clipboard
+    // all the same: it is marked and cleared like the automatic one.
+    ui->edPassword->installEventFilter(this);
     connect(ui->edPassword, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         Guarded([this, position] {
             const std::unique_ptr<QMenu> menu = CreatePasswordMenu();
@@ -695,12 +699,52 @@ void TfrmKorimbo::pbOptionsClick()
 std::unique_ptr<QMenu> TfrmKorimbo::CreatePasswordMenu()
 {
     std::unique_ptr<QMenu> menu(ui->edPassword->createStandardContextMenu());
+    // The edit's own Copy, known by its caption ("&Copy" and the shortcut,
+    // in the edit's own translation), takes the program's way.
+    for (QAction* action : menu->actions()) {
+        if (!action->text().startsWith(QLineEdit::tr("&Copy")))
+            continue;
+        action->setObjectName(QStringLiteral("miCopy"));
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, [this] { Guarded([this] { CopyPasswordSelection(); }); });
+    }
     menu->addSeparator();
     QAction* qrCode = menu->addAction(QStringLiteral("&QR code..."));
     qrCode->setObjectName(QStringLiteral("miQRCode"));
     // As printing: only while a result is on display.
     qrCode->setEnabled(!ui->reReport->document()->isEmpty());
     return menu;
+}
+
+bool TfrmKorimbo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->edPassword) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::ShortcutOverride && key->matches(QKeySequence::Copy)) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && key->matches(QKeySequence::Copy)) {
+            Guarded([this] { CopyPasswordSelection(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmKorimbo::CopyPasswordSelection()
+{
+    // Only a result is the user's password; the notice shown while
+    // generating is copied as the field would.
+    if (ui->reReport->document()->isEmpty()) {
+        ui->edPassword->copy();
+        return;
+    }
+    if (!ui->edPassword->hasSelectedText() || !Settings)
+        return;
+    QString selection = ui->edPassword->selectedText();
+    CopyPasswordToClipboard(selection);
+    WipeText(selection);
 }
 
 void TfrmKorimbo::QRCodeClick()

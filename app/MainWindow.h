@@ -82,6 +82,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -99,6 +100,9 @@ private:
     /// The report as lines, as the printout lists them.
     QStringList ReportLines() const;
     void CopyPasswordToClipboard(const QString& password);
+    /// Copies the password field's selection as the program's own copy:
+    /// marked as secret and cleared again as an automatic copy is.
+    void CopyPasswordSelection();
     /// Replaces the text of the password field, wiping the old one.
     void ShowInPasswordField(const QString& text);
     /// The length spin edit and its caption follow the settings' kind of

@@ -311,10 +311,6 @@ void TfrmOptions::EnableDisableControls()
                              static_cast<QWidget*>(ui->ckWordAddDigit)})
         control->setEnabled(words);
     ui->ckWarnClipboardCopy->setEnabled(ui->ckCopyToClipboard->isChecked());
-    // Only a password the program copied itself is cleared again.
-    ui->seClearClipboardSeconds->setEnabled(ui->ckCopyToClipboard->isChecked());
-    ui->lblClearClipboardBefore->setEnabled(ui->ckCopyToClipboard->isChecked());
-    ui->lblClearClipboardAfter->setEnabled(ui->ckCopyToClipboard->isChecked());
 }
 
 void TfrmOptions::showEvent(QShowEvent* event)

@@ -370,6 +370,36 @@ TEST_F(MainWindowTest, ClipboardIsClearedAfterTheDelayOnlyWhileItStillHoldsThePa
     EXPECT_EQ(clipboard->text(), edPassword()->text());
 }
 
+TEST_F(MainWindowTest, ACopyMadeFromThePasswordFieldIsMarkedAndClearedToo)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\nClearClipboardSeconds=1\n"
+             "[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n");
+    Open();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    pbGeneratePassword()->click();
+    ASSERT_EQ(clipboard->text(), QStringLiteral("untouched"));
+
+    // Ctrl+C on the selected password, and the context menu's Copy.
+    const QString password = edPassword()->text();
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        clipboard->setText(QStringLiteral("untouched"));
+        edPassword()->setFocus();
+        edPassword()->selectAll();
+        if (way == 0) {
+            QTest::keyClick(edPassword(), Qt::Key_C, Qt::ControlModifier);
+        } else {
+            std::unique_ptr<QMenu> menu = window->CreatePasswordMenu();
+            QAction* copy = menu->findChild<QAction*>(QStringLiteral("miCopy"));
+            ASSERT_NE(copy, nullptr);
+            copy->trigger();
+        }
+        ASSERT_EQ(clipboard->text(), password);
+        EXPECT_EQ(clipboard->mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+        EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->text().isEmpty(); }, 5000));
+    }
+}
+
 TEST_F(MainWindowTest, ANewCopyRestartsTheClipboardCount)
 {
     WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=2\n"

@@ -245,12 +245,12 @@ TEST_F(OptionsTest, ClearClipboardDelayShowsWhatTheWindowUsesAndStoresTheSpinEdi
     PressOK();
     EXPECT_EQ(settings.ClearClipboardSeconds, 45);
 
-    // Without the automatic copy there is nothing of ours to clear.
+    // A copy made by hand from the password field is cleared too, so the
+    // delay counts also without the automatic copy.
     settings.CopyToClipboard = false;
     Open();
-    EXPECT_FALSE(ClearSeconds()->isEnabled());
-    Check("ckCopyToClipboard")->click();
     EXPECT_TRUE(ClearSeconds()->isEnabled());
+    PressCancel();
 }
 
 TEST_F(OptionsTest, NoCharacterSetAtAllIsAccepted)
