@@ -301,7 +301,9 @@ TEST_F(MainWindowTest, LoweredMaximumLeavesTheShownLengthUntilTheFocusLeaves)
 
 TEST_F(MainWindowTest, GenerationWithTheOsSourceAtTheDefaults)
 {
-    WriteIni("[RNG]\nUseRNG=1\n");
+    // The defaults but for the space rule: about one real draw in a hundred
+    // ends in a space, whose warning box would come before the notice.
+    WriteIni("[Options]\nNoStartEndInSpace=1\n[RNG]\nUseRNG=1\n");
     Open();
     SeenMessageBox notice;
     AnswerNextMessageBox(QMessageBox::Ok, &notice);
