@@ -322,11 +322,12 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
         return new TAccessibleTabBar(static_cast<QTabBar*>(widget));
     if (className == QLatin1String("QLabel") && static_cast<QLabel*>(widget)->buddy())
         return new TAccessibleCaption(static_cast<QLabel*>(widget));
-    // A plain top-level widget is a frame to assistive technology, not a
-    // filler; dialogs keep their role and lose their never-shown children.
+    // A plain top-level window is a frame to assistive technology, not a
+    // filler (popups and tool tips keep Qt's own view); dialogs keep their
+    // role and lose their never-shown children.
     if (className == QLatin1String("QDialog"))
         return new TAccessibleForm(widget, QAccessible::Dialog);
-    if (className == QLatin1String("QWidget") && widget->isWindow())
+    if (className == QLatin1String("QWidget") && widget->windowType() == Qt::Window)
         return new TAccessibleForm(widget, QAccessible::Window);
     return nullptr;
 }
