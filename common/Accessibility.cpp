@@ -6,18 +6,17 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDialog>
-
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QObject>
-#include <QHash>
 #include <QPointer>
-#include <QTabBar>
 #include <QStringList>
+#include <QTabBar>
 #include <QWidget>
 
 #include <vector>
