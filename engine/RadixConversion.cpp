@@ -125,7 +125,7 @@ constexpr std::array<TBase, MaxCharsetSize + 1> Bases = MakeBases();
 // Numbers of at most this many limbs are converted by dividing them by the
 // one-limb power again and again; longer ones are split first. Found by
 // measuring (bench/ConversionBench.cpp).
-constexpr std::size_t SplitThreshold = 8;
+constexpr std::size_t SplitThreshold = 12;
 
 // The powers BigBase^(2^k), k = 1 to MaxLevel, shifted until the top bit of
 // their top limb is set, as the long division wants them. BigBase^(2^k) has
@@ -364,6 +364,44 @@ public:
         return out;
     }
 
+    // Chunked for the two halves of a split at once, both padded to padTo
+    // digits: `low` ends before `out`, `high` before the low half's digits.
+    // Their divisions are two chains the processor can run side by side.
+    char* ChunkedPair(u64* low, std::size_t lowSize, u64* high, std::size_t highSize, char* out,
+                      std::size_t padTo) const
+    {
+        char* lowOut = out;
+        char* highOut = out - padTo;
+        const int digitsPerLimb = FBase.DigitsPerLimb;
+        while (lowSize > 0 && highSize > 0) {
+            u64 lowChunk = 0;
+            u64 highChunk = 0;
+            std::size_t i = std::max(lowSize, highSize);
+            for (; i > lowSize; --i)
+                high[i - 1] = FBase.Limb.Divide(highChunk, high[i - 1]);
+            for (; i > highSize; --i)
+                low[i - 1] = FBase.Limb.Divide(lowChunk, low[i - 1]);
+            for (; i > 0; --i) {
+                low[i - 1] = FBase.Limb.Divide(lowChunk, low[i - 1]);
+                high[i - 1] = FBase.Limb.Divide(highChunk, high[i - 1]);
+            }
+            lowSize = Significant(low, lowSize);
+            highSize = Significant(high, highSize);
+
+            u64 lowFraction = FBase.Limb.Divide(lowChunk, 0) + 1;
+            u64 highFraction = FBase.Limb.Divide(highChunk, 0) + 1;
+            lowOut -= digitsPerLimb;
+            highOut -= digitsPerLimb;
+            for (int d = 0; d < digitsPerLimb; ++d) {
+                lowOut[d] = FCharset[MultiplyWide(lowFraction, FBase.Digit.n, lowFraction)];
+                highOut[d] = FCharset[MultiplyWide(highFraction, FBase.Digit.n, highFraction)];
+            }
+        }
+        // The rest of the longer one alone; each then padded to its digits.
+        Chunked(low, lowSize, lowOut, static_cast<std::size_t>(lowOut - (out - padTo)));
+        return Chunked(high, highSize, highOut, static_cast<std::size_t>(highOut - (out - 2 * padTo)));
+    }
+
     // As Chunked, through splits by the powers while the number is long.
     // With padTo > 0 the number is below the power of `level`, whose
     // digits padTo is.
@@ -398,9 +436,15 @@ public:
         DivideByPower(limbs, n, power, quotient, work);
         scratch.Give(n + 1);
 
-        out = Split(limbs, Significant(limbs, power.Size), out, lowDigits, k, scratch);
-        out = Split(quotient, Significant(quotient, quotientSize), out, padTo == 0 ? 0 : padTo - lowDigits, k,
-                    scratch);
+        const std::size_t lowSize = Significant(limbs, power.Size);
+        const std::size_t highSize = Significant(quotient, quotientSize);
+        if (padTo != 0 && (k <= 1 || std::max(lowSize, highSize) <= SplitThreshold)) {
+            // Two leaves of the same power.
+            out = ChunkedPair(limbs, lowSize, quotient, highSize, out, lowDigits);
+        } else {
+            out = Split(limbs, lowSize, out, lowDigits, k, scratch);
+            out = Split(quotient, highSize, out, padTo == 0 ? 0 : padTo - lowDigits, k, scratch);
+        }
         scratch.Give(quotientSize);
         return out;
     }
