@@ -134,8 +134,13 @@ constexpr int MaxLevel = 6;
 static_assert((std::size_t(2) << MaxLevel) + 1 >= LimbCount);
 
 struct TPower {
-    const u64* Limbs = nullptr; // Size limbs, normalised
-    std::size_t Size = 0;
+    std::size_t Size = 0;       // limbs of the power
+    // An even base's powers end in zero limbs, which a division can step
+    // over: the power is Limbs (DivisorSize limbs, normalised) followed by
+    // ZeroLimbs zero limbs.
+    std::size_t ZeroLimbs = 0;
+    std::size_t DivisorSize = 0;
+    const u64* Limbs = nullptr;
     int Shift = 0;
     TLimbDivisor Top; // the top limb, for the quotient estimates
     int Digits = 0;   // DigitsPerLimb * 2^k
@@ -177,15 +182,23 @@ void BuildPowers(const TBase& base, TPowers& powers)
             --size;
         std::copy(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(size), current.begin());
 
+        // The long division wants a divisor of two limbs at least.
+        std::size_t zeros = 0;
+        while (zeros + 2 < size && current[zeros] == 0)
+            ++zeros;
+        const std::size_t divisorSize = size - zeros;
+        const u64* const divisor = current.data() + zeros;
         u64* const stored = powers.Store.data() + (std::size_t(1) << k) - 1;
-        const int shift = std::countl_zero(current[size - 1]);
-        for (std::size_t i = size; i-- > 0;)
-            stored[i] = (current[i] << shift) | (shift != 0 && i > 0 ? current[i - 1] >> (64 - shift) : 0);
+        const int shift = std::countl_zero(divisor[divisorSize - 1]);
+        for (std::size_t i = divisorSize; i-- > 0;)
+            stored[i] = (divisor[i] << shift) | (shift != 0 && i > 0 ? divisor[i - 1] >> (64 - shift) : 0);
         TPower& power = powers.Level[static_cast<std::size_t>(k)];
-        power.Limbs = stored;
         power.Size = size;
+        power.ZeroLimbs = zeros;
+        power.DivisorSize = divisorSize;
+        power.Limbs = stored;
         power.Shift = shift;
-        power.Top = TLimbDivisor(stored[size - 1]);
+        power.Top = TLimbDivisor(stored[divisorSize - 1]);
         power.Digits = base.DigitsPerLimb << k;
     }
 }
@@ -234,10 +247,13 @@ std::size_t Significant(const u64* limbs, std::size_t n)
 
 // Long division by a normalised power (Knuth, TAOCP 4.3.1, algorithm D):
 // quotient <- a / power (n - Size + 1 limbs), a <- a mod power (Size limbs).
-// `work` holds n + 1 limbs. Needs n >= Size >= 2.
+// `work` holds n + 1 limbs. Needs n >= Size. The power's zero limbs divide
+// nothing: the limbs of `a` below them stay as they are.
 void DivideByPower(u64* a, std::size_t n, const TPower& power, u64* quotient, u64* work)
 {
-    const std::size_t m = power.Size;
+    a += power.ZeroLimbs;
+    n -= power.ZeroLimbs;
+    const std::size_t m = power.DivisorSize;
     const u64* const v = power.Limbs;
     const int shift = power.Shift;
 
