@@ -31,7 +31,8 @@ public:
             FPaintSeen = true;
             // Once the paint itself, which runs after this filter, is done.
             QTimer::singleShot(0, this, [this] {
-                std::fprintf(stderr, "mapped %.0f painted %.0f\n", FMapped, Now());
+                std::fprintf(stderr, "mapped %.0f painted %.0f size %dx%d\n", FMapped, Now(), FWindow.width(),
+                             FWindow.height());
                 QCoreApplication::quit();
             });
         }
