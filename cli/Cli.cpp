@@ -83,7 +83,9 @@ constexpr std::string_view HelpText =
     "                              true entropy of what the rules let through\n"
     "      --json                  one JSON object a line for each password, with\n"
     "                              password, length, charset_size, entropy_bits,\n"
-    "                              entropy_after_rules_bits, and spoken with --spoken\n"
+    "                              entropy_after_rules_bits, and spoken with --spoken;\n"
+    "                              for passphrases words, wordlist, wordlist_size\n"
+    "                              and case instead of length and charset_size\n"
     "      --settings=FILE         read the settings from FILE instead\n"
     "  -q, --quiet                 no warnings on standard error\n"
     "  -h, --help                  show this help and exit\n"
@@ -268,6 +270,58 @@ void AppendJsonString(TBatchWriter& out, std::string_view text)
     out.Append('"');
 }
 
+// A JSON string of UTF-8 text, such as a passphrase: every character beyond
+// ASCII escaped as \uXXXX (two for those beyond the first plane), so the
+// output stays plain ASCII as for passwords; a byte that begins no valid
+// sequence is taken as the Latin-1 character, as the settings file would.
+void AppendJsonUtf8String(TBatchWriter& out, std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    const auto escape = [&out](std::uint32_t unit) {
+        const char escaped[6] = {'\\', 'u', Hex[(unit >> 12) & 15], Hex[(unit >> 8) & 15], Hex[(unit >> 4) & 15],
+                                 Hex[unit & 15]};
+        out.Append(std::string_view(escaped, 6));
+    };
+    out.Append('"');
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if (byte == '"' || byte == '\\') {
+                const char escaped[2] = {'\\', text[i]};
+                out.Append(std::string_view(escaped, 2));
+            } else if (byte < 0x20 || byte == 0x7F) {
+                escape(byte);
+            } else {
+                out.Append(text[i]);
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        std::uint32_t code = length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
+        bool valid = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        valid = valid && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!valid) {
+            escape(byte);
+            ++i;
+        } else if (code >= 0x10000) {
+            escape(0xD800 + ((code - 0x10000) >> 10));
+            escape(0xDC00 + ((code - 0x10000) & 0x3FF));
+            i += length;
+        } else {
+            escape(code);
+            i += length;
+        }
+    }
+    out.Append('"');
+}
+
 // Four decimals with "." whatever the locale, and always a valid JSON number.
 std::string JsonNumber(double value)
 {
@@ -365,6 +419,35 @@ void AppendPasswordJson(TBatchWriter& out, const TCharToSpoken* spoken, const TG
     out.Append("}\n");
 }
 
+// The members a script finds for passwords where they mean the same, and the
+// word list's where passwords have the character set's.
+void AppendPassphraseJson(TBatchWriter& out, const std::vector<std::string>* spokenLines,
+                          const TGenerationPlan& plan, std::string_view wordList, const TPassphrase& passphrase)
+{
+    const std::string entropy = JsonNumber(PlanPassphraseEntropy(plan));
+    out.Append("{\"password\":");
+    AppendJsonUtf8String(out, passphrase.Text);
+    out.Append(",\"words\":" + std::to_string(passphrase.Words.size()));
+    out.Append(",\"wordlist\":");
+    AppendJsonUtf8String(out, wordList);
+    out.Append(",\"wordlist_size\":" + std::to_string(plan.WordList->Words.size()));
+    out.Append(",\"case\":");
+    AppendJsonUtf8String(out, WordCaseName(plan.Recipe.Case));
+    // No rules apply to passphrases: every one drawn is kept.
+    out.Append(",\"entropy_bits\":" + entropy);
+    out.Append(",\"entropy_after_rules_bits\":" + entropy);
+    if (spokenLines != nullptr) {
+        out.Append(",\"spoken\":[");
+        for (std::size_t i = 0; i < spokenLines->size(); ++i) {
+            if (i > 0)
+                out.Append(',');
+            AppendJsonUtf8String(out, (*spokenLines)[i]);
+        }
+        out.Append(']');
+    }
+    out.Append("}\n");
+}
+
 void AppendPasswordBlock(TBatchWriter& out, const TCliOptions& options, const TCharToSpoken* spoken,
                          const TGenerationPlan& plan, const std::string& password)
 {
@@ -438,11 +521,9 @@ public:
                  "', none of 'lower', 'title', 'upper' and 'random'; using lower");
 
         FPlan = MakeGenerationPlan(settings);
-        if (FPlan.Passphrase && options.Json)
-            return Fail("option '--json' is for passwords; passphrases are written as text", ExitUsage);
         if (!FPlan.Usable())
             return Fail(MessageForTerminal(PlanStatusMessage(FPlan)), ExitUsage);
-        if (FPlan.Passphrase && FPlan.Recipe.Separator.find_first_of("\n\r") != std::string::npos)
+        if (FPlan.Passphrase && !options.Json && FPlan.Recipe.Separator.find_first_of("\n\r") != std::string::npos)
             return Fail("the word separator holds a line break, and passphrases are written one per line",
                         ExitUsage);
         // Only a set typed on the command line can still hold these: the
@@ -467,10 +548,12 @@ public:
         if (const std::string notice = RepeatsNotice(FPlan); !notice.empty())
             Warn(notice);
 
+        FWordListName = settings.WordList;
         return Generate(options);
     }
 
 private:
+    std::string FWordListName; // as the settings or --wordlist name it
     TOutputSink& FErr;
     TBatchWriter FWriter;
     TRandomSource& FRandom;
@@ -503,17 +586,28 @@ private:
                     return status;
                 return Fail(OsRandomStatusMessage(randomStatus), ExitRandomFailed);
             }
+            // The spoken lines name the words: as secret as the passphrase.
+            std::vector<std::string> lines;
+            if (spoken)
+                lines = PassphraseSpokenLines(passphrase, FPlan.Recipe.Separator, *spoken);
+            const auto wipeLines = [&lines] {
+                for (std::string& line : lines)
+                    WipeString(line);
+            };
+            if (options.Json) {
+                AppendPassphraseJson(FWriter, spoken ? &lines : nullptr, FPlan, FWordListName, passphrase);
+                wipeLines();
+                WipePassphrase(passphrase);
+                continue;
+            }
             FWriter.Append(passphrase.Text);
             FWriter.Append('\n');
-            if (spoken) {
-                std::vector<std::string> lines = PassphraseSpokenLines(passphrase, FPlan.Recipe.Separator, *spoken);
-                for (std::string& line : lines) {
-                    FWriter.Append("  ");
-                    FWriter.Append(line);
-                    FWriter.Append('\n');
-                    WipeString(line);
-                }
+            for (const std::string& line : lines) {
+                FWriter.Append("  ");
+                FWriter.Append(line);
+                FWriter.Append('\n');
             }
+            wipeLines();
             if (options.Entropy) {
                 FWriter.Append("  Password entropy: ");
                 FWriter.Append(entropy);
