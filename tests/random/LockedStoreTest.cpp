@@ -27,6 +27,20 @@ namespace {
 
 constexpr std::size_t StoreSize = 8388608;
 
+// AddressSanitizer replaces mlock by a call that locks nothing and reports
+// success.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MlockLocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MlockLocks = false;
+#else
+constexpr bool MlockLocks = true;
+#endif
+#else
+constexpr bool MlockLocks = true;
+#endif
+
 struct TMappingFigures {
     long RssKb = 0;
     long LockedKb = 0;
@@ -146,6 +160,8 @@ TEST(LockedStore, GoesOnUnlockedWhenTheLimitForbidsLocking)
 {
     if (!MlockIsReal)
         GTEST_SKIP() << "AddressSanitizer makes mlock succeed whatever the limit";
+    if (!MlockLocks)
+        GTEST_SKIP() << "mlock cannot fail under AddressSanitizer";
     // In a child, which gives up the right to lock beyond the limit (root
     // has it) and sets the limit to nothing.
     const pid_t child = fork();
