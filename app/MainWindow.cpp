@@ -692,8 +692,19 @@ void TfrmKorimbo::pbOptionsClick()
 {
     auto dialog = std::make_unique<TfrmOptions>();
     dialog->Settings = Settings.get();
+    const bool byLength = Settings->TargetPasswordByLength;
+    const std::int32_t length = Settings->PasswordLength;
     dialog->exec();
     RefreshControls();
+    // Site rules applied in the dialog set a length: the target controls
+    // show it, as they show the settings' target at start.
+    if (Settings && (Settings->TargetPasswordByLength != byLength || Settings->PasswordLength != length)) {
+        Loading = true;
+        const auto loaded = qScopeGuard([this] { Loading = false; });
+        ui->seLength->SetValue(Settings->PasswordLength);
+        if (Settings->TargetPasswordByLength)
+            ui->rbSizeByLength->setChecked(true);
+    }
 }
 
 std::unique_ptr<QMenu> TfrmKorimbo::CreatePasswordMenu()

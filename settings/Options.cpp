@@ -6,6 +6,9 @@
 #include "CharConsts.h"
 #include "DesignLayout.h"
 #include "KorimboSettings.h"
+#include "MessageBoxes.h"
+#include "PasswordRules.h"
+#include "Validity.h"
 #include "Passphrase.h"
 #include "SettingValues.h"
 
@@ -178,6 +181,7 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     connect(ui->ckCopyToClipboard, &QCheckBox::toggled, this, &TfrmOptions::ckCopyToClipboardClick);
     connect(ui->ckPassphraseMode, &QCheckBox::toggled, this, &TfrmOptions::ckPassphraseModeClick);
     connect(ui->pbBrowseWordList, &QPushButton::clicked, this, &TfrmOptions::pbBrowseWordListClick);
+    connect(ui->pbApplySiteRules, &QPushButton::clicked, this, &TfrmOptions::pbApplySiteRulesClick);
     // Naming a file means choosing it.
     connect(ui->edWordListFile, &QLineEdit::textEdited, ui->rbWordListFile, [this] { ui->rbWordListFile->setChecked(true); });
 
@@ -217,6 +221,15 @@ void TfrmOptions::FormShow()
         ui->rbMandatoryOneFromEachSelected->setChecked(true);
 
     ui->rgRNGType->SetItemIndex(Settings->UseRNG);
+
+    ui->ckExcludeLookAlike->setChecked(Settings->ExcludeLookAlike);
+    ui->edExcludeCharacters->setText(QString::fromLatin1(Settings->ExcludeCharacters));
+    // The counts the rules work with, so that OK stores what they did.
+    ui->seMinimumUppercase->setValue(EffectiveMinimum(Settings->MinimumUppercase));
+    ui->seMinimumLowercase->setValue(EffectiveMinimum(Settings->MinimumLowercase));
+    ui->seMinimumNumbers->setValue(EffectiveMinimum(Settings->MinimumNumbers));
+    ui->seMinimumPunctuation->setValue(EffectiveMinimum(Settings->MinimumPunctuation));
+    ui->seMaximumConsecutive->setValue(EffectiveMaxConsecutive(Settings->MaximumConsecutive));
 
     ui->ckPassphraseMode->setChecked(Settings->PassphraseMode);
     ui->edWordListFile->clear();
@@ -260,6 +273,19 @@ void TfrmOptions::pbOKClick()
 
         Settings->UseRNG = static_cast<std::uint8_t>(std::max(ui->rgRNGType->ItemIndex(), 0));
 
+        Settings->ExcludeLookAlike = ui->ckExcludeLookAlike->isChecked();
+        const QByteArray excluded = ui->edExcludeCharacters->text().toLatin1();
+        Settings->ExcludeCharacters.assign(excluded.constData(), static_cast<std::size_t>(excluded.size()));
+        Settings->MinimumUppercase = ui->seMinimumUppercase->value();
+        Settings->MinimumLowercase = ui->seMinimumLowercase->value();
+        Settings->MinimumNumbers = ui->seMinimumNumbers->value();
+        Settings->MinimumPunctuation = ui->seMinimumPunctuation->value();
+        Settings->MaximumConsecutive = ui->seMaximumConsecutive->value();
+        if (FRulesLength) {
+            Settings->TargetPasswordByLength = true;
+            Settings->PasswordLength = *FRulesLength;
+        }
+
         Settings->PassphraseMode = ui->ckPassphraseMode->isChecked();
         if (ui->rbWordListEffLong->isChecked())
             Settings->WordList = WordListEffLong;
@@ -272,6 +298,57 @@ void TfrmOptions::pbOKClick()
         Settings->WordAddDigit = ui->ckWordAddDigit->isChecked();
     }
     accept();
+}
+
+void TfrmOptions::pbApplySiteRulesClick()
+{
+    if (!Settings)
+        return;
+    // The rules start from what the dialog shows now, not from what was stored.
+    TKorimboSettings current = *Settings;
+    current.UseUppercase = ui->ckUseUppercase->isChecked();
+    current.UseLowercase = ui->ckUseLowercase->isChecked();
+    current.UseNumbers = ui->ckUseNumbers->isChecked();
+    current.UsePunctuation = ui->ckUsePunctuation->isChecked();
+    current.UseSpace = ui->ckUseSpace->isChecked();
+    current.NoStartEndInSpace = ui->ckNoStartEndInSpace->isChecked();
+    const QByteArray excluded = ui->edExcludeCharacters->text().toLatin1();
+    current.ExcludeCharacters.assign(excluded.constData(), static_cast<std::size_t>(excluded.size()));
+    if (FRulesLength)
+        current.PasswordLength = *FRulesLength;
+
+    const QByteArray text = ui->edSiteRules->text().toLatin1();
+    const std::string problem =
+        ApplyPasswordRules(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), std::nullopt,
+                           current);
+    if (!problem.empty()) {
+        const std::string message = "The site rules cannot be followed: " + problem + ".";
+        ui->lblSiteRulesResult->setText(QString::fromLatin1(message));
+        ShowWarningMessage(message, this);
+        return;
+    }
+    ui->ckUseUppercase->setChecked(current.UseUppercase);
+    ui->ckUseLowercase->setChecked(current.UseLowercase);
+    ui->ckUseNumbers->setChecked(current.UseNumbers);
+    ui->ckUsePunctuation->setChecked(current.UsePunctuation);
+    ui->ckUseSpace->setChecked(current.UseSpace);
+    ui->ckNoStartEndInSpace->setChecked(current.NoStartEndInSpace);
+    ui->edPunctuationSet->setText(QString::fromLatin1(current.PunctuationSet));
+    ui->rbMandatoryNone->setChecked(true);
+    if (current.ForceCharFromEachSelectedCharSetNotSpace)
+        ui->rbMandatoryOneFromEachSelectedExceptSpace->setChecked(true);
+    if (current.ForceCharFromEachSelectedCharSet)
+        ui->rbMandatoryOneFromEachSelected->setChecked(true);
+    ui->edExcludeCharacters->setText(QString::fromLatin1(current.ExcludeCharacters));
+    ui->seMaximumConsecutive->setValue(EffectiveMaxConsecutive(current.MaximumConsecutive));
+    QString summary = QStringLiteral("Applied to the character sets and the rules above");
+    if (current.TargetPasswordByLength && (current.PasswordLength != Settings->PasswordLength ||
+                                           !Settings->TargetPasswordByLength || FRulesLength)) {
+        FRulesLength = current.PasswordLength;
+        summary += QStringLiteral("; passwords of %1 characters").arg(current.PasswordLength);
+    }
+    ui->lblSiteRulesResult->setText(summary + QStringLiteral(". OK stores them."));
+    EnableDisableControls();
 }
 
 void TfrmOptions::pbResetClick()

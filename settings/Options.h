@@ -5,6 +5,8 @@
 #include <QList>
 
 #include <memory>
+#include <cstdint>
+#include <optional>
 
 class QRadioButton;
 class QShowEvent;
@@ -52,6 +54,9 @@ public:
     void ckCopyToClipboardClick();
     void ckPassphraseModeClick();
     void pbBrowseWordListClick();
+    /// Turns the site's rules into the dialog's controls and the length
+    /// that OK stores; a rule not understood is named in a message.
+    void pbApplySiteRulesClick();
     void EnableDisableControls();
 
     /// The factor by which the layout was enlarged so that the platform's
@@ -68,4 +73,6 @@ private:
 
     std::unique_ptr<Ui::TfrmOptions> ui;
     double FLayoutScale = 1.0;
+    /// The target site rules set, stored on OK.
+    std::optional<std::int32_t> FRulesLength;
 };

@@ -473,7 +473,7 @@ TEST_F(OptionsTest, CaptionsAreExact)
     Open();
     EXPECT_EQ(dialog->windowTitle(), "Options");
     auto* pages = Control<QTabWidget>("pcOptions");
-    ASSERT_EQ(pages->count(), 3);
+    ASSERT_EQ(pages->count(), 4);
     EXPECT_EQ(pages->widget(0)->objectName(), "tsCharsets");
     EXPECT_EQ(pages->tabText(0), "Character sets");
     EXPECT_EQ(pages->widget(1)->objectName(), "tsVarious");
@@ -481,6 +481,9 @@ TEST_F(OptionsTest, CaptionsAreExact)
     // The passphrase settings on a page of their own after the two designed ones.
     EXPECT_EQ(pages->widget(2)->objectName(), "tsPassphrases");
     EXPECT_EQ(pages->tabText(2), "Passphrases");
+    // The rules beyond the usage rule, and a site's password rules.
+    EXPECT_EQ(pages->widget(3)->objectName(), "tsRules");
+    EXPECT_EQ(pages->tabText(3), "Rules");
 
     const std::pair<const char*, const char*> captions[] = {
         {"pbOK", "OK"},
