@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <random>
 #include <sys/stat.h>
 #include <thread>
@@ -733,3 +736,119 @@ TEST_F(CliRun, HelpAndVersion)
 }
 
 } // namespace
+
+namespace {
+
+// A strict reader of the JSON korimbo-cli writes: one object of strings,
+// numbers and arrays of strings. Fails the test on anything else.
+class TJsonLine {
+public:
+    explicit TJsonLine(std::string_view text) : FText(text) {}
+
+    std::map<std::string, std::string> Object()
+    {
+        std::map<std::string, std::string> members;
+        Expect('{');
+        do {
+            const std::string name = String();
+            Expect(':');
+            members[name] = Value();
+        } while (Take(','));
+        Expect('}');
+        EXPECT_EQ(FAt, FText.size()) << "trailing bytes";
+        return members;
+    }
+
+    // Latin-1 bytes from \u00XX, the rest as it stands.
+    std::string String()
+    {
+        Expect('"');
+        std::string value;
+        while (FAt < FText.size() && FText[FAt] != '"') {
+            const auto c = static_cast<unsigned char>(FText[FAt++]);
+            EXPECT_GE(c, 0x20) << "raw control character";
+            EXPECT_LT(c, 0x80) << "raw byte that is not ASCII";
+            if (c != '\\') {
+                value += static_cast<char>(c);
+                continue;
+            }
+            const char escape = FText[FAt++];
+            if (escape == 'u') {
+                const int code = std::stoi(std::string(FText.substr(FAt, 4)), nullptr, 16);
+                FAt += 4;
+                EXPECT_LT(code, 256);
+                value += static_cast<char>(code);
+            } else {
+                EXPECT_TRUE(escape == '"' || escape == '\\') << escape;
+                value += escape;
+            }
+        }
+        Expect('"');
+        return value;
+    }
+
+private:
+    std::string_view FText;
+    std::size_t FAt = 0;
+
+    bool Take(char c)
+    {
+        if (FAt < FText.size() && FText[FAt] == c) {
+            ++FAt;
+            return true;
+        }
+        return false;
+    }
+    void Expect(char c) { EXPECT_TRUE(Take(c)) << "expected '" << c << "' at " << FAt << " of " << FText; }
+
+    std::string Value()
+    {
+        if (FAt < FText.size() && FText[FAt] == '"')
+            return String();
+        if (Take('[')) {
+            std::string items;
+            do
+                items += String() + "\n";
+            while (Take(','));
+            Expect(']');
+            return items;
+        }
+        const std::size_t start = FAt;
+        while (FAt < FText.size() && (std::isdigit(static_cast<unsigned char>(FText[FAt])) || FText[FAt] == '.'))
+            ++FAt;
+        EXPECT_GT(FAt, start) << "a number";
+        return std::string(FText.substr(start, FAt - start));
+    }
+};
+
+} // namespace
+
+TEST_F(CliRun, JsonLinesParseForEveryByteAPasswordCanHold)
+{
+    // Quotes, the backslash and every byte above 0x7E, which the settings
+    // file stores as Latin-1.
+    std::string punctuation = "\"\\";
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        punctuation += static_cast<char>(byte);
+    TStreamSource random(5);
+    const TRunResult result = RunCliWith(
+        {"--json", "--spoken", "-n", "50", "-l", "24", "--rule=none", "--no-space", "-q", "--punctuation=" + punctuation}, random);
+    ASSERT_EQ(result.Status, ExitSuccess) << result.Err;
+    const std::vector<std::string> lines = Lines(result.Out);
+    ASSERT_EQ(lines.size(), 50u);
+
+    TStreamSource again(5);
+    const std::vector<std::string> plain = Lines(
+        RunCliWith({"-n", "50", "-l", "24", "--rule=none", "--no-space", "-q", "--punctuation=" + punctuation}, again).Out);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        std::map<std::string, std::string> members = TJsonLine(lines[i]).Object();
+        EXPECT_EQ(members["password"], plain[i]) << "the same password as the plain output";
+        EXPECT_EQ(members["length"], "24");
+        EXPECT_EQ(members["charset_size"], "192");
+        EXPECT_EQ(members["entropy_bits"], "182.0391");
+        EXPECT_EQ(std::count(members["spoken"].begin(), members["spoken"].end(), '\n'), 24);
+        EXPECT_LT(std::stod(members["entropy_after_rules_bits"]), 182.0391);
+        EXPECT_GT(std::stod(members["entropy_after_rules_bits"]), 181.0);
+    }
+}

@@ -123,3 +123,98 @@ TEST(MessageForTerminal, LfCrBecomesLfAndNothingElseChanges)
     EXPECT_EQ(MessageForTerminal("lone\r and \n stay\n"), "lone\r and \n stay\n");
     EXPECT_EQ(MessageForTerminal(MsgCharsetTooLarge).find('\r'), std::string::npos);
 }
+
+TEST(MakeGenerationPlan, ExcludedCharactersAndRepeatsLeaveTheSet)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TKorimboSettings&)> change;
+        std::string charset;
+        std::size_t repeats, excluded;
+        TPlanStatus status;
+    };
+    const std::string digits = "0123456789";
+    const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const Case cases[] = {
+        {"look-alikes",
+         [](TKorimboSettings& s) {
+             s.UseLowercase = s.UsePunctuation = s.UseSpace = false;
+             s.ExcludeLookAlike = true;
+         },
+         "ABCDEFGHJKLMNPQRSTUVWXYZ23456789", 0, 4, TPlanStatus::Ok},
+        {"listed and look-alike",
+         [](TKorimboSettings& s) {
+             s.UseUppercase = s.UseLowercase = s.UseSpace = false;
+             s.PunctuationSet = "|!|";
+             s.ExcludeLookAlike = true;
+             s.ExcludeCharacters = "9!";
+         },
+         "2345678", 0, 6, TPlanStatus::Unmeetable}, // the punctuation the rule asks for is all gone
+        {"repeats count once, the first place kept",
+         [](TKorimboSettings& s) {
+             s.UseUppercase = s.UseLowercase = s.UseSpace = false;
+             s.PunctuationSet = "!5!a@";
+         },
+         digits + "!a@", 2, 0, TPlanStatus::Ok},
+        {"a set of one repeated character",
+         [](TKorimboSettings& s) {
+             s.UseUppercase = s.UseLowercase = s.UseNumbers = s.UseSpace = false;
+             s.PunctuationSet = std::string(20, 'a');
+         },
+         "a", 19, 0, TPlanStatus::SingleCharacter},
+        {"everything excluded",
+         [](TKorimboSettings& s) {
+             s.UseLowercase = s.UseNumbers = s.UsePunctuation = s.UseSpace = false;
+             s.ExcludeCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+         },
+         "", 0, 26, TPlanStatus::NothingLeft},
+        {"a required set all excluded",
+         [](TKorimboSettings& s) {
+             s.UseLowercase = s.UsePunctuation = s.UseSpace = false;
+             s.ExcludeCharacters = "0123456789";
+         },
+         upper, 0, 10, TPlanStatus::Unmeetable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKorimboSettings settings = SettingsFromMissingFile();
+        c.change(settings);
+        const TGenerationPlan plan = MakeGenerationPlan(settings);
+        EXPECT_EQ(plan.Charset, c.charset);
+        EXPECT_EQ(plan.RepeatsCountedOnce, c.repeats);
+        EXPECT_EQ(plan.ExcludedLeftOut, c.excluded);
+        EXPECT_EQ(plan.Status, c.status);
+        EXPECT_EQ(RepeatsNotice(plan).empty(), c.repeats == 0);
+    }
+}
+
+TEST(MakeGenerationPlan, UnmeetableNewRulesAreRefusedAndTheUsualRuleIsLeftToTheQuestions)
+{
+    TKorimboSettings settings = SettingsFromMissingFile();
+    settings.TargetPasswordByLength = true;
+    settings.PasswordLength = 6;
+    settings.MinimumUppercase = settings.MinimumNumbers = 3;
+    const TGenerationPlan tooMany = MakeGenerationPlan(settings);
+    EXPECT_EQ(tooMany.Status, TPlanStatus::Unmeetable);
+    EXPECT_EQ(PlanMessageStyle(tooMany.Status), TPlanMessageStyle::Warning);
+    EXPECT_EQ(PlanStatusMessage(tooMany), "The minimum numbers of characters from each set add up to 8, more than the "
+                                          "6 characters a password of this length has.");
+
+    // The rule as it has always been: the plan lets the window ask its
+    // questions, and says what korimbo-cli refuses with.
+    settings = SettingsFromMissingFile();
+    settings.PunctuationSet.clear();
+    const TGenerationPlan usual = MakeGenerationPlan(settings);
+    EXPECT_EQ(usual.Status, TPlanStatus::Ok);
+    EXPECT_FALSE(usual.Count.Meetable);
+    EXPECT_EQ(UnmeetableRulesMessage(usual),
+              "The rule that every selected character set occurs asks for a punctuation character, and the "
+              "character set holds none (the set is empty or all of it is excluded).");
+
+    // The default settings: meetable, and the true figure below the usual one.
+    const TGenerationPlan defaults = MakeGenerationPlan(SettingsFromMissingFile());
+    ASSERT_TRUE(defaults.Count.Meetable);
+    EXPECT_LT(defaults.Count.EntropyBits, 128.0);
+    EXPECT_GT(defaults.Count.EntropyBits, 127.0);
+    EXPECT_EQ(UnmeetableRulesMessage(defaults), "");
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -131,4 +132,50 @@ TEST(IsPasswordValid, OneTableAnswersAsTheSetsDoForEverySelection)
             }
         }
     }
+}
+
+TEST(IsPasswordValid, MinimumsCountCharactersOfEachRequiredSet)
+{
+    TKorimboSettings settings = Rules(TUsageRule::WithoutSpace, false, "!x");
+    settings.MinimumUppercase = 2;
+    settings.MinimumNumbers = 3;
+    struct Case {
+        std::string_view password;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"AB123a!", true},
+        {"AB12a!3", true},
+        {"A123a!", false},   // one upper case letter
+        {"AB12a!", false},   // two digits
+        {"AB123!", false},   // no lower case letter
+        {"AB123x", true},    // x is lower case and punctuation at once
+        {"AB 123a!", true},  // the space is never required here
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPasswordValid(settings, c.password), c.valid) << c.password;
+    // Minimums only while the usage rule is on; out of range they are brought
+    // into 1..10.
+    settings.ForceCharFromEachSelectedCharSetNotSpace = false;
+    EXPECT_TRUE(IsPasswordValid(settings, "a"));
+    EXPECT_EQ(EffectiveMinimum(0), 1);
+    EXPECT_EQ(EffectiveMinimum(-4), 1);
+    EXPECT_EQ(EffectiveMinimum(99), 10);
+}
+
+TEST(IsPasswordValid, LongestRunOfOneCharacter)
+{
+    TKorimboSettings settings = Rules(TUsageRule::None, false);
+    const std::pair<int, std::vector<std::pair<std::string_view, bool>>> cases[] = {
+        {0, {{"aaaaaaaa", true}}},
+        {1, {{"abab", true}, {"abba", false}, {"a", true}, {"", true}, {"AaAa", true}}},
+        {2, {{"aabbaa", true}, {"abbba", false}, {"  x  ", true}, {"aab!!!", false}}},
+        {99, {{std::string_view("aaaaaaaaaa"), true}, {std::string_view("aaaaaaaaaaa"), false}}},
+    };
+    for (const auto& [longest, passwords] : cases) {
+        settings.MaximumConsecutive = longest;
+        for (const auto& [password, valid] : passwords)
+            EXPECT_EQ(IsPasswordValid(settings, password), valid) << longest << " '" << password << "'";
+    }
+    EXPECT_EQ(EffectiveMaxConsecutive(-1), 0);
 }

@@ -1,0 +1,193 @@
+#include "Generation.h"
+#include "GenerationPlan.h"
+#include "PasswordRules.h"
+#include "SettingsFixtures.h"
+#include "Validity.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+// A fixed stream of well-spread bytes for the generator.
+TGetRandomData SeededSource(std::mt19937_64& engine)
+{
+    return [&engine](int bits, TLargeNumber& number) {
+        for (int i = 0; i < bits / 8; ++i)
+            number[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(engine());
+        return true;
+    };
+}
+
+std::vector<std::string> Generate(const TKorimboSettings& settings, int count, std::uint64_t seed)
+{
+    const TGenerationPlan plan = MakeGenerationPlan(settings);
+    EXPECT_TRUE(plan.Usable()) << PlanStatusMessage(plan);
+    std::mt19937_64 engine(seed);
+    const TGetRandomData source = SeededSource(engine);
+    TGenerationQuestions questions;
+    questions.TryAgain = [] { return true; };
+    questions.TryTenMore = [] { return true; };
+    std::vector<std::string> passwords;
+    for (int i = 0; i < count; ++i) {
+        std::string password;
+        EXPECT_EQ(GenerateValidPassword(plan.Charset, plan.Setup, source, questions, password),
+                  TGenerateOutcome::Valid);
+        passwords.push_back(password);
+    }
+    return passwords;
+}
+
+// The rules read independently of the settings they became: each required
+// rule's characters by hand.
+bool MeetsSiteRules(const std::string& password, std::size_t shortest, std::size_t longest,
+                    const std::vector<std::string>& required, const std::string& allowed, int maxRun)
+{
+    if (password.size() < shortest || password.size() > longest)
+        return false;
+    for (const std::string& set : required) {
+        if (password.find_first_of(set) == std::string::npos)
+            return false;
+    }
+    if (password.find_first_not_of(allowed) != std::string::npos)
+        return false;
+    int run = 0;
+    for (std::size_t i = 0; i < password.size(); ++i) {
+        run = i > 0 && password[i] == password[i - 1] ? run + 1 : 1;
+        if (run > maxRun)
+            return false;
+    }
+    return true;
+}
+
+const std::string Upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const std::string Lower = "abcdefghijklmnopqrstuvwxyz";
+const std::string Digits = "0123456789";
+
+} // namespace
+
+TEST(PasswordRules, APublishedRuleSetGeneratesPasswordsThatMeetIt)
+{
+    const std::string text = "minlength: 20; maxlength: 64; required: lower; required: upper; required: digit; "
+                             "required: [-().&@?'#,/\"+]; allowed: ascii-printable; max-consecutive: 2";
+    TKorimboSettings settings = SettingsFromMissingFile();
+    ASSERT_EQ(ApplyPasswordRules(text, std::nullopt, settings), "");
+    EXPECT_TRUE(settings.TargetPasswordByLength);
+    EXPECT_EQ(settings.PasswordLength, 20) << "the usual 8 brought up to the minimum";
+    EXPECT_EQ(settings.PunctuationSet, "@\"#&'()+,-./?") << "in the order of the default set";
+    EXPECT_FALSE(settings.UseSpace);
+    EXPECT_EQ(settings.MaximumConsecutive, 2);
+
+    const std::string special = "-().&@?'#,/\"+";
+    for (const std::string& password : Generate(settings, 2000, 1))
+        ASSERT_TRUE(MeetsSiteRules(password, 20, 64, {Lower, Upper, Digits, special}, Upper + Lower + Digits + special, 2))
+            << password;
+
+    // With a length asked for, within the rules.
+    TKorimboSettings asked = SettingsFromMissingFile();
+    ASSERT_EQ(ApplyPasswordRules(text, 32, asked), "");
+    EXPECT_EQ(asked.PasswordLength, 32);
+    EXPECT_EQ(ApplyPasswordRules(text, 12, asked), "the length of 12 is outside what the rules allow (20 to 64)");
+}
+
+TEST(PasswordRules, ClassesAndAllowedCharactersBecomeTheSets)
+{
+    // Only digits and a few letters allowed, one digit required.
+    TKorimboSettings settings = SettingsFromMissingFile();
+    ASSERT_EQ(ApplyPasswordRules("maxlength: 6; allowed: [abc]; required: digit", std::nullopt, settings), "");
+    EXPECT_EQ(settings.PasswordLength, 6);
+    EXPECT_FALSE(settings.UseUppercase);
+    EXPECT_TRUE(settings.UseLowercase);
+    EXPECT_FALSE(settings.UsePunctuation);
+    for (const std::string& password : Generate(settings, 500, 2))
+        ASSERT_TRUE(MeetsSiteRules(password, 6, 6, {Digits}, "abc" + Digits, 99)) << password;
+
+    // required: special asks for one of the special characters, the space among them.
+    TKorimboSettings special = SettingsFromMissingFile();
+    ASSERT_EQ(ApplyPasswordRules("minlength: 10; required: special; required: upper", 10, special), "");
+    EXPECT_NE(special.PunctuationSet.find(' '), std::string::npos);
+    EXPECT_TRUE(special.NoStartEndInSpace);
+}
+
+TEST(PasswordRules, RulesNotUnderstoodAreNamed)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "the rules are empty"},
+        {" ; ;", "the rules are empty"},
+        {"minlength 8", "the rule 'minlength 8' has no ':' between its name and its value"},
+        {"minlength: eight", "the rule 'minlength: eight' needs a whole number"},
+        {"maxlength: 0", "the rule 'maxlength: 0' allows no password at all"},
+        {"max-consecutive: 0", "the rule 'max-consecutive: 0' allows no character at all"},
+        {"required: uper", "the rule 'required: uper' names the unknown class 'uper' (known: upper, lower, digit, "
+                           "special, ascii-printable, unicode, [characters])"},
+        {"required: []", "the rule 'required: []' has an empty class []"},
+        {"required: [\xe9]", "the rule 'required: [\xe9]' lists a character that is not printable ASCII"},
+        {"minchars: 3", "the rule 'minchars: 3' is unknown (known: minlength, maxlength, max-consecutive, required, "
+                        "allowed)"},
+        {"minlength: 30; maxlength: 20", "the rules 'minlength: 30' and 'maxlength: 20' contradict each other"},
+    };
+    for (const auto& [text, error] : cases) {
+        const TPasswordRulesParse parsed = ParsePasswordRules(text);
+        EXPECT_FALSE(parsed.Ok) << text;
+        EXPECT_EQ(parsed.Error, error);
+    }
+    TKorimboSettings settings = SettingsFromMissingFile();
+    const TKorimboSettings before = settings;
+    EXPECT_EQ(ApplyPasswordRules("required: [ab]; required: [cd]", std::nullopt, settings),
+              "the rule 'required: [cd]' cannot be followed together with 'required: [ab]': only one required class "
+              "other than upper, lower and digit is supported");
+    EXPECT_EQ(settings.PunctuationSet, before.PunctuationSet) << "nothing changed";
+
+    // Names and classes in any case, ] inside a class, spaces around.
+    const TPasswordRulesParse loose = ParsePasswordRules(" MinLength : 9 ;REQUIRED: Upper, []x] ; ");
+    ASSERT_TRUE(loose.Ok) << loose.Error;
+    EXPECT_EQ(*loose.Rules.MinLength, 9);
+    ASSERT_EQ(loose.Rules.Required.size(), 1u);
+    EXPECT_TRUE(loose.Rules.Required[0].first[']']);
+    EXPECT_TRUE(loose.Rules.Required[0].first['x']);
+}
+
+TEST(NewRules, LookAlikesAndExcludedNeverAppearAndEachSetStaysUniform)
+{
+    TKorimboSettings settings = SettingsFromMissingFile();
+    settings.UseSpace = false;
+    settings.TargetPasswordByLength = true;
+    settings.PasswordLength = 12;
+    settings.ExcludeLookAlike = true;
+    settings.ExcludeCharacters = "\"'`\\";
+    settings.MinimumNumbers = 2;
+    settings.MinimumUppercase = 2;
+    const std::vector<std::string> passwords = Generate(settings, 10000, 3);
+
+    const TGenerationPlan plan = MakeGenerationPlan(settings);
+    std::array<long, 256> counts{};
+    for (const std::string& password : passwords) {
+        ASSERT_EQ(password.find_first_of("0O1lI|\"'`\\"), std::string::npos) << password;
+        ASSERT_TRUE(IsPasswordValid(settings, password)) << password;
+        // The first character carries the conversion's own unevenness (the
+        // largest numerals are cut short by the drawn range); the others
+        // are uniform within each set whatever the rules reject.
+        for (std::size_t i = 1; i < password.size(); ++i)
+            ++counts[static_cast<unsigned char>(password[i])];
+    }
+    for (const std::string_view set : {std::string_view(Upper), std::string_view(Lower), std::string_view(Digits),
+                                       std::string_view(DefaultPunctuationSet)}) {
+        std::vector<long> observed;
+        for (const char c : set) {
+            if (plan.Charset.find(c) != std::string::npos)
+                observed.push_back(counts[static_cast<unsigned char>(c)]);
+        }
+        long total = 0;
+        for (const long n : observed)
+            total += n;
+        const double expected = static_cast<double>(total) / static_cast<double>(observed.size());
+        double chiSquare = 0;
+        for (const long n : observed)
+            chiSquare += (n - expected) * (n - expected) / expected;
+        // Far out in the tail: about one in a million for a uniform set.
+        const double degrees = static_cast<double>(observed.size() - 1);
+        EXPECT_LT(chiSquare, degrees + 7 * std::sqrt(2 * degrees)) << set;
+    }
+}
