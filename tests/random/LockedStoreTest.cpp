@@ -94,20 +94,6 @@ long PageKb()
     return getpagesize() / 1024;
 }
 
-// AddressSanitizer answers mlock with success and locks nothing, so what is
-// locked cannot be seen in a build with it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MlockIsReal = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool MlockIsReal = false;
-#else
-constexpr bool MlockIsReal = true;
-#endif
-#else
-constexpr bool MlockIsReal = true;
-#endif
-
 } // namespace
 
 TEST(LockedStore, TakesAndLocksOnlyThePagesItHoldsDataIn)
@@ -128,8 +114,8 @@ TEST(LockedStore, TakesAndLocksOnlyThePagesItHoldsDataIn)
     ASSERT_TRUE(figures);
     EXPECT_EQ(figures->RssKb, 2 * PageKb());
     ASSERT_TRUE(store.Locked()) << "two pages are within any limit on locked memory";
-    if (!MlockIsReal)
-        GTEST_SKIP() << "AddressSanitizer makes mlock do nothing";
+    if (!MlockLocks)
+        GTEST_SKIP() << "AddressSanitizer makes mlock lock nothing";
     EXPECT_EQ(figures->LockedKb, 2 * PageKb());
 }
 
@@ -158,8 +144,6 @@ TEST(LockedStore, WipesWhatWasWrittenAndGivesTheMemoryBack)
 
 TEST(LockedStore, GoesOnUnlockedWhenTheLimitForbidsLocking)
 {
-    if (!MlockIsReal)
-        GTEST_SKIP() << "AddressSanitizer makes mlock succeed whatever the limit";
     if (!MlockLocks)
         GTEST_SKIP() << "mlock cannot fail under AddressSanitizer";
     // In a child, which gives up the right to lock beyond the limit (root
