@@ -729,7 +729,9 @@ std::unique_ptr<QMenu> TfrmKorimbo::CreatePasswordMenu()
 
 bool TfrmKorimbo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->edPassword) {
+    const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (watched == ui->edPassword && keyEvent) {
+        // Only key events may be taken for one: any other is no QKeyEvent.
         const auto* key = static_cast<QKeyEvent*>(event);
         if (event->type() == QEvent::ShortcutOverride && key->matches(QKeySequence::Copy)) {
             event->accept();
