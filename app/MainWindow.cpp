@@ -77,7 +77,9 @@ void WipeText(QString& text)
 // it is and wiped when the clipboard lets the offer go.
 class TSecretMimeData : public QMimeData {
 public:
-    explicit TSecretMimeData(const QString& text) : FText(text.constData(), text.size()) {}
+    // A text held nowhere else is taken over; any other is copied, so that
+    // the offer's buffer is its own to wipe.
+    explicit TSecretMimeData(QString text) : FText(std::move(text)) { FText.detach(); }
     ~TSecretMimeData() override { WipeText(FText); }
 
     bool hasFormat(const QString& mimeType) const override
@@ -584,11 +586,17 @@ bool TfrmKorimbo::ShowMouseDialog(int bits, std::uint8_t* destination)
 
 void TfrmKorimbo::ShowInPasswordField(const QString& text)
 {
-    // The field's old text is ours alone once it is replaced: wiped, so that
-    // a password on display is gone from memory with the next one.
+    // The field holds its text twice: as entered, and as laid out for
+    // display. Both old buffers are ours alone once the text is replaced, and
+    // are wiped then, so that a password on display is gone from memory with
+    // the next one.
     QString shown = ui->edPassword->text();
+    QString laidOut = ui->edPassword->displayText();
+    if (laidOut.constData() == shown.constData())
+        laidOut = QString();
     ui->edPassword->setText(text);
     WipeText(shown);
+    WipeText(laidOut);
 }
 
 void TfrmKorimbo::DisplayPassword(const std::string& charset, const std::string& password)
@@ -648,9 +656,9 @@ void TfrmKorimbo::AppendReportLines(const QStringList& lines)
     cursor.insertText(text);
 }
 
-void TfrmKorimbo::CopyPasswordToClipboard(const QString& password)
+void TfrmKorimbo::CopyPasswordToClipboard(QString password)
 {
-    auto data = std::make_unique<TSecretMimeData>(password);
+    auto data = std::make_unique<TSecretMimeData>(std::move(password));
     // Clipboard histories and monitors keep no copy of data so marked.
     for (const TClipboardMark& mark : SecretClipboardMarks()) {
         data->setData(QString::fromStdString(ClipboardMarkMimeType(mark)),
@@ -755,9 +763,7 @@ void TfrmKorimbo::CopyPasswordSelection()
     }
     if (!ui->edPassword->hasSelectedText() || !Settings)
         return;
-    QString selection = ui->edPassword->selectedText();
-    CopyPasswordToClipboard(selection);
-    WipeText(selection);
+    CopyPasswordToClipboard(ui->edPassword->selectedText());
 }
 
 void TfrmKorimbo::QRCodeClick()

@@ -99,7 +99,7 @@ private:
     void AppendReportLines(const QStringList& lines);
     /// The report as lines, as the printout lists them.
     QStringList ReportLines() const;
-    void CopyPasswordToClipboard(const QString& password);
+    void CopyPasswordToClipboard(QString password);
     /// Copies the password field's selection as the program's own copy:
     /// marked as secret and cleared again as an automatic copy is.
     void CopyPasswordSelection();
