@@ -1,8 +1,9 @@
 // The window program with a fixed random source, for the memory test: it
-// generates one password, shows it as a QR code, generates the next, says
-// "ready" and waits until its standard input closes, so that the test can
-// take a core dump of it. Each password is reported as hex, written straight
+// generates one password and shows it as a QR code, generates a longer one,
+// a passphrase and a last password, says "ready" and waits until its standard
+// input closes, so that the test can take a core dump of it. Each password is reported as hex, written straight
 // to the descriptor, so that no buffer of this program holds it as text.
+#include "KorimboIniFile.h"
 #include "MainWindow.h"
 #include "QRCode.h"
 #include "SpinEdit.h"
@@ -78,6 +79,14 @@ int main(int argc, char** argv)
     window.findChild<TSpinEdit*>(QStringLiteral("seStrength"))->SetValue(256);
     generate->click();
     Say("second " + ShownPasswordHex(shown->text()));
+    // A passphrase, and then a password again: the one on display last.
+    window.Settings->PassphraseMode = true;
+    generate->click();
+    Say("third " + ShownPasswordHex(shown->text()));
+    window.Settings->PassphraseMode = false;
+    window.findChild<TSpinEdit*>(QStringLiteral("seStrength"))->SetValue(128);
+    generate->click();
+    Say("last " + ShownPasswordHex(shown->text()));
     // Let everything that was queued run, as it would in an idle program.
     QTimer::singleShot(500, [] { Say("ready"); });
 

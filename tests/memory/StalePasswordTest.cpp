@@ -154,21 +154,26 @@ TEST(StalePasswords, AReplacedPasswordIsNowhereInMemory)
         << "[Options]\nWarnCopiedToClipboard=0\n[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n";
 
     std::string core;
-    std::string first;
-    std::string second;
+    std::vector<std::string> replaced; // shown and then replaced, in order
+    std::string last;                  // on display when the dump is taken
     {
         TProbe probe;
         ASSERT_TRUE(probe.Start(KORIMBO_PROBE, directory));
-        const std::string firstLine = probe.ReadLine();
-        const std::string secondLine = probe.ReadLine();
-        ASSERT_EQ(firstLine.rfind("first ", 0), 0u) << firstLine;
-        ASSERT_EQ(secondLine.rfind("second ", 0), 0u) << secondLine;
-        first = FromHex(firstLine.substr(6));
-        second = FromHex(secondLine.substr(7));
+        for (const std::string name : {"first ", "second ", "third "}) {
+            const std::string line = probe.ReadLine();
+            ASSERT_EQ(line.rfind(name, 0), 0u) << line;
+            replaced.push_back(FromHex(line.substr(name.size())));
+        }
+        const std::string lastLine = probe.ReadLine();
+        ASSERT_EQ(lastLine.rfind("last ", 0), 0u) << lastLine;
+        last = FromHex(lastLine.substr(5));
         ASSERT_EQ(probe.ReadLine(), "ready");
-        ASSERT_EQ(first.size(), 20u);
-        ASSERT_EQ(second.size(), 40u);
-        ASSERT_NE(first, second);
+        // 128 bits and 256 bits of 94 characters, a passphrase of words.
+        ASSERT_EQ(replaced[0].size(), 20u);
+        ASSERT_EQ(replaced[1].size(), 40u);
+        ASSERT_NE(replaced[2].find(' '), std::string::npos) << replaced[2];
+        ASSERT_EQ(last.size(), 20u);
+        ASSERT_NE(last, replaced[0]);
 
         const fs::path corePath = directory / "core";
         const fs::path log = directory / "gcore.log";
@@ -188,16 +193,19 @@ TEST(StalePasswords, AReplacedPasswordIsNowhereInMemory)
     fs::remove_all(directory);
     ASSERT_GT(core.size(), 1000000u);
 
-    const TCopies old = CopiesIn(core, first);
-    const TCopies current = CopiesIn(core, second);
+    const TCopies current = CopiesIn(core, last);
     std::cout << "copies of the password on display: " << current.latin1 << " as single bytes, "
               << current.utf16 << " as UTF-16\n";
     ::testing::Test::RecordProperty("current_latin1", static_cast<int>(current.latin1));
     ::testing::Test::RecordProperty("current_utf16", static_cast<int>(current.utf16));
     // The search finds what is there: the password on display is shown.
     EXPECT_GE(current.utf16, 1u);
-    EXPECT_EQ(old.latin1, 0u) << "the replaced password is still in memory as single bytes";
-    EXPECT_EQ(old.utf16, 0u) << "the replaced password is still in memory as UTF-16";
+    for (const std::string& password : replaced) {
+        SCOPED_TRACE(password);
+        const TCopies old = CopiesIn(core, password);
+        EXPECT_EQ(old.latin1, 0u) << "a replaced password is still in memory as single bytes";
+        EXPECT_EQ(old.utf16, 0u) << "a replaced password is still in memory as UTF-16";
+    }
 }
 
 } // namespace
