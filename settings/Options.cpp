@@ -314,6 +314,7 @@ void TfrmOptions::pbApplySiteRulesClick()
     current.NoStartEndInSpace = ui->ckNoStartEndInSpace->isChecked();
     const QByteArray excluded = ui->edExcludeCharacters->text().toLatin1();
     current.ExcludeCharacters.assign(excluded.constData(), static_cast<std::size_t>(excluded.size()));
+    current.MaximumConsecutive = ui->seMaximumConsecutive->value();
     if (FRulesLength)
         current.PasswordLength = *FRulesLength;
 

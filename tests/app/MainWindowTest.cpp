@@ -1078,3 +1078,48 @@ TEST_F(MainWindowTest, AboutAndPrintOpenTheirDialogs)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, TheTrueEntropyStandsBesideTheFigureAndNewRulesNoPasswordMeetsAreRefusedUpFront)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n[RNG]\nUseRNG=1\n");
+    Open();
+    auto* afterRules = Control<QLabel>("lblEntropyAfterRules");
+    EXPECT_TRUE(afterRules->text().isEmpty());
+    // Bytes that give a valid password under the default rule.
+    FeedOsSource({0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x10});
+    pbGeneratePassword()->click();
+    ASSERT_FALSE(edPassword()->text().isEmpty());
+    const QString figure = QLocale().toString(127.8099, 'f', 4);
+    EXPECT_EQ(edEstPassEntropy()->text(), QLocale().toString(131.3971, 'f', 4));
+    EXPECT_EQ(afterRules->text(), QStringLiteral("after rules:\n%1 bits").arg(figure));
+    EXPECT_EQ(afterRules->accessibleName(), QStringLiteral("Password entropy after rules: %1 bits").arg(figure));
+
+    // Minimums above the length: a warning before anything is drawn, and
+    // the display stays cleared.
+    int calls = 0;
+    FeedOsSource({}, &calls);
+    window->Settings->MinimumNumbers = 5;
+    window->Settings->MinimumUppercase = 5;
+    Control<QRadioButton>("rbSizeByLength")->setChecked(true);
+    SeenMessageBox refusal;
+    AnswerNextMessageBox(QMessageBox::Ok, &refusal);
+    pbGeneratePassword()->click();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(refusal.icon, QMessageBox::Warning);
+    EXPECT_EQ(refusal.text, QStringLiteral("The minimum numbers of characters from each set add up to 12, more than "
+                                           "the 8 characters a password of this length has."));
+    EXPECT_TRUE(afterRules->text().isEmpty());
+
+    // Repeats in the set: said once per generation, then generated.
+    window->Settings->MinimumNumbers = window->Settings->MinimumUppercase = 1;
+    window->Settings->PunctuationSet = "!!a";
+    window->Settings->ForceCharFromEachSelectedCharSetNotSpace = false;
+    SeenMessageBox repeats;
+    AnswerNextMessageBox(QMessageBox::Ok, &repeats);
+    pbGeneratePassword()->click();
+    EXPECT_EQ(repeats.icon, QMessageBox::Information);
+    EXPECT_EQ(repeats.text, QStringLiteral("The character set holds 2 repeated characters; each character is used once, "
+                                           "so that every character is equally likely."));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(edPassword()->text().size(), 8);
+}

@@ -276,6 +276,17 @@ TEST_F(PrintingTest, ComposesTheLinesOfTheTableWithWarningsOnlyForOuterSpaces)
     }
 }
 
+TEST_F(PrintingTest, TheEntropyAfterTheRulesFollowsTheFigureWhenThereIsOne)
+{
+    TPrintedResult result = SampleResult();
+    result.entropyAfterRulesText = QStringLiteral("18.9");
+    ComposePrintout(rePrint, result);
+    const QStringList blocks = BlockTexts(*rePrint.document());
+    ASSERT_GE(blocks.size(), 2);
+    EXPECT_EQ(blocks[blocks.size() - 2], QStringLiteral("Password entropy: 19.6515 bits."));
+    EXPECT_EQ(blocks.last(), QStringLiteral("Password entropy after rules: 18.9 bits."));
+}
+
 TEST_F(PrintingTest, IndentsTheSpokenLinesAndOnlyThem)
 {
     const TPrintedResult result = SampleResult();

@@ -192,6 +192,29 @@ TEST_F(KorimboIniFile, PassphraseSettingsKeepTheirTextExactly)
     }
 }
 
+TEST_F(KorimboIniFile, RuleSettingsComeBackAsSaved)
+{
+    {
+        TKorimboIniFile settings(KorimboIniFileName);
+        settings.ReadSettings();
+        settings.ExcludeLookAlike = true;
+        settings.ExcludeCharacters = " \"'`"; // the space among them
+        settings.MinimumUppercase = 2;
+        settings.MinimumLowercase = 3;
+        settings.MinimumNumbers = 4;
+        settings.MinimumPunctuation = 5;
+        settings.MaximumConsecutive = 2;
+        settings.WriteSettings();
+    }
+    TKorimboIniFile again(KorimboIniFileName);
+    again.ReadSettings();
+    EXPECT_TRUE(again.ExcludeLookAlike);
+    EXPECT_EQ(again.ExcludeCharacters, " \"'`");
+    EXPECT_EQ((std::vector<int>{again.MinimumUppercase, again.MinimumLowercase, again.MinimumNumbers,
+                                again.MinimumPunctuation, again.MaximumConsecutive}),
+              (std::vector<int>{2, 3, 4, 5, 2}));
+}
+
 TEST_F(KorimboIniFile, UseRNGKeepsItsLowByte)
 {
     const std::pair<const char*, int> cases[] = {

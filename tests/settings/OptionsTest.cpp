@@ -771,3 +771,42 @@ TEST(RadioGroup, ItemIndexClampsAndMinusOneClears)
 }
 
 } // namespace
+
+TEST_F(OptionsTest, RulesPageStoresItsControlsAndTurnsSiteRulesIntoThem)
+{
+    Open();
+    Check("ckExcludeLookAlike")->setChecked(true);
+    Control<QLineEdit>("edExcludeCharacters")->setText(QStringLiteral("\"'"));
+    Control<QSpinBox>("seMinimumNumbers")->setValue(3);
+    EXPECT_EQ(Control<QSpinBox>("seMinimumNumbers")->maximum(), 10);
+    Control<QSpinBox>("seMaximumConsecutive")->setValue(2);
+
+    // A rule not understood is named, and nothing changes.
+    SeenMessageBox refused;
+    AnswerNextMessageBox(QMessageBox::Ok, &refused);
+    Control<QLineEdit>("edSiteRules")->setText(QStringLiteral("minlength: 12; needed: digit"));
+    QTest::mouseClick(Control<QPushButton>("pbApplySiteRules"), Qt::LeftButton);
+    EXPECT_EQ(refused.icon, QMessageBox::Warning);
+    EXPECT_EQ(refused.text, QStringLiteral("The site rules cannot be followed: the rule 'needed: digit' is unknown "
+                                           "(known: minlength, maxlength, max-consecutive, required, allowed)."));
+    EXPECT_TRUE(Check("ckUseUppercase")->isChecked());
+
+    Control<QLineEdit>("edSiteRules")->setText(QStringLiteral("minlength: 12; maxlength: 16; required: digit; "
+                                                              "required: lower; allowed: [-_]"));
+    QTest::mouseClick(Control<QPushButton>("pbApplySiteRules"), Qt::LeftButton);
+    EXPECT_FALSE(Check("ckUseUppercase")->isChecked());
+    EXPECT_TRUE(Check("ckUsePunctuation")->isChecked());
+    EXPECT_EQ(Punctuation()->text(), QStringLiteral("_-"));
+    EXPECT_TRUE(Radio("rbMandatoryOneFromEachSelectedExceptSpace")->isChecked());
+    EXPECT_TRUE(Control<QLabel>("lblSiteRulesResult")->text().contains(QStringLiteral("12 characters")));
+    PressOK();
+
+    EXPECT_TRUE(settings.ExcludeLookAlike);
+    EXPECT_EQ(settings.ExcludeCharacters.substr(0, 2), "\"'") << "the user's own exclusions stay first";
+    EXPECT_EQ(settings.MinimumNumbers, 3);
+    EXPECT_EQ(settings.MaximumConsecutive, 2);
+    EXPECT_FALSE(settings.UseUppercase);
+    EXPECT_EQ(settings.PunctuationSet, "_-");
+    EXPECT_TRUE(settings.TargetPasswordByLength);
+    EXPECT_EQ(settings.PasswordLength, 12);
+}
