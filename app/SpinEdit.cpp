@@ -1,5 +1,7 @@
 #include "SpinEdit.h"
 
+#include "Accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -185,6 +187,12 @@ TSpinEdit::TSpinEdit(QWidget* parent)
         QAccessible::updateAccessibility(&changed);
     });
     SetValue(0);
+}
+
+void TSpinEdit::SetAccessibleLabel(QAbstractButton* label)
+{
+    FAccessibleLabel = label;
+    SetAccessibleLabelFor(label, this);
 }
 
 int TSpinEdit::Clamped(int value) const

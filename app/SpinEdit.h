@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QPointer>
 #include <QString>
@@ -37,9 +38,10 @@ public:
     /// Replaces the text as typing would, without validating it.
     void SetText(const QString& text);
 
-    /// The control whose caption names this one for assistive technology,
-    /// such as the radio button beside it; by default Qt's own choice.
-    void SetAccessibleLabel(QWidget* label) { FAccessibleLabel = label; }
+    /// The radio button or check box whose caption names this control for
+    /// assistive technology, and which is then its label in turn; by
+    /// default Qt's own choice.
+    void SetAccessibleLabel(QAbstractButton* label);
     QWidget* AccessibleLabel() const { return FAccessibleLabel; }
 
     void stepBy(int steps) override;

@@ -3,6 +3,7 @@
 #include "DesignLayout.h"
 #include "VelURLLabel.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDialog>
@@ -14,7 +15,9 @@
 #include <QHash>
 #include <QLabel>
 #include <QObject>
+#include <QKeySequence>
 #include <QPointer>
+#include <QRadioButton>
 #include <QStringList>
 #include <QTabBar>
 #include <QWidget>
@@ -61,6 +64,7 @@ public:
 };
 
 constexpr char NeverShownProperty[] = "korimboNeverShown";
+constexpr char LabelForProperty[] = "korimboLabelFor";
 
 bool NeverShown(const QWidget* control)
 {
@@ -163,6 +167,60 @@ public:
                 }
             }
         }
+        return found;
+    }
+};
+
+// A radio button or check box whose caption names another control: the
+// button as Qt shows it, and the label of that control.
+class TAccessibleCaptionButton : public QAccessibleWidget {
+public:
+    explicit TAccessibleCaptionButton(QAbstractButton* button)
+        : QAccessibleWidget(button, qobject_cast<QRadioButton*>(button) ? QAccessible::RadioButton
+                                                                          : QAccessible::CheckBox)
+    {
+    }
+
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && button()->accessibleName().isEmpty())
+            return WithoutAccelerators(button()->text());
+        if (type == QAccessible::Accelerator) {
+            const QKeySequence key = QKeySequence::mnemonic(button()->text());
+            return key.toString(QKeySequence::NativeText);
+        }
+        return QAccessibleWidget::text(type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        if (!button()->isEnabled())
+            return {};
+        return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == toggleAction() && button()->isEnabled())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        auto* control = qobject_cast<QWidget*>(button()->property(LabelForProperty).value<QObject*>());
+        if (control && (match & QAccessible::Labelled))
+            found.append({QAccessible::queryAccessibleInterface(control), QAccessible::Labelled});
         return found;
     }
 };
@@ -317,6 +375,9 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
         return new TAccessibleLink(static_cast<TVelURLLabel*>(widget));
     if (className == QLatin1String("QGroupBox") && !static_cast<QGroupBox*>(widget)->isCheckable())
         return new TAccessibleGroup(static_cast<QGroupBox*>(widget));
+    if ((className == QLatin1String("QRadioButton") || className == QLatin1String("QCheckBox"))
+        && widget->property(LabelForProperty).isValid())
+        return new TAccessibleCaptionButton(static_cast<QAbstractButton*>(widget));
     if (className == QLatin1String("QTabBar"))
         return new TAccessibleTabBar(static_cast<QTabBar*>(widget));
     if (className == QLatin1String("QLabel") && static_cast<QLabel*>(widget)->buddy())
@@ -329,6 +390,16 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
     if (className == QLatin1String("QWidget") && widget->windowType() == Qt::Window)
         return new TAccessibleForm(widget, QAccessible::Window);
     return nullptr;
+}
+
+// Qt makes and keeps an interface for a control as soon as its caption is
+// set, which for a form is before its labels have their focus controls; the
+// one made then is dropped, so that the next question gets the one that
+// knows them.
+void ForgetAccessibleInterface(QObject* control)
+{
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(control))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 TRgb ToRgb(const QColor& colour)
@@ -364,6 +435,12 @@ void InstallAccessibleInterfaces()
     Q_UNUSED(installed);
 }
 
+void SetAccessibleLabelFor(QAbstractButton* caption, QWidget* control)
+{
+    caption->setProperty(LabelForProperty, QVariant::fromValue(static_cast<QObject*>(control)));
+    ForgetAccessibleInterface(caption);
+}
+
 void HideFromAssistiveTechnology(QWidget* control)
 {
     control->setProperty(NeverShownProperty, true);
@@ -373,8 +450,10 @@ void LabelAcceleratorsMoveFocusOnly(QWidget* window)
 {
     auto* filter = new TLabelAcceleratorFilter(window);
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->buddy())
+        if (label->buddy()) {
             label->installEventFilter(filter);
+            ForgetAccessibleInterface(label);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+class QAbstractButton;
 class QFont;
 class QWidget;
 
@@ -15,7 +16,8 @@ class QWidget;
 /// Makes the accelerator of every label in `window` that has a focus control
 /// move the focus to that control and do nothing else. Qt would also click a
 /// button buddy, which for a radio button changes a setting behind the
-/// user's back.
+/// user's back. Screen readers then hear each such label as the label of its
+/// control alone.
 void LabelAcceleratorsMoveFocusOnly(QWidget* window);
 
 /// The desktop's fixed-pitch font for passwords and character sets, at no
@@ -29,6 +31,11 @@ QFont LegibleFixedFont(const QFont& windowFont);
 /// opens its address, a label names its focus control rather than being
 /// named by its group box, and a tab reports whether it is the selected one.
 void InstallAccessibleInterfaces();
+
+/// Makes the radio button or check box `caption` the label of `control` for
+/// assistive technology, as a label with a focus control is of it; the
+/// control's own interface names `caption` as its label in turn.
+void SetAccessibleLabelFor(QAbstractButton* caption, QWidget* control);
 
 /// Takes `control`, which the user never sees, out of what assistive
 /// technology lists of its window.

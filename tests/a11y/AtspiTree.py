@@ -101,6 +101,9 @@ def check_main_window(frame):
               "%s value, minimum, maximum: %r" % (name, (value.currentValue, value.minimumValue, value.maximumValue)))
         check(related(spin, pyatspi.RELATION_LABELLED_BY) == [(pyatspi.ROLE_RADIO_BUTTON, name)],
               "%s labelled by %r" % (name, related(spin, pyatspi.RELATION_LABELLED_BY)))
+        radio = find(frame, pyatspi.ROLE_RADIO_BUTTON, name)
+        check(radio is not None and (pyatspi.ROLE_SPIN_BUTTON, name) in related(radio, pyatspi.RELATION_LABEL_FOR),
+              "the radio button %s does not name its spin button" % name)
 
     strength = find(frame, pyatspi.ROLE_SPIN_BUTTON, "Strength:")
     value_of(strength).currentValue = 200

@@ -1,4 +1,5 @@
 #include "About.h"
+#include "DesignLayout.h"
 #include "KorimboIniFile.h"
 #include "MainWindow.h"
 #include "Options.h"
@@ -141,7 +142,20 @@ TEST_F(AccessibilityTest, MainWindowIsAFrameOfTheControlsTheUserCanSee)
         EXPECT_EQ(Targets(Accessible(Control<QWidget>(&window, edit)), QAccessible::Label),
                   QList<QObject*>({Control<QRadioButton>(&window, radio)}))
             << edit;
+        // The radio button names the spin edit in turn, and stays the radio
+        // button it was.
+        QAccessibleInterface* button = Accessible(Control<QRadioButton>(&window, radio));
+        EXPECT_EQ(Targets(button, QAccessible::Labelled), QList<QObject*>({Control<QWidget>(&window, edit)})) << radio;
+        EXPECT_EQ(button->role(), QAccessible::RadioButton);
+        EXPECT_EQ(button->text(QAccessible::Name), WithoutAccelerators(Control<QRadioButton>(&window, radio)->text()));
+        EXPECT_TRUE(button->state().checkable);
+        EXPECT_EQ(bool(button->state().checked), Control<QRadioButton>(&window, radio)->isChecked());
     }
+    QAccessibleInterface* byLength = Accessible(Control<QRadioButton>(&window, "rbSizeByLength"));
+    ASSERT_NE(byLength->actionInterface(), nullptr);
+    byLength->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(byLength->state().checked);
+    EXPECT_TRUE(window.Settings->TargetPasswordByLength) << "chosen as by a click";
     for (const auto& [label, control] : {std::pair{"Label1", "edPassword"}, std::pair{"Label4", "reReport"},
                                          std::pair{"Label5", "edEstPassEntropy"}}) {
         QAccessibleInterface* caption = Accessible(Control<QLabel>(&window, label));
