@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFontInfo>
+#include <QImage>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -474,6 +475,39 @@ TEST_F(PrintingTest, EverySpaceOfThePasswordIsOnPaperAtItsPlace)
         else
             EXPECT_EQ(passwordLines, 1);
     }
+}
+
+TEST_F(PrintingTest, SpacesAtThePasswordsEndsShowAsShadedCells)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const QString password = QStringLiteral("  ab  ");
+    const QString pdf = PrintToPdf({password, QStringList(6, QStringLiteral("line")), QStringLiteral("1"),
+                                    NoticesFor(password)});
+    qreal left = -1;
+    qreal top = -1;
+    for (const TPdfText& run : PdfTextRuns(pdf)) {
+        if (run.bold) {
+            left = run.left;
+            top = run.top;
+        }
+    }
+    ASSERT_GE(left, 0);
+    // One pixel a point: the page as a reader sees it.
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
+    const QImage page(stem + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    const qreal cell = 0.6 * 8; // Courier's advance at 8 points
+    auto shadeAt = [&](qreal x) { return qGray(page.pixel(int(x), int(top + 4))); };
+    for (const int i : {0, 1, 4, 5}) {
+        SCOPED_TRACE(i);
+        const int grey = shadeAt(left + (i + 0.5) * cell);
+        EXPECT_GT(grey, 150);
+        EXPECT_LT(grey, 245);
+    }
+    EXPECT_GT(shadeAt(left + 7.5 * cell), 250) << "the shade ends with the password";
 }
 
 TEST_F(PrintingTest, PagesAreNumberedAtTheirFoot)
