@@ -89,6 +89,69 @@ struct TDigitDivisor {
     }
 };
 
+// Division of a three-limb number by a normalised two-limb divisor with a
+// precomputed reciprocal (Moeller and Granlund, algorithms 5 and 6): the
+// quotient limb of a long division step at once exact for the top limbs.
+struct TTwoLimbDivisor {
+    u64 d1 = 0;
+    u64 d0 = 0;
+    u64 v = 0;
+
+    TTwoLimbDivisor() = default;
+    TTwoLimbDivisor(u64 high, u64 low) : d1(high), d0(low), v(TLimbDivisor(high).v)
+    {
+        u64 p = d1 * v + d0;
+        if (p < d0) {
+            --v;
+            if (p >= d1) {
+                --v;
+                p -= d1;
+            }
+            p -= d1;
+        }
+        u64 t0 = 0;
+        const u64 t1 = MultiplyWide(v, d0, t0);
+        p += t1;
+        if (p < t1) {
+            --v;
+            if (p > d1 || (p == d1 && t0 >= d0))
+                --v;
+        }
+    }
+
+    // (u2, u1, u0) / (d1, d0) for (u2, u1) < (d1, d0); (r1, r0) becomes the
+    // remainder.
+    u64 Divide(u64 u2, u64 u1, u64 u0, u64& r1, u64& r0) const
+    {
+        u64 q0 = 0;
+        u64 q1 = MultiplyWide(v, u2, q0);
+        q0 += u1;
+        q1 += u2 + (q0 < u1 ? 1 : 0);
+        r1 = u1 - q1 * d1;
+        u64 t0 = 0;
+        const u64 t1 = MultiplyWide(d0, q1, t0);
+        // (r1, r0) <- (r1, u0) - (t1, t0) - (d1, d0), modulo 2^128.
+        r0 = u0 - t0;
+        r1 = r1 - t1 - (u0 < t0 ? 1 : 0);
+        const u64 lowBorrow = r0 < d0 ? 1 : 0;
+        r0 -= d0;
+        r1 = r1 - d1 - lowBorrow;
+        ++q1;
+        if (r1 >= q0) {
+            --q1;
+            r0 += d0;
+            r1 += d1 + (r0 < d0 ? 1 : 0);
+        }
+        if (r1 > d1 || (r1 == d1 && r0 >= d0)) {
+            ++q1;
+            const u64 borrow = r0 < d0 ? 1 : 0;
+            r0 -= d0;
+            r1 -= d1 + borrow;
+        }
+        return q1;
+    }
+};
+
 // What a base needs for every conversion, worked out by the compiler: the
 // largest power of the base that fits a limb and the divisors by it and by
 // the base.
@@ -142,7 +205,7 @@ struct TPower {
     std::size_t DivisorSize = 0;
     const u64* Limbs = nullptr;
     int Shift = 0;
-    TLimbDivisor Top; // the top limb, for the quotient estimates
+    TTwoLimbDivisor Top; // the top two limbs, for the quotient limbs
     int Digits = 0;   // DigitsPerLimb * 2^k
 };
 
@@ -198,7 +261,7 @@ void BuildPowers(const TBase& base, TPowers& powers)
         power.DivisorSize = divisorSize;
         power.Limbs = stored;
         power.Shift = shift;
-        power.Top = TLimbDivisor(stored[divisorSize - 1]);
+        power.Top = TTwoLimbDivisor(stored[divisorSize - 1], stored[divisorSize - 2]);
         power.Digits = base.DigitsPerLimb << k;
     }
 }
@@ -267,57 +330,80 @@ void DivideByPower(u64* a, std::size_t n, const TPower& power, u64* quotient, u6
         work[0] = a[0] << shift;
     }
 
-    const u64 vTop = v[m - 1];
-    const u64 vNext = v[m - 2];
+    const u64 d1 = v[m - 1];
+    const u64 d0 = v[m - 2];
     for (std::size_t j = n - m + 1; j-- > 0;) {
         u64* const u = work + j;
-        // The quotient limb from the top two limbs, corrected with the next
-        // ones: at most one too large afterwards.
         u64 qHat = 0;
-        u64 rHat = 0;
-        bool rHatOverflow = false;
-        if (u[m] >= vTop) {
+        if (u[m] == d1 && u[m - 1] == d0) {
+            // The top limbs equal the divisor's: the quotient limb is the
+            // largest one, or one less.
             qHat = ~u64(0);
-            rHat = u[m - 1] + vTop;
-            rHatOverflow = rHat < vTop;
-        } else {
-            rHat = u[m];
-            qHat = power.Top.Divide(rHat, u[m - 1]);
-        }
-        while (!rHatOverflow) {
-            u64 low = 0;
-            const u64 high = MultiplyWide(qHat, vNext, low);
-            if (high < rHat || (high == rHat && low <= u[m - 2]))
-                break;
-            --qHat;
-            rHat += vTop;
-            rHatOverflow = rHat < vTop;
-        }
-
-        u64 carry = 0;
-        for (std::size_t i = 0; i < m; ++i) {
-            u64 low = 0;
-            u64 high = MultiplyWide(qHat, v[i], low);
-            low += carry;
-            high += low < carry ? 1 : 0;
-            const u64 t = u[i] - low;
-            high += t > u[i] ? 1 : 0;
-            u[i] = t;
-            carry = high;
-        }
-        const bool negative = carry > u[m];
-        u[m] -= carry;
-        if (negative) {
-            // Rare (about 2 in 2^64): one too many; add the divisor back.
-            --qHat;
-            u64 c = 0;
+            u64 carry = 0;
             for (std::size_t i = 0; i < m; ++i) {
-                const u64 sum = u[i] + c;
-                c = sum < c ? 1 : 0;
-                u[i] = sum + v[i];
-                c += u[i] < v[i] ? 1 : 0;
+                u64 low = 0;
+                u64 high = MultiplyWide(qHat, v[i], low);
+                low += carry;
+                high += low < carry ? 1 : 0;
+                const u64 t = u[i] - low;
+                high += t > u[i] ? 1 : 0;
+                u[i] = t;
+                carry = high;
             }
-            u[m] += c;
+            const bool negative = carry > u[m];
+            u[m] -= carry;
+            if (negative) {
+                --qHat;
+                u64 c = 0;
+                for (std::size_t i = 0; i < m; ++i) {
+                    const u64 sum = u[i] + c;
+                    c = sum < c ? 1 : 0;
+                    u[i] = sum + v[i];
+                    c += u[i] < v[i] ? 1 : 0;
+                }
+                u[m] += c;
+            }
+        } else {
+            // The quotient limb of the top three limbs by the divisor's top
+            // two, and their remainder; the rest of the divisor times it is
+            // taken from the lower limbs, which makes it at most one too large.
+            u64 r1 = 0;
+            u64 r0 = 0;
+            qHat = power.Top.Divide(u[m], u[m - 1], u[m - 2], r1, r0);
+            u64 carry = 0;
+            for (std::size_t i = 0; i + 2 < m; ++i) {
+                u64 low = 0;
+                u64 high = MultiplyWide(qHat, v[i], low);
+                low += carry;
+                high += low < carry ? 1 : 0;
+                const u64 t = u[i] - low;
+                high += t > u[i] ? 1 : 0;
+                u[i] = t;
+                carry = high;
+            }
+            const u64 lowBorrow = r0 < carry ? 1 : 0;
+            r0 -= carry;
+            const bool negative = r1 < lowBorrow;
+            r1 -= lowBorrow;
+            if (negative) {
+                // Rare (about 2 in 2^64): one too many; add the divisor back.
+                --qHat;
+                u64 c = 0;
+                for (std::size_t i = 0; i + 2 < m; ++i) {
+                    const u64 sum = u[i] + c;
+                    c = sum < c ? 1 : 0;
+                    u[i] = sum + v[i];
+                    c += u[i] < v[i] ? 1 : 0;
+                }
+                const u64 sum = r0 + c;
+                c = sum < c ? 1 : 0;
+                r0 = sum + d0;
+                c += r0 < d0 ? 1 : 0;
+                r1 += d1 + c;
+            }
+            u[m - 2] = r0;
+            u[m - 1] = r1;
+            u[m] = 0;
         }
         quotient[j] = qHat;
     }
