@@ -1,29 +1,33 @@
 #include "RuleCount.h"
 
+#include "Charset.h"
 #include "LargeDivision.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A non-negative number as m * 2^(Block * k): the counts reach 2^8192, far
-// beyond a double, and a count a rule makes tiny next to the others must not
-// vanish, since it may be the only one that leads to a valid password.
-class TMagnitude {
+// A count of drawn values or passwords: up to 2^8192, far beyond a double.
+// Where long double has the exponent range (x87 extended precision, as on
+// x86 Linux and MinGW) the counts are plain long doubles, exact in their
+// first 64 bits; elsewhere a double with an exponent of its own.
+class TWideMagnitude {
 public:
     static constexpr int Block = 512;
 
-    TMagnitude() = default;
-    explicit TMagnitude(double value) : FMantissa(value) { Normalise(); }
+    TWideMagnitude() = default;
+    explicit TWideMagnitude(double value) : FMantissa(value) { Normalise(); }
 
     bool IsZero() const { return FMantissa == 0; }
 
-    TMagnitude& operator+=(const TMagnitude& other)
+    TWideMagnitude& operator+=(const TWideMagnitude& other)
     {
         if (other.IsZero())
             return *this;
@@ -46,9 +50,9 @@ public:
         return *this;
     }
 
-    TMagnitude Times(double factor) const
+    TWideMagnitude Times(double factor) const
     {
-        TMagnitude result = *this;
+        TWideMagnitude result = *this;
         result.FMantissa *= factor;
         result.Normalise();
         return result;
@@ -57,7 +61,7 @@ public:
     double Log2() const { return std::log2(FMantissa) + static_cast<double>(Block) * FBlock; }
 
     /// this / other as a double; other must not be zero.
-    double Over(const TMagnitude& other) const
+    double Over(const TWideMagnitude& other) const
     {
         if (IsZero())
             return 0;
@@ -89,6 +93,35 @@ private:
         }
     }
 };
+
+class TExtendedMagnitude {
+public:
+    TExtendedMagnitude() = default;
+    explicit TExtendedMagnitude(double value) : FValue(value) {}
+
+    bool IsZero() const { return FValue == 0; }
+    TExtendedMagnitude& operator+=(const TExtendedMagnitude& other)
+    {
+        FValue += other.FValue;
+        return *this;
+    }
+    TExtendedMagnitude Times(double factor) const
+    {
+        TExtendedMagnitude result;
+        result.FValue = FValue * factor;
+        return result;
+    }
+    double Log2() const { return static_cast<double>(std::log2(FValue)); }
+    double Over(const TExtendedMagnitude& other) const { return static_cast<double>(FValue / other.FValue); }
+
+private:
+    long double FValue = 0;
+};
+
+// Every count is at most 2^8192 and at least 1 when not zero.
+using TMagnitude = std::conditional_t<(std::numeric_limits<long double>::max_exponent > MaxStrengthBits + 64 &&
+                                       std::numeric_limits<long double>::digits >= 64),
+                                      TExtendedMagnitude, TWideMagnitude>;
 
 using TDigits = std::vector<int>; // most significant first
 
@@ -172,6 +205,7 @@ public:
             free[0] = TMagnitude(1.0);
 
         std::vector<int> excluded(static_cast<std::size_t>(FClasses));
+        std::vector<TMagnitude> sums(static_cast<std::size_t>(FClasses));
         std::vector<int> inRange(static_cast<std::size_t>(FClasses));
         for (std::size_t position = 0; position < length; ++position) {
             const bool edge = position == 0 || position + 1 == length;
@@ -187,15 +221,19 @@ public:
                 ++excluded[static_cast<std::size_t>(FDigitClass[0])];
 
             std::fill(next.begin(), next.end(), TMagnitude());
-            for (std::size_t state = 0; state < states; ++state) {
-                if (free[state].IsZero())
-                    continue;
-                const int count = static_cast<int>(state / static_cast<std::size_t>(FRunStates));
-                const int runState = static_cast<int>(state % static_cast<std::size_t>(FRunStates));
-                for (int c = 0; c < FClasses; ++c) {
-                    const int size = FClassSize[static_cast<std::size_t>(c)] - excluded[static_cast<std::size_t>(c)];
-                    Spread(next, free[state], count, runState, c, size, excluded[static_cast<std::size_t>(c)] == 0);
+            if (FRun == 0) {
+                for (int count = 0; count < FCountStates; ++count) {
+                    const TMagnitude& value = free[static_cast<std::size_t>(count)];
+                    if (value.IsZero())
+                        continue;
+                    for (int c = 0; c < FClasses; ++c) {
+                        const int size = FClassSize[static_cast<std::size_t>(c)] - excluded[static_cast<std::size_t>(c)];
+                        if (size > 0)
+                            Add(next, value.Times(size), FCountNext[static_cast<std::size_t>(count * FClasses + c)], 0);
+                    }
                 }
+            } else {
+                SpreadRuns(free, next, excluded, sums);
             }
 
             if (tightAlive) {
@@ -283,7 +321,6 @@ private:
     int FRunStates = 1;
 
     int RunState(int kind, int run) const { return 1 + kind * FRun + (run - 1); }
-    int KindOf(int runState) const { return (runState - 1) / FRun; }
     int RunOf(int runState) const { return (runState - 1) % FRun + 1; }
 
     void Add(std::vector<TMagnitude>& states, const TMagnitude& value, int count, int runState) const
@@ -291,29 +328,52 @@ private:
         states[static_cast<std::size_t>(count) * static_cast<std::size_t>(FRunStates) + static_cast<std::size_t>(runState)] += value;
     }
 
-    // All continuations of one free state by a character of kind c, `size` of
-    // which are allowed here; `sameAllowed` when the last character itself is.
-    void Spread(std::vector<TMagnitude>& next, const TMagnitude& value, int count, int runState, int c, int size,
-                bool sameAllowed) const
+    // One character more after every free state, with a longest run: the
+    // states of one count are summed per kind first, since a different
+    // character starts a run of 1 whatever run it follows; only a repeat of
+    // the last character continues its run.
+    void SpreadRuns(const std::vector<TMagnitude>& free, std::vector<TMagnitude>& next, const std::vector<int>& excluded,
+                    std::vector<TMagnitude>& sums) const
     {
-        if (size <= 0)
-            return;
-        const int nextCount = FCountNext[static_cast<std::size_t>(count * FClasses + c)];
-        if (FRun == 0) {
-            Add(next, value.Times(size), nextCount, 0);
-            return;
+        for (int count = 0; count < FCountStates; ++count) {
+            const std::size_t base = static_cast<std::size_t>(count) * static_cast<std::size_t>(FRunStates);
+            const TMagnitude& start = free[base];
+            bool any = !start.IsZero();
+            for (int c = 0; c < FClasses; ++c) {
+                TMagnitude& sum = sums[static_cast<std::size_t>(c)];
+                sum = TMagnitude();
+                for (int run = 1; run <= FRun; ++run)
+                    sum += free[base + static_cast<std::size_t>(RunState(c, run))];
+                any = any || !sum.IsZero();
+            }
+            if (!any)
+                continue;
+            for (int c = 0; c < FClasses; ++c) {
+                const int size = FClassSize[static_cast<std::size_t>(c)] - excluded[static_cast<std::size_t>(c)];
+                if (size <= 0)
+                    continue;
+                // The last character itself is allowed here unless its kind lost a character.
+                const bool sameAllowed = excluded[static_cast<std::size_t>(c)] == 0;
+                const int nextCount = FCountNext[static_cast<std::size_t>(count * FClasses + c)];
+                TMagnitude others = start;
+                for (int k = 0; k < FClasses; ++k) {
+                    if (k != c)
+                        others += sums[static_cast<std::size_t>(k)];
+                }
+                TMagnitude into = others.Times(size);
+                const int afterSameKind = sameAllowed ? size - 1 : size;
+                if (afterSameKind > 0)
+                    into += sums[static_cast<std::size_t>(c)].Times(afterSameKind);
+                Add(next, into, nextCount, RunState(c, 1));
+                if (!sameAllowed)
+                    continue;
+                for (int run = 1; run < FRun; ++run) {
+                    const TMagnitude& repeated = free[base + static_cast<std::size_t>(RunState(c, run))];
+                    if (!repeated.IsZero())
+                        Add(next, repeated, nextCount, RunState(c, run + 1));
+                }
+            }
         }
-        if (runState == 0 || KindOf(runState) != c) {
-            Add(next, value.Times(size), nextCount, RunState(c, 1));
-            return;
-        }
-        // The same kind: one of them repeats the last character.
-        const int others = sameAllowed ? size - 1 : size;
-        if (others > 0)
-            Add(next, value.Times(others), nextCount, RunState(c, 1));
-        const int run = RunOf(runState) + 1;
-        if (sameAllowed && run <= FRun)
-            Add(next, value, nextCount, RunState(c, run));
     }
 };
 

@@ -153,6 +153,10 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     // The caption runs on after the spin edit; a screen reader hears both halves.
     ui->seClearClipboardSeconds->setAccessibleDescription(ui->lblClearClipboardAfter->text());
     ui->seClearClipboardSeconds->setRange(0, MaxClearClipboardSeconds);
+    for (QSpinBox* minimum : {ui->seMinimumUppercase, ui->seMinimumLowercase, ui->seMinimumNumbers,
+                              ui->seMinimumPunctuation})
+        minimum->setRange(1, MaxRuleCount);
+    ui->seMaximumConsecutive->setRange(0, MaxRuleCount);
 
     ui->edWordSeparator->setValidator(new TSeparatorValidator(ui->edWordSeparator));
     for (QGroupBox* group : {ui->GroupBox5, static_cast<QGroupBox*>(ui->rgWordCase)})
