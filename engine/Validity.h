@@ -27,7 +27,7 @@ struct TValidityTable {
 };
 
 /// The largest minimum per set and the largest longest run the rules take.
-inline constexpr int MaxRuleCount = 6;
+inline constexpr int MaxRuleCount = 5;
 
 /// The minimum a stored setting stands for: values below 1 count as 1, the
 /// rule every selected set must meet, and values above MaxRuleCount as

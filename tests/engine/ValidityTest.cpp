@@ -155,12 +155,12 @@ TEST(IsPasswordValid, MinimumsCountCharactersOfEachRequiredSet)
     for (const Case& c : cases)
         EXPECT_EQ(IsPasswordValid(settings, c.password), c.valid) << c.password;
     // Minimums only while the usage rule is on; out of range they are brought
-    // into 1..6.
+    // into 1..5.
     settings.ForceCharFromEachSelectedCharSetNotSpace = false;
     EXPECT_TRUE(IsPasswordValid(settings, "a"));
     EXPECT_EQ(EffectiveMinimum(0), 1);
     EXPECT_EQ(EffectiveMinimum(-4), 1);
-    EXPECT_EQ(EffectiveMinimum(99), 6);
+    EXPECT_EQ(EffectiveMinimum(99), 5);
 }
 
 TEST(IsPasswordValid, LongestRunOfOneCharacter)
@@ -170,7 +170,7 @@ TEST(IsPasswordValid, LongestRunOfOneCharacter)
         {0, {{"aaaaaaaa", true}}},
         {1, {{"abab", true}, {"abba", false}, {"a", true}, {"", true}, {"AaAa", true}}},
         {2, {{"aabbaa", true}, {"abbba", false}, {"  x  ", true}, {"aab!!!", false}}},
-        {99, {{std::string_view("aaaaaa"), true}, {std::string_view("aaaaaaa"), false}}}, // counts as 6
+        {99, {{std::string_view("aaaaa"), true}, {std::string_view("aaaaaa"), false}}}, // counts as 5
     };
     for (const auto& [longest, passwords] : cases) {
         settings.MaximumConsecutive = longest;

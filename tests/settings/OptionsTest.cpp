@@ -778,7 +778,7 @@ TEST_F(OptionsTest, RulesPageStoresItsControlsAndTurnsSiteRulesIntoThem)
     Check("ckExcludeLookAlike")->setChecked(true);
     Control<QLineEdit>("edExcludeCharacters")->setText(QStringLiteral("\"'"));
     Control<QSpinBox>("seMinimumNumbers")->setValue(3);
-    EXPECT_EQ(Control<QSpinBox>("seMinimumNumbers")->maximum(), 6);
+    EXPECT_EQ(Control<QSpinBox>("seMinimumNumbers")->maximum(), 5);
     Control<QSpinBox>("seMaximumConsecutive")->setValue(2);
 
     // A rule not understood is named, and nothing changes.
