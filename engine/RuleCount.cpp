@@ -119,9 +119,8 @@ private:
 };
 
 // Every count is at most 2^8192 and at least 1 when not zero.
-using TMagnitude = std::conditional_t<(std::numeric_limits<long double>::max_exponent > MaxStrengthBits + 64 &&
-                                       std::numeric_limits<long double>::digits >= 64),
-                                      TExtendedMagnitude, TWideMagnitude>;
+constexpr bool ExtendedHoldsEveryCount = std::numeric_limits<long double>::max_exponent > MaxStrengthBits + 64 &&
+                                         std::numeric_limits<long double>::digits >= 64;
 
 using TDigits = std::vector<int>; // most significant first
 
@@ -131,6 +130,7 @@ enum class TBound { All, Less, Greater };
 // numeral at a time. A state is the characters counted so far for each
 // required set (up to its minimum) and, with a longest run, the kind of the
 // last character and the length of its run.
+template <typename TMagnitude>
 class TRuleMachine {
 public:
     TRuleMachine(std::string_view charset, const TValidityTable& rules) : FCharset(charset), FRules(rules)
@@ -418,6 +418,7 @@ std::uint64_t Value(const TDigits& digits, std::size_t from, std::size_t to, std
     return value;
 }
 
+template <typename TMagnitude>
 TRuleCount Finish(const TMagnitude& valid, int requestBits)
 {
     TRuleCount result;
@@ -429,15 +430,13 @@ TRuleCount Finish(const TMagnitude& valid, int requestBits)
     return result;
 }
 
-} // namespace
-
-TRuleCount CountValidPasswords(std::string_view charset, const TGenerationFigures& figures,
-                               const TValidityTable& rules)
+template <typename TMagnitude>
+TRuleCount Count(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules)
 {
     const int base = static_cast<int>(charset.size());
     if (base < 2 || base > 255)
         return {};
-    const TRuleMachine machine(charset, rules);
+    const TRuleMachine<TMagnitude> machine(charset, rules);
     const TDigits m = PowerOfTwoDigits(base, figures.RequestBits);
     const std::size_t mLength = m.size();
     const std::size_t minLength = figures.MinLength;
@@ -529,4 +528,21 @@ TRuleCount CountValidPasswords(std::string_view charset, const TGenerationFigure
     }
     result.EntropyBits = entropy;
     return result;
+}
+
+} // namespace
+
+TRuleCount CountValidPasswords(std::string_view charset, const TGenerationFigures& figures,
+                               const TValidityTable& rules)
+{
+    if constexpr (ExtendedHoldsEveryCount)
+        return Count<TExtendedMagnitude>(charset, figures, rules);
+    else
+        return Count<TWideMagnitude>(charset, figures, rules);
+}
+
+TRuleCount CountValidPasswordsPortably(std::string_view charset, const TGenerationFigures& figures,
+                                       const TValidityTable& rules)
+{
+    return Count<TWideMagnitude>(charset, figures, rules);
 }

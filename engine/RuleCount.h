@@ -44,3 +44,10 @@ struct TRuleCount {
 /// figures GenerationFigures gives for it, and the rules' table.
 TRuleCount CountValidPasswords(std::string_view charset, const TGenerationFigures& figures,
                                const TValidityTable& rules);
+
+/// The same count with the counts held as a double and an exponent of its
+/// own, as on platforms whose long double is no wider than a double; where it
+/// is wider, CountValidPasswords uses it, and the tests hold both against the
+/// same cases.
+TRuleCount CountValidPasswordsPortably(std::string_view charset, const TGenerationFigures& figures,
+                                       const TValidityTable& rules);

@@ -135,8 +135,36 @@ TEST(CountValidPasswords, MatchesEveryDrawnValueForSmallSetsAndTargets)
                     EXPECT_NEAR(counted.ValidValuesLog2, std::log2(expected.ValidValues), 1e-9);
                     EXPECT_NEAR(counted.ValidFraction, expected.ValidValues / std::exp2(figures.RequestBits), 1e-12);
                     EXPECT_NEAR(counted.EntropyBits, expected.Entropy, 1e-9);
+                    const TRuleCount portable = CountValidPasswordsPortably(charset, figures, rules);
+                    EXPECT_NEAR(portable.ValidValuesLog2, counted.ValidValuesLog2, 1e-9);
+                    EXPECT_NEAR(portable.EntropyBits, counted.EntropyBits, 1e-9);
                 }
             }
         }
+    }
+}
+
+TEST(CountValidPasswords, LargeTargetsAgreeInBothNumberFormsAndStayBelowTheUsualFigure)
+{
+    TKorimboSettings settings = Selecting(true, true, true, "@[\\]^_!\"#$%&'()*+,-./:;<=>?`{|}~", true);
+    settings.ForceCharFromEachSelectedCharSetNotSpace = true;
+    settings.MinimumNumbers = 3;
+    settings.MaximumConsecutive = 3;
+    settings.NoStartEndInSpace = true;
+    std::string charset;
+    ASSERT_EQ(BuildCharset(settings, charset), TCharsetStatus::Ok);
+    const TValidityTable rules = BuildValidityTable(settings);
+    const std::pair<bool, int> targets[] = {{false, 128}, {false, 8192}, {true, 16}, {true, 1246}};
+    for (const auto& [byLength, target] : targets) {
+        SCOPED_TRACE((byLength ? "length " : "strength ") + std::to_string(target));
+        const TGenerationFigures figures = GenerationFigures(charset, byLength, target);
+        const TRuleCount counted = CountValidPasswords(charset, figures, rules);
+        const TRuleCount portable = CountValidPasswordsPortably(charset, figures, rules);
+        ASSERT_TRUE(counted.Meetable);
+        EXPECT_NEAR(portable.EntropyBits, counted.EntropyBits, 1e-6);
+        EXPECT_NEAR(portable.ValidFraction, counted.ValidFraction, 1e-9);
+        const double usual = byLength ? target * BitsPerChar(charset) : static_cast<double>(figures.RequestBits);
+        EXPECT_LT(counted.EntropyBits, usual);
+        EXPECT_GT(counted.EntropyBits, usual - 3);
     }
 }
