@@ -182,8 +182,13 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
         settings.WordCase = *options.WordCase;
     if (options.AddDigit)
         settings.WordAddDigit = *options.AddDigit;
-    if (options.Rules)
-        return ApplyPasswordRules(*options.Rules, options.Length, settings);
+    if (options.Rules) {
+        const bool byStrength = options.Strength.has_value();
+        const std::string problem = ApplyPasswordRules(*options.Rules, options.Length, settings);
+        if (problem.empty() && byStrength && settings.TargetPasswordByLength)
+            return "they set a length, and '--strength' asks for bits: give '--length' or neither";
+        return problem;
+    }
     return {};
 }
 

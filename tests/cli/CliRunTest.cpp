@@ -852,3 +852,42 @@ TEST_F(CliRun, JsonLinesParseForEveryByteAPasswordCanHold)
         EXPECT_GT(std::stod(members["entropy_after_rules_bits"]), 181.0);
     }
 }
+
+TEST_F(CliRun, SiteRulesGeneratePasswordsThatMeetThemOrAreRefusedByName)
+{
+    TStreamSource random(11);
+    const TRunResult result = RunCliWith(
+        {"-n", "200", "-q", "--rules=minlength: 14; maxlength: 14; required: upper; required: digit; "
+                            "allowed: lower, [_-]; max-consecutive: 1"},
+        random);
+    ASSERT_EQ(result.Status, ExitSuccess) << result.Err;
+    for (const std::string& password : Lines(result.Out)) {
+        ASSERT_EQ(password.size(), 14u) << password;
+        EXPECT_NE(password.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << password;
+        EXPECT_NE(password.find_first_of("0123456789"), std::string::npos) << password;
+        EXPECT_EQ(password.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-"),
+                  std::string::npos)
+            << password;
+        for (std::size_t i = 1; i < password.size(); ++i)
+            EXPECT_NE(password[i], password[i - 1]) << password;
+    }
+
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--rules=minlength: 12; required: uppr"},
+         "korimbo-cli: cannot follow the site rules: the rule 'required: uppr' names the unknown class 'uppr' "
+         "(known: upper, lower, digit, special, ascii-printable, unicode, [characters])\n"},
+        {{"-l", "8", "--rules=minlength: 12"},
+         "korimbo-cli: cannot follow the site rules: the length of 8 is outside what the rules allow (12 to any)\n"},
+        {{"-s", "80", "--rules=minlength: 12"},
+         "korimbo-cli: cannot follow the site rules: they set a length, and '--strength' asks for bits: give "
+         "'--length' or neither\n"},
+    };
+    for (const auto& [arguments, message] : refused) {
+        TStreamSource none(1);
+        const TRunResult refusal = RunCliWith(arguments, none);
+        EXPECT_EQ(refusal.Status, ExitUsage);
+        EXPECT_EQ(refusal.Out, "");
+        EXPECT_EQ(refusal.Err, message);
+        EXPECT_EQ(none.BytesDelivered, 0u);
+    }
+}
