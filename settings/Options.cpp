@@ -135,6 +135,9 @@ TfrmOptions::TfrmOptions(QWidget* parent)
 
     ui->edPunctuationSet->setFont(LegibleFixedFont(font()));
     ui->edPunctuationSet->setValidator(new TPunctuationValidator(ui->edPunctuationSet));
+    // The characters left out and a site's rules are single-byte text too.
+    ui->edExcludeCharacters->setValidator(new TPunctuationValidator(ui->edExcludeCharacters));
+    ui->edSiteRules->setValidator(new TPunctuationValidator(ui->edSiteRules));
     // A line edit keeps 32767 characters by default and would silently cut a
     // longer set from the settings file when OK stores it back.
     ui->edPunctuationSet->setMaxLength(std::numeric_limits<int>::max());
