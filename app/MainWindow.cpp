@@ -38,6 +38,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <chrono>
@@ -159,7 +160,6 @@ void TfrmKorimbo::SetUpControls()
     ui->seLength->SetAccessibleLabel(ui->rbSizeByLength);
     LabelAcceleratorsMoveFocusOnly(this);
     HideFromAssistiveTechnology(ui->pbTest);
-    HideFromAssistiveTechnology(ui->rePrint);
 
     connect(ui->seLength, &TSpinEdit::OnChange, this, [this] { Guarded([this] { seLengthStrengthChange(); }); });
     connect(ui->seStrength, &TSpinEdit::OnChange, this, [this] { Guarded([this] { seLengthStrengthChange(); }); });
@@ -785,9 +785,24 @@ void TfrmKorimbo::pbAboutClick()
 
 void TfrmKorimbo::pbPrintClick()
 {
-    PrintResult(this, *ui->rePrint,
+    PrintResult(this, PrintBuffer(),
                 {ui->edPassword->text(), ReportLines(), ui->edEstPassEntropy->text(), FPasswordNotices,
                  FEntropyAfterRules});
+}
+
+QTextEdit& TfrmKorimbo::PrintBuffer()
+{
+    // Most sessions never print: the control is made on the first print, not
+    // with the window, so that starting costs nothing for it.
+    if (!FPrintBuffer) {
+        FPrintBuffer = new QTextEdit(this);
+        FPrintBuffer->setObjectName(QStringLiteral("rePrint"));
+        FPrintBuffer->setGeometry(ScaledDesignRect(QRect(128, 488, 77, 37), FLayoutScale));
+        FPrintBuffer->setPlainText(QStringLiteral("rePrint"));
+        FPrintBuffer->hide();
+        HideFromAssistiveTechnology(FPrintBuffer);
+    }
+    return *FPrintBuffer;
 }
 
 void TfrmKorimbo::pbTestClick()

@@ -23,6 +23,7 @@ class QKeyEvent;
 class QMenu;
 class QMimeData;
 class QShowEvent;
+class QTextEdit;
 
 namespace Ui {
 class TfrmKorimbo;
@@ -115,6 +116,8 @@ private:
     /// user copied since is left alone.
     void ClearOwnClipboardPassword();
     bool ShowMouseDialog(int bits, std::uint8_t* destination);
+    /// The hidden control the printout is composed in, made on first use.
+    QTextEdit& PrintBuffer();
     /// Runs a handler so that an exception it raises reaches the
     /// application's error display rather than the event loop.
     void Guarded(const std::function<void()>& handler);
@@ -138,4 +141,5 @@ private:
     QTimer FClipboardTimer;
     /// The settings file was refused for its size and the user not yet told.
     bool FTellSettingsTooLarge = false;
+    QTextEdit* FPrintBuffer = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "ScratchMount.h"
 #include "SpinEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -158,9 +159,8 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaults)
     EXPECT_FALSE(pbPrint()->isEnabled());
     EXPECT_TRUE(pbGeneratePassword()->isDefault()) << "drawn as the button Enter presses";
 
-    auto* rePrint = Control<QTextEdit>("rePrint");
-    EXPECT_TRUE(rePrint->isHidden());
-    EXPECT_EQ(rePrint->toPlainText(), QStringLiteral("rePrint"));
+    EXPECT_EQ(window->findChild<QTextEdit*>(QStringLiteral("rePrint")), nullptr)
+        << "the print buffer is made on the first print, not at start";
     EXPECT_TRUE(Control<QPushButton>("pbTest")->isHidden());
 
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window has a fixed size";
@@ -1073,8 +1073,13 @@ TEST_F(MainWindowTest, AboutAndPrintOpenTheirDialogs)
     });
     pbPrint()->click();
     EXPECT_TRUE(printDialog);
-    EXPECT_EQ(Control<QTextEdit>("rePrint")->toPlainText(), QStringLiteral("rePrint"))
+    auto* rePrint = Control<QTextEdit>("rePrint");
+    EXPECT_TRUE(rePrint->isHidden());
+    EXPECT_EQ(rePrint->toPlainText(), QStringLiteral("rePrint"))
         << "a cancelled print dialog changes nothing";
+    const QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.get());
+    for (int i = 0; i < frame->childCount(); ++i)
+        EXPECT_NE(frame->child(i)->object(), rePrint) << "the print buffer is never offered to screen readers";
 }
 
 } // namespace
