@@ -460,6 +460,17 @@ void LabelAcceleratorsMoveFocusOnly(QWidget* window)
 QFont LegibleFixedFont(const QFont& windowFont)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Hinted and sized before its family is asked for: the font looked up
+    // for that is then the one the field shows, not one more match at the
+    // desktop's size on the way to the first paint.
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    if (windowFont.pointSizeF() > 0) {
+        if (font.pointSizeF() < windowFont.pointSizeF())
+            font.setPointSizeF(windowFont.pointSizeF());
+    } else if (QFontInfo(font).pixelSize() < QFontInfo(windowFont).pixelSize()) {
+        font.setPixelSize(QFontInfo(windowFont).pixelSize());
+    }
     if (!DistinctFixedFamilies().contains(QFontInfo(font).family())) {
         const QStringList installed = QFontDatabase::families();
         for (const QString& family : DistinctFixedFamilies()) {
@@ -468,14 +479,6 @@ QFont LegibleFixedFont(const QFont& windowFont)
                 break;
             }
         }
-    }
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    if (windowFont.pointSizeF() > 0) {
-        if (font.pointSizeF() < windowFont.pointSizeF())
-            font.setPointSizeF(windowFont.pointSizeF());
-    } else if (QFontInfo(font).pixelSize() < QFontInfo(windowFont).pixelSize()) {
-        font.setPixelSize(QFontInfo(windowFont).pixelSize());
     }
     return font;
 }
