@@ -308,6 +308,43 @@ std::size_t Significant(const u64* limbs, std::size_t n)
     return n;
 }
 
+// u[0..len) -= q * v[0..len); returns what is left to take from the limbs
+// above. The limbs are taken in two halves whose carry chains are
+// independent, so that the processor runs them side by side; the lower
+// half's carry then goes into the upper half, where it rarely travels
+// beyond the first limb.
+u64 SubtractProduct(u64* u, const u64* v, std::size_t len, u64 q)
+{
+    const auto step = [q](u64& limb, u64 factor, u64& carry) {
+        u64 low = 0;
+        u64 high = MultiplyWide(q, factor, low);
+        low += carry;
+        high += low < carry ? 1 : 0;
+        const u64 t = limb - low;
+        high += t > limb ? 1 : 0;
+        limb = t;
+        carry = high;
+    };
+    const std::size_t half = len / 2;
+    u64* const upper = u + half;
+    const u64* const upperFactors = v + half;
+    u64 lowCarry = 0;
+    u64 highCarry = 0;
+    for (std::size_t i = 0; i < half; ++i) {
+        step(u[i], v[i], lowCarry);
+        step(upper[i], upperFactors[i], highCarry);
+    }
+    if (len % 2 != 0)
+        step(upper[half], upperFactors[half], highCarry);
+    for (std::size_t i = half; i < len && lowCarry != 0; ++i) {
+        const u64 limb = u[i];
+        u[i] = limb - lowCarry;
+        lowCarry = limb < lowCarry ? 1 : 0;
+    }
+    // The sum is the borrow of the whole product, which fits a limb.
+    return highCarry + lowCarry;
+}
+
 // Long division by a normalised power (Knuth, TAOCP 4.3.1, algorithm D):
 // quotient <- a / power (n - Size + 1 limbs), a <- a mod power (Size limbs).
 // `work` holds n + 1 limbs. Needs n >= Size. The power's zero limbs divide
@@ -339,17 +376,7 @@ void DivideByPower(u64* a, std::size_t n, const TPower& power, u64* quotient, u6
             // The top limbs equal the divisor's: the quotient limb is the
             // largest one, or one less.
             qHat = ~u64(0);
-            u64 carry = 0;
-            for (std::size_t i = 0; i < m; ++i) {
-                u64 low = 0;
-                u64 high = MultiplyWide(qHat, v[i], low);
-                low += carry;
-                high += low < carry ? 1 : 0;
-                const u64 t = u[i] - low;
-                high += t > u[i] ? 1 : 0;
-                u[i] = t;
-                carry = high;
-            }
+            const u64 carry = SubtractProduct(u, v, m, qHat);
             const bool negative = carry > u[m];
             u[m] -= carry;
             if (negative) {
@@ -370,17 +397,7 @@ void DivideByPower(u64* a, std::size_t n, const TPower& power, u64* quotient, u6
             u64 r1 = 0;
             u64 r0 = 0;
             qHat = power.Top.Divide(u[m], u[m - 1], u[m - 2], r1, r0);
-            u64 carry = 0;
-            for (std::size_t i = 0; i + 2 < m; ++i) {
-                u64 low = 0;
-                u64 high = MultiplyWide(qHat, v[i], low);
-                low += carry;
-                high += low < carry ? 1 : 0;
-                const u64 t = u[i] - low;
-                high += t > u[i] ? 1 : 0;
-                u[i] = t;
-                carry = high;
-            }
+            const u64 carry = SubtractProduct(u, v, m - 2, qHat);
             const u64 lowBorrow = r0 < carry ? 1 : 0;
             r0 -= carry;
             const bool negative = r1 < lowBorrow;
