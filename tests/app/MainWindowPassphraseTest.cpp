@@ -2,6 +2,7 @@
 
 #include "KorimboIniFile.h"
 #include "ModalHelper.h"
+#include "WindowTestSupport.h"
 #include "OsRandom.h"
 #include "Printing.h"
 #include "SpinEdit.h"
@@ -15,7 +16,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -32,13 +32,11 @@ const QString SixAbacus = QStringLiteral("abacus abacus abacus abacus abacus aba
 const QStringList SixAbacusLines{"abacus", "Space", "abacus", "Space", "abacus", "Space",
                                  "abacus", "Space", "abacus", "Space", "abacus"};
 
-class MainWindowPassphrase : public ::testing::Test {
+class MainWindowPassphrase : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        previousDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        WindowTest::SetUp();
         QLocale::setDefault(QLocale::c());
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
     }
@@ -46,13 +44,12 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ExpectNoPendingModalAnswers();
-        QDir::setCurrent(previousDir);
+        WindowTest::TearDown();
     }
 
     void WriteFile(const QString& name, const QByteArray& text)
     {
-        QFile file(dir.filePath(name));
+        QFile file(FilePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
@@ -90,8 +87,6 @@ protected:
         };
     }
 
-    QTemporaryDir dir;
-    QString previousDir;
     std::unique_ptr<TfrmKorimbo> window;
     std::vector<int> requests;
 };

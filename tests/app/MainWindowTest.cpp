@@ -7,6 +7,7 @@
 #include "Generation.h"
 #include "KorimboIniFile.h"
 #include "ModalHelper.h"
+#include "WindowTestSupport.h"
 #include "OsRandom.h"
 #include "QRCode.h"
 #include "RandomGenerator.h"
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -52,13 +52,11 @@ QString Latin1(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        previousDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        WindowTest::SetUp();
         QLocale::setDefault(QLocale::c());
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
     }
@@ -66,20 +64,19 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ExpectNoPendingModalAnswers();
-        QDir::setCurrent(previousDir);
+        WindowTest::TearDown();
     }
 
     void WriteIni(const char* text)
     {
-        QFile file(dir.filePath(QStringLiteral("Korimbo.ini")));
+        QFile file(FilePath(QStringLiteral("Korimbo.ini")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
 
     QString ReadIni() const
     {
-        QFile file(dir.filePath(QStringLiteral("Korimbo.ini")));
+        QFile file(FilePath(QStringLiteral("Korimbo.ini")));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromLatin1(file.readAll());
@@ -135,8 +132,6 @@ protected:
         };
     }
 
-    QTemporaryDir dir;
-    QString previousDir;
     std::unique_ptr<TfrmKorimbo> window;
 };
 
@@ -772,7 +767,7 @@ TEST_F(MainWindowTest, EveryWayOfClosingWritesTheSettings)
 {
     enum class Way { CloseButton, Escape, CloseBox };
     for (const Way way : {Way::CloseButton, Way::Escape, Way::CloseBox}) {
-        QFile::remove(dir.filePath(QStringLiteral("Korimbo.ini")));
+        QFile::remove(FilePath(QStringLiteral("Korimbo.ini")));
         Open();
         Control<QRadioButton>("rbSizeByLength")->click();
         switch (way) {
@@ -796,7 +791,7 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheWindowOpenAndALaterCloseWritesAgain)
     Open();
     // Root writes into read-only directories; a directory in the file's
     // place stops anyone.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Korimbo.ini")));
+    ASSERT_TRUE(QDir(DirectoryPath()).mkdir(QStringLiteral("Korimbo.ini")));
     Control<QRadioButton>("rbSizeByLength")->click();
 
     // The question after the error box keeps the window open unless the
@@ -822,7 +817,7 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheWindowOpenAndALaterCloseWritesAgain)
         ASSERT_NE(window->Settings, nullptr);
     }
 
-    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("Korimbo.ini")));
+    ASSERT_TRUE(QDir(DirectoryPath()).rmdir(QStringLiteral("Korimbo.ini")));
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->Settings, nullptr);
@@ -831,11 +826,11 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheWindowOpenAndALaterCloseWritesAgain)
 
 TEST_F(MainWindowTest, ReadOnlyDirectoryDoesNotTrapTheWindow)
 {
-    TReadOnlyDirectory readOnly(dir.filePath(QStringLiteral("ro")).toStdString());
+    TReadOnlyDirectory readOnly(FilePath(QStringLiteral("ro")).toStdString());
     if (!readOnly.Ready())
         GTEST_SKIP() << "root cannot mount a tmpfs here, and nothing else stops root writing";
-    ASSERT_TRUE(QDir::setCurrent(dir.filePath(QStringLiteral("ro"))));
-    const auto back = qScopeGuard([this] { QDir::setCurrent(dir.path()); });
+    ASSERT_TRUE(QDir::setCurrent(FilePath(QStringLiteral("ro"))));
+    const auto back = qScopeGuard([this] { QDir::setCurrent(DirectoryPath()); });
     Open();
     ASSERT_TRUE(readOnly.MakeReadOnly());
     Control<QRadioButton>("rbSizeByLength")->click();
@@ -855,13 +850,13 @@ TEST_F(MainWindowTest, ReadOnlyDirectoryDoesNotTrapTheWindow)
     Control<QPushButton>("Button1")->click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->Settings, nullptr);
-    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("ro"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(FilePath(QStringLiteral("ro"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(MainWindowTest, SettingsFileOverOneMebibyteIsToldOfOnceAndNeverSavedOver)
 {
     WriteIni("[Generate]\nPasswordLength=12\n");
-    const std::string path = dir.filePath(QStringLiteral("Korimbo.ini")).toStdString();
+    const std::string path = FilePath(QStringLiteral("Korimbo.ini")).toStdString();
     std::filesystem::resize_file(path, 2 * 1024 * 1024);
     SeenMessageBox warning;
     AnswerNextMessageBox(QMessageBox::Ok, &warning);

@@ -28,6 +28,7 @@ protected:
     }
 
     QString DirectoryPath() const { return FDirectory.path(); }
+    QString FilePath(const QString& name) const { return FDirectory.filePath(name); }
 
 private:
     QTemporaryDir FDirectory;
