@@ -3,34 +3,6 @@
 #include "IniFileSystem.h"
 #include "IniText.h"
 
-namespace {
-
-// Digits all through, only too many of them: the number itself is fine.
-bool IsIntegerBeyondRange(std::string_view text)
-{
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-        text.remove_prefix(1);
-    bool hex = false;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-        hex = true;
-        text.remove_prefix(2);
-    } else if (text.starts_with("$")) {
-        hex = true;
-        text.remove_prefix(1);
-    }
-    if (text.empty())
-        return false;
-    for (const char c : text) {
-        const bool digit = c >= '0' && c <= '9';
-        const bool hexLetter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!digit && !(hex && hexLetter))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 std::string IniValueNoteText(const TIniValueNote& note, std::string_view fileName)
 {
     const char* problem =
@@ -114,7 +86,7 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ke
     if (FBatchText) {
         FBatchReport.Values.push_back(
             {std::string(section), std::string(key), *value, std::to_string(defaultValue),
-             IsIntegerBeyondRange(*value) ? TIniValueNote::TProblem::OutOfRange
+             IsIniIntegerOutOfRange(*value) ? TIniValueNote::TProblem::OutOfRange
                                           : TIniValueNote::TProblem::NotANumber});
     }
     return defaultValue;

@@ -225,46 +225,74 @@ std::string EncodeIniValue(std::string_view value)
     return std::string(value);
 }
 
-std::optional<std::int32_t> ParseIniInteger(std::string_view text)
+namespace {
+
+// The parts of an integer as the settings file writes it: its sign, its
+// base and its digits, not yet checked.
+struct TIniIntegerForm {
+    bool Negative = false;
+    bool Hex = false;
+    std::string_view Digits;
+};
+
+TIniIntegerForm SplitIniInteger(std::string_view text)
 {
-    bool negative = false;
+    TIniIntegerForm form;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
+        form.Negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    bool hex = false;
     if (text.starts_with("0x") || text.starts_with("0X")) {
-        hex = true;
+        form.Hex = true;
         text.remove_prefix(2);
     } else if (text.starts_with("$")) {
-        hex = true;
+        form.Hex = true;
         text.remove_prefix(1);
     }
-    if (text.empty())
+    form.Digits = text;
+    return form;
+}
+
+bool AllDigits(const TIniIntegerForm& form)
+{
+    if (form.Digits.empty())
+        return false;
+    for (const char c : form.Digits) {
+        if (form.Hex ? HexDigit(c) < 0 : c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::int32_t> ParseIniInteger(std::string_view text)
+{
+    const TIniIntegerForm form = SplitIniInteger(text);
+    if (!AllDigits(form))
         return std::nullopt;
-    if (hex) {
-        if (text.size() > 8)
+    if (form.Hex) {
+        if (form.Digits.size() > 8)
             return std::nullopt;
         std::uint32_t bits = 0;
-        for (const char c : text) {
-            const int digit = HexDigit(c);
-            if (digit < 0)
-                return std::nullopt;
-            bits = bits << 4 | static_cast<std::uint32_t>(digit);
-        }
-        if (negative)
+        for (const char c : form.Digits)
+            bits = bits << 4 | static_cast<std::uint32_t>(HexDigit(c));
+        if (form.Negative)
             bits = 0u - bits;
         return static_cast<std::int32_t>(bits);
     }
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                                        : std::numeric_limits<std::int32_t>::max();
+    const std::int64_t limit = form.Negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+                                             : std::numeric_limits<std::int32_t>::max();
     std::int64_t magnitude = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
+    for (const char c : form.Digits) {
         magnitude = magnitude * 10 + (c - '0');
         if (magnitude > limit)
             return std::nullopt;
     }
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return static_cast<std::int32_t>(form.Negative ? -magnitude : magnitude);
+}
+
+bool IsIniIntegerOutOfRange(std::string_view text)
+{
+    return AllDigits(SplitIniInteger(text)) && !ParseIniInteger(text);
 }

@@ -71,3 +71,7 @@ std::string EncodeIniValue(std::string_view value);
 /// complement ("0xFFFFFFFF" is -1, "-0x10" is -16). Nothing for anything
 /// else, the empty text included.
 std::optional<std::int32_t> ParseIniInteger(std::string_view text);
+
+/// True for a text of that form but for its size: digits all through, too
+/// many of them or too large a value for 32 bits.
+bool IsIniIntegerOutOfRange(std::string_view text);
