@@ -58,6 +58,19 @@ TRunResult RunCliWith(const std::vector<std::string>& arguments)
     return RunCliWith(arguments, random);
 }
 
+// A refusal of the arguments as a usage error, with exactly `message` and
+// before any random data is drawn.
+void ExpectRefusedBeforeDrawing(const std::vector<std::string>& arguments, const std::string& message)
+{
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    TStreamSource random(1);
+    const TRunResult result = RunCliWith(arguments, random);
+    EXPECT_EQ(result.Status, ExitUsage);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, message);
+    EXPECT_EQ(random.BytesDelivered, 0u);
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -349,14 +362,8 @@ TEST_F(CliRun, RulesNoPasswordMeetsAreRefusedBeforeAnyRandomData)
          "korimbo-cli: No password of this size can meet the rules (the rule that every selected character set "
          "occurs, at most 1 of one character in a row).\n"},
     };
-    for (const auto& [arguments, message] : cases) {
-        TStreamSource random(1);
-        const TRunResult result = RunCliWith(arguments, random);
-        EXPECT_EQ(result.Status, ExitUsage);
-        EXPECT_EQ(result.Out, "");
-        EXPECT_EQ(result.Err, message);
-        EXPECT_EQ(random.BytesDelivered, 0u);
-    }
+    for (const auto& [arguments, message] : cases)
+        ExpectRefusedBeforeDrawing(arguments, message);
 }
 
 TEST_F(CliRun, ARunOfInvalidPasswordsOnlyABrokenSourceGivesEndsTheRun)
@@ -882,12 +889,6 @@ TEST_F(CliRun, SiteRulesGeneratePasswordsThatMeetThemOrAreRefusedByName)
          "korimbo-cli: cannot follow the site rules: they set a length, and '--strength' asks for bits: give "
          "'--length' or neither\n"},
     };
-    for (const auto& [arguments, message] : refused) {
-        TStreamSource none(1);
-        const TRunResult refusal = RunCliWith(arguments, none);
-        EXPECT_EQ(refusal.Status, ExitUsage);
-        EXPECT_EQ(refusal.Out, "");
-        EXPECT_EQ(refusal.Err, message);
-        EXPECT_EQ(none.BytesDelivered, 0u);
-    }
+    for (const auto& [arguments, message] : refused)
+        ExpectRefusedBeforeDrawing(arguments, message);
 }
