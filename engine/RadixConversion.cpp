@@ -48,10 +48,11 @@ struct TLimbDivisor {
         pHigh += u1 + (pLow < u0 ? 1 : 0);
         u64 q = pHigh + 1;
         u64 rem = u0 - q * d;
-        if (rem > pLow) {
-            --q;
-            rem += d;
-        }
+        // One less about as often as not: through a mask, not a branch the
+        // processor would guess wrong half the time on random limbs.
+        const u64 less = u64(0) - (rem > pLow ? 1 : 0);
+        q += less;
+        rem += d & less;
         if (rem >= d) {
             ++q;
             rem -= d;
@@ -137,11 +138,12 @@ struct TTwoLimbDivisor {
         r0 -= d0;
         r1 = r1 - d1 - lowBorrow;
         ++q1;
-        if (r1 >= q0) {
-            --q1;
-            r0 += d0;
-            r1 += d1 + (r0 < d0 ? 1 : 0);
-        }
+        // As in the one-limb division, through a mask.
+        const u64 less = u64(0) - (r1 >= q0 ? 1 : 0);
+        q1 += less;
+        const u64 back0 = d0 & less;
+        r0 += back0;
+        r1 += (d1 & less) + (r0 < back0 ? 1 : 0);
         if (r1 > d1 || (r1 == d1 && r0 >= d0)) {
             ++q1;
             const u64 borrow = r0 < d0 ? 1 : 0;
