@@ -22,6 +22,43 @@ function(korimbo_add_test name)
   endif()
 endfunction()
 
+# korimbo_add_fuzz_test(NAME SOURCES ... RUNS n [MAX_LEN n] [CORPUS dir]
+#                       [LIBS ...] [INCLUDES ...])
+#
+# A libFuzzer target and its CTest run. The code under test is best listed in
+# SOURCES, so that it carries the coverage instrumentation; optimised even in
+# a debug tree, since the run is bounded by its inputs, not by time. A fixed
+# seed and number of runs keep the suite deterministic. With CORPUS the run
+# starts from those seeds, and what it finds goes to the build tree, never
+# into the seeds in the repository.
+function(korimbo_add_fuzz_test name)
+  cmake_parse_arguments(ARG "" "RUNS;MAX_LEN;CORPUS" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KORIMBO_FUZZ needs clang (libFuzzer)")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_INCLUDES)
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  endif()
+  if(ARG_LIBS)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  endif()
+  korimbo_without_qt_tools(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer -O2)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(arguments -runs=${ARG_RUNS} -seed=1)
+  if(ARG_MAX_LEN)
+    list(APPEND arguments -max_len=${ARG_MAX_LEN})
+  endif()
+  if(ARG_CORPUS)
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+    file(MAKE_DIRECTORY ${work})
+    list(APPEND arguments -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/ ${work} ${ARG_CORPUS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${arguments})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
 # Every executable target of the build, in every folder below dir.
 function(korimbo_collect_programs out dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
