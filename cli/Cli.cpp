@@ -120,31 +120,31 @@ std::string ErrnoText(int error)
     return std::strerror(error);
 }
 
+// An option given on the command line replaces the setting for this run.
+template <typename TSetting, typename TOption>
+void Override(TSetting& setting, const std::optional<TOption>& option)
+{
+    if (option)
+        setting = *option;
+}
+
 // Empty, or why the site rules cannot be followed.
 std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
 {
-    if (options.UseUppercase)
-        settings.UseUppercase = *options.UseUppercase;
-    if (options.UseLowercase)
-        settings.UseLowercase = *options.UseLowercase;
-    if (options.UseNumbers)
-        settings.UseNumbers = *options.UseNumbers;
-    if (options.UsePunctuation)
-        settings.UsePunctuation = *options.UsePunctuation;
-    if (options.PunctuationSet)
-        settings.PunctuationSet = *options.PunctuationSet;
-    if (options.UseSpace)
-        settings.UseSpace = *options.UseSpace;
-    if (options.NoStartEndInSpace)
-        settings.NoStartEndInSpace = *options.NoStartEndInSpace;
+    Override(settings.UseUppercase, options.UseUppercase);
+    Override(settings.UseLowercase, options.UseLowercase);
+    Override(settings.UseNumbers, options.UseNumbers);
+    Override(settings.UsePunctuation, options.UsePunctuation);
+    Override(settings.PunctuationSet, options.PunctuationSet);
+    Override(settings.UseSpace, options.UseSpace);
+    Override(settings.NoStartEndInSpace, options.NoStartEndInSpace);
     if (options.Rule) {
         settings.ForceCharFromEachSelectedCharSet = *options.Rule == TCliRule::All;
         settings.ForceCharFromEachSelectedCharSetNotSpace = *options.Rule == TCliRule::NoSpace;
     }
     if (options.ExcludeLookAlike)
         settings.ExcludeLookAlike = true;
-    if (options.ExcludeCharacters)
-        settings.ExcludeCharacters = *options.ExcludeCharacters;
+    Override(settings.ExcludeCharacters, options.ExcludeCharacters);
     const std::pair<const std::optional<int>&, std::int32_t&> minimums[] = {
         {options.MinimumUppercase, settings.MinimumUppercase},
         {options.MinimumLowercase, settings.MinimumLowercase},
@@ -159,8 +159,7 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
         if (!settings.ForceCharFromEachSelectedCharSet && !settings.ForceCharFromEachSelectedCharSetNotSpace)
             settings.ForceCharFromEachSelectedCharSetNotSpace = true;
     }
-    if (options.MaximumConsecutive)
-        settings.MaximumConsecutive = *options.MaximumConsecutive;
+    Override(settings.MaximumConsecutive, options.MaximumConsecutive);
     if (options.Length) {
         settings.TargetPasswordByLength = true;
         settings.PasswordLength = *options.Length;
@@ -168,20 +167,15 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
         settings.TargetPasswordByLength = false;
         settings.PasswordStrength = *options.Strength;
     }
-    if (options.Passphrase)
-        settings.PassphraseMode = *options.Passphrase;
+    Override(settings.PassphraseMode, options.Passphrase);
     if (options.Words) {
         settings.TargetPasswordByLength = true;
         settings.Words = *options.Words;
     }
-    if (options.WordList)
-        settings.WordList = *options.WordList;
-    if (options.Separator)
-        settings.WordSeparator = *options.Separator;
-    if (options.WordCase)
-        settings.WordCase = *options.WordCase;
-    if (options.AddDigit)
-        settings.WordAddDigit = *options.AddDigit;
+    Override(settings.WordList, options.WordList);
+    Override(settings.WordSeparator, options.Separator);
+    Override(settings.WordCase, options.WordCase);
+    Override(settings.WordAddDigit, options.AddDigit);
     if (options.Rules) {
         const bool byStrength = options.Strength.has_value();
         const std::string problem = ApplyPasswordRules(*options.Rules, options.Length, settings);
