@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "MessageBoxes.h"
 #include "StartupTrace.h"
+#include "StartupWarmUp.h"
 #include "StyleImages.h"
 
 #include <QApplication>
@@ -10,11 +11,13 @@
 
 int main(int argc, char** argv)
 {
+    TStartupWarmUp warmUp;
     QApplication application(argc, argv);
+    const TStyleImages styleImages = warmUp.Finish();
     QApplication::setApplicationName(QStringLiteral("Korimbo"));
     SetApplicationTitle(QStringLiteral("Korimbo"));
     QApplication::setWindowIcon(KorimboIcon());
-    PreloadStyleImages();
+    PreloadStyleImages(styleImages);
 
     try {
         TfrmKorimbo frmKorimbo;

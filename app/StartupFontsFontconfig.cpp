@@ -1,0 +1,8 @@
+#include "StartupWarmUp.h"
+
+#include <fontconfig/fontconfig.h>
+
+void PrepareFonts()
+{
+    FcInit();
+}

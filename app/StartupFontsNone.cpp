@@ -1,0 +1,5 @@
+#include "StartupWarmUp.h"
+
+void PrepareFonts()
+{
+}

@@ -1,0 +1,60 @@
+#include "StartupWarmUp.h"
+
+#include <QAccessible>
+#include <QFontDatabase>
+
+#include <system_error>
+#include <utility>
+
+namespace {
+
+template <typename Work>
+std::thread Beside(Work work)
+{
+    try {
+        return std::thread(std::move(work));
+    } catch (const std::system_error&) {
+        // No thread to spare: the work is done where it is needed, as before.
+        return {};
+    }
+}
+
+void Join(std::thread& thread)
+{
+    if (thread.joinable())
+        thread.join();
+}
+
+} // namespace
+
+TStartupWarmUp::TStartupWarmUp()
+{
+    FThread = Beside([this] {
+        // The fonts first: the window's first font waits for them, while the
+        // images are wanted a little later.
+        PrepareFonts();
+        FStyleImages = ReadStyleImages();
+        FImagesRead = true;
+    });
+}
+
+TStartupWarmUp::~TStartupWarmUp()
+{
+    Join(FThread);
+}
+
+TStyleImages TStartupWarmUp::Finish()
+{
+    Join(FThread);
+    if (!FImagesRead) {
+        FStyleImages = ReadStyleImages();
+        FImagesRead = true;
+    }
+    // Qt's font database is safe to use from any thread once the application
+    // object exists; the window's first control asks for it, and for the
+    // accessibility bridge, which would otherwise come one after the other.
+    std::thread fontDatabase = Beside([] { QFontDatabase::families(); });
+    QAccessible::isActive();
+    Join(fontDatabase);
+    return FStyleImages;
+}
