@@ -1,7 +1,11 @@
 #include "StartupWarmUp.h"
 
+#include "Accessibility.h"
+
 #include <QAccessible>
+#include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 
 #include <system_error>
 #include <utility>
@@ -53,7 +57,16 @@ TStyleImages TStartupWarmUp::Finish()
     // Qt's font database is safe to use from any thread once the application
     // object exists; the window's first control asks for it, and for the
     // accessibility bridge, which would otherwise come one after the other.
-    std::thread fontDatabase = Beside([] { QFontDatabase::families(); });
+    // The families the window's fonts name are commonly fontconfig's aliases
+    // ("Sans Serif", "monospace"), each resolved by sorting every installed
+    // font: the database keeps those answers for all threads, while the fonts
+    // loaded here to get them stay with this thread.
+    std::thread fontDatabase = Beside([] {
+        QFontDatabase::families();
+        const QFont windowFont = QApplication::font();
+        QFontInfo(windowFont).family();
+        LegibleFixedFont(windowFont);
+    });
     QAccessible::isActive();
     Join(fontDatabase);
     return FStyleImages;
