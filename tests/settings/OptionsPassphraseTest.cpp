@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "FocusRound.h"
 #include "KorimboSettings.h"
 #include "ModalHelper.h"
 #include "SettingsFixtures.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -141,19 +141,9 @@ TEST_F(OptionsPassphrase, ReachableByKeyboardAndNamedForScreenReaders)
 {
     settings.PassphraseMode = true;
     Open();
-    QWidget* tabs = Control<QTabWidget>("pcOptions")->tabBar();
-    tabs->setFocus();
-    QStringList visited;
-    for (int i = 0; i < 20; ++i) {
-        QWidget* focus = QApplication::focusWidget();
-        visited << (focus == tabs ? QString("pcOptions") : focus->objectName());
-        QTest::keyClick(focus, Qt::Key_Tab);
-        if (QApplication::focusWidget() == tabs)
-            break;
-    }
-    EXPECT_EQ(visited, QStringList({"pcOptions", "ckPassphraseMode", "rbWordListEffLong", "edWordListFile",
-                                    "pbBrowseWordList", "rbWordCaseLower", "edWordSeparator", "ckWordAddDigit",
-                                    "pbOK", "pbCancel"}));
+    EXPECT_EQ(TabRound(Control<QTabWidget>("pcOptions")),
+              QStringList({"pcOptions", "ckPassphraseMode", "rbWordListEffLong", "edWordListFile", "pbBrowseWordList",
+                           "rbWordCaseLower", "edWordSeparator", "ckWordAddDigit", "pbOK", "pbCancel"}));
 
     // The accelerators: the separator's label moves the focus to its edit,
     // the group titles into their groups, check boxes toggle.

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "CharConsts.h"
+#include "FocusRound.h"
 #include "KorimboSettings.h"
 #include "ModalHelper.h"
 #include "SettingsFixtures.h"
@@ -16,7 +17,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -546,19 +546,7 @@ TEST_F(OptionsTest, TabVisitsThePageInOrderThenTheButtons)
     Open();
     // Of a group of radio buttons only the checked one takes the focus; the
     // page control takes it through its tab bar.
-    auto tabRound = [this] {
-        QStringList visited;
-        QWidget* tabs = Control<QTabWidget>("pcOptions")->tabBar();
-        tabs->setFocus();
-        for (int i = 0; i < 20; ++i) {
-            QWidget* focus = QApplication::focusWidget();
-            visited << (focus == tabs ? QString("pcOptions") : focus->objectName());
-            QTest::keyClick(focus, Qt::Key_Tab);
-            if (QApplication::focusWidget() == tabs)
-                break;
-        }
-        return visited;
-    };
+    auto tabRound = [this] { return TabRound(Control<QTabWidget>("pcOptions")); };
     EXPECT_EQ(tabRound(),
               QStringList({"pcOptions", "ckUseUppercase", "ckUseLowercase", "ckUseNumbers", "ckUsePunctuation",
                            "ckUseSpace", "edPunctuationSet", "pbReset", "rbMandatoryOneFromEachSelectedExceptSpace",
