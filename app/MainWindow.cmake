@@ -5,7 +5,6 @@ target_sources(korimbo_mainwindow PRIVATE
   StartupTrace.cpp StartupTrace.h
   StyleImages.cpp StyleImages.h
 )
-find_package(PkgConfig REQUIRED)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 target_link_libraries(korimbo_mainwindow PRIVATE PkgConfig::PNG)
 

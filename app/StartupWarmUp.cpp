@@ -38,7 +38,6 @@ TStartupWarmUp::TStartupWarmUp()
         // images are wanted a little later.
         PrepareFonts();
         FStyleImages = ReadStyleImages();
-        FImagesRead = true;
     });
 }
 
@@ -49,11 +48,10 @@ TStartupWarmUp::~TStartupWarmUp()
 
 TStyleImages TStartupWarmUp::Finish()
 {
+    const bool warmedUp = FThread.joinable();
     Join(FThread);
-    if (!FImagesRead) {
+    if (!warmedUp)
         FStyleImages = ReadStyleImages();
-        FImagesRead = true;
-    }
     // Qt's font database is safe to use from any thread once the application
     // object exists; the window's first control asks for it, and for the
     // accessibility bridge, which would otherwise come one after the other.

@@ -18,7 +18,7 @@ public:
     TStartupWarmUp(const TStartupWarmUp&) = delete;
     TStartupWarmUp& operator=(const TStartupWarmUp&) = delete;
 
-    /// Fills Qt's font database on a thread while this one connects the
+    /// Call once. Fills Qt's font database on a thread while this one connects the
     /// accessibility bridge, which the first control asks for anyway and which
     /// waits for the session bus: a few round trips, and where no bus runs,
     /// the start of one. Then hands over the style images. Work that no thread
@@ -28,7 +28,6 @@ public:
 private:
     std::thread FThread;
     TStyleImages FStyleImages;
-    bool FImagesRead = false;
 };
 
 /// Has the platform's font library read its configuration now; does nothing

@@ -32,7 +32,7 @@ TEST(StyleImages, TheStyleFindsTheFrameImageInTheCache)
 {
     // What the style does when it paints a group box must come out of the
     // cache: the same pixmap, not a second reading of the file, whether the
-    // image came read or the preload had to read it itself.
+    // image was handed over already read or the preload read it itself.
     ASSERT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
     QImage shown[2];
     for (const bool alreadyRead : {true, false}) {
