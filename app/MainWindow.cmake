@@ -1,5 +1,6 @@
 # TfrmKorimbo, TSpinEdit and the korimbo executable
 target_sources(korimbo_mainwindow PRIVATE
+  ClipboardOwner.cpp ClipboardOwner.h
   MainWindow.cpp MainWindow.h MainWindow.ui
   SpinEdit.cpp SpinEdit.h
   StartupTrace.cpp StartupTrace.h

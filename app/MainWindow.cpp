@@ -4,6 +4,7 @@
 #include "About.h"
 #include "Accessibility.h"
 #include "CharToSpoken.h"
+#include "ClipboardOwner.h"
 #include "Charset.h"
 #include "DesignLayout.h"
 #include "EntropyText.h"
@@ -13,11 +14,10 @@
 #include "KorimboIniFile.h"
 #include "MessageBoxes.h"
 #include "Options.h"
-#include "PassphraseSpoken.h"
 #include "Printing.h"
 #include "QRCode.h"
 #include "RandomGenerator.h"
-#include "SecretClipboard.h"
+#include "ResultReport.h"
 #include "SettingValues.h"
 #include "WipeString.h"
 
@@ -64,50 +64,14 @@ QString FromLatin1(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Overwrites the characters of a text that nobody else holds, before its
-// buffer goes back to the heap, where it would otherwise stay readable. A
-// text still shared is left alone: writing to it would make another copy.
-void WipeText(QString& text)
-{
-    if (!text.isEmpty() && text.isDetached())
-        WipeBytes(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
-    text = QString();
-}
-
-// The clipboard's offer of a password: the text is its own buffer, served as
-// it is and wiped when the clipboard lets the offer go.
-class TSecretMimeData : public QMimeData {
-public:
-    // A text held nowhere else is taken over; any other is copied, so that
-    // the offer's buffer is its own to wipe.
-    explicit TSecretMimeData(QString text) : FText(std::move(text)) { FText.detach(); }
-    ~TSecretMimeData() override { WipeText(FText); }
-
-    bool hasFormat(const QString& mimeType) const override
-    {
-        return mimeType == PlainText || QMimeData::hasFormat(mimeType);
-    }
-    QStringList formats() const override { return QStringList{PlainText} + QMimeData::formats(); }
-
-protected:
-    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
-    {
-        if (mimeType == PlainText)
-            return FText;
-        return QMimeData::retrieveData(mimeType, type);
-    }
-
-private:
-    inline static const QString PlainText = QStringLiteral("text/plain");
-    QString FText;
-};
-
 } // namespace
 
 TfrmKorimbo::TfrmKorimbo(QWidget* parent)
     : QWidget(parent)
     , OsRandomSource(OsGetRandomBytes)
     , ui(std::make_unique<Ui::TfrmKorimbo>())
+    , FReport(std::make_unique<TResultReport>())
+    , FClipboard(new TClipboardOwner(this))
 {
     MouseRandomSource = [this](int bits, std::uint8_t* destination) {
         return ShowMouseDialog(bits, destination);
@@ -186,17 +150,6 @@ void TfrmKorimbo::SetUpControls()
             if (chosen && chosen->objectName() == QStringLiteral("miQRCode"))
                 QRCodeClick();
         });
-    });
-
-    FClipboardTimer.setSingleShot(true);
-    connect(&FClipboardTimer, &QTimer::timeout, this, [this] { ClearOwnClipboardPassword(); });
-    // Whatever replaces our offer, from this program or another, ends our
-    // claim on the clipboard.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        if (FClipboardData && !ClipboardHoldsOwnPassword()) {
-            FClipboardData = nullptr;
-            FClipboardTimer.stop();
-        }
     });
 }
 
@@ -341,7 +294,7 @@ void TfrmKorimbo::closeEvent(QCloseEvent* event)
     }
     // A desktop's clipboard manager takes over what a closing program still
     // offers and would keep the password for ever.
-    ClearOwnClipboardPassword();
+    FClipboard->ClearOwnPassword();
     event->accept();
 }
 
@@ -450,7 +403,7 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     const auto finished = qScopeGuard([this] { FGenerating = false; });
 
     ShowInPasswordField(FromLatin1(MsgGenerating));
-    FPasswordNotices.clear();
+    WipeReport(*FReport);
     ShowEntropyAfterRules(std::nullopt);
     ui->edEstPassEntropy->clear();
     ui->reReport->clear();
@@ -498,9 +451,7 @@ void TfrmKorimbo::pbGeneratePasswordClick()
         [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); }, questions,
         password);
 
-    DisplayPassword(plan.Charset, password);
-    if (!password.empty() && plan.Count.Meetable)
-        ShowEntropyAfterRules(plan.Count.EntropyBits);
+    DisplayReport(FromLatin1(password), ReportPassword(plan, password, TCharToSpoken()));
     if (!password.empty() && Settings->CopyToClipboard) {
         CopyPasswordToClipboard(QString::fromLatin1(password));
         if (Settings->WarnCopiedToClipboard)
@@ -528,26 +479,7 @@ void TfrmKorimbo::GeneratePassphraseClick(const TGenerationPlan& plan)
 
 void TfrmKorimbo::DisplayPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase)
 {
-    ShowInPasswordField(QString::fromUtf8(passphrase.Text));
-    FPasswordNotices.clear();
-    ui->edPassword->setCursorPosition(0);
-    if (passphrase.Text.empty()) {
-        ui->reReport->clear();
-        ui->edEstPassEntropy->clear();
-    } else {
-        const TCharToSpoken spoken;
-        std::vector<std::string> spokenLines = PassphraseSpokenLines(passphrase, plan.Recipe.Separator, spoken);
-        QStringList lines;
-        lines.reserve(static_cast<qsizetype>(spokenLines.size()));
-        for (std::string& line : spokenLines) {
-            lines << QString::fromStdString(line);
-            WipeString(line);
-        }
-        AppendReportLines(lines);
-        ui->edEstPassEntropy->setText(QString::fromStdString(
-            FormatEntropy(PlanPassphraseEntropy(plan), QLocale().decimalPoint().toStdString())));
-    }
-    RefreshControls();
+    DisplayReport(QString::fromUtf8(passphrase.Text), ReportPassphrase(plan, passphrase, TCharToSpoken()));
 }
 
 bool TfrmKorimbo::GetRandomData(int bits, TLargeNumber& buffer)
@@ -601,31 +533,32 @@ void TfrmKorimbo::ShowInPasswordField(const QString& text)
 
 void TfrmKorimbo::DisplayPassword(const std::string& charset, const std::string& password)
 {
-    ShowInPasswordField(QString::fromLatin1(password));
-    FPasswordNotices.clear();
+    DisplayReport(FromLatin1(password), ReportPassword(charset, password, TCharToSpoken()));
+}
+
+void TfrmKorimbo::DisplayReport(const QString& text, TResultReport report)
+{
+    ShowInPasswordField(text);
+    WipeReport(*FReport);
+    *FReport = std::move(report);
     ShowEntropyAfterRules(std::nullopt);
     // A long password would be shown scrolled to its end, hiding both its
     // start and that it is cut.
     ui->edPassword->setCursorPosition(0);
-    if (password.empty()) {
+    if (text.isEmpty()) {
         ui->reReport->clear();
+        ui->edEstPassEntropy->clear();
     } else {
-        for (const std::string_view notice : PasswordNotices(password)) {
+        for (const std::string_view notice : FReport->Notices)
             ShowWarningMessage(notice, this);
-            FPasswordNotices << FromLatin1(notice);
-        }
-        const TCharToSpoken spoken;
         QStringList lines;
-        lines.reserve(static_cast<qsizetype>(password.size()));
-        for (const char c : password)
-            lines << FromLatin1(spoken.TranslateChar(c));
+        lines.reserve(static_cast<qsizetype>(FReport->SpokenLines.size()));
+        for (const std::string& line : FReport->SpokenLines)
+            lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
         AppendReportLines(lines);
+        ui->edEstPassEntropy->setText(EntropyText(FReport->EntropyBits));
+        ShowEntropyAfterRules(FReport->EntropyAfterRulesBits);
     }
-    // The separator may be any character of the user's locale; the text
-    // holds nothing else but ASCII digits, so UTF-8 carries it both ways.
-    const std::string entropy = FormatEntropy(PasswordEntropy(charset, password),
-                                              QLocale().decimalPoint().toStdString());
-    ui->edEstPassEntropy->setText(QString::fromStdString(entropy));
     RefreshControls();
 }
 
@@ -633,13 +566,10 @@ void TfrmKorimbo::ShowEntropyAfterRules(std::optional<double> bits)
 {
     // Beside the figure of the password's own length and set, the entropy of
     // what the generator hands out once the rules have rejected passwords.
-    FEntropyAfterRules.clear();
-    if (bits)
-        FEntropyAfterRules = QString::fromStdString(FormatEntropy(*bits, QLocale().decimalPoint().toStdString()));
-    ui->lblEntropyAfterRules->setText(bits ? QStringLiteral("after rules:\n%1 bits").arg(FEntropyAfterRules)
-                                           : QString());
+    const QString figure = bits ? EntropyText(*bits) : QString();
+    ui->lblEntropyAfterRules->setText(bits ? QStringLiteral("after rules:\n%1 bits").arg(figure) : QString());
     ui->lblEntropyAfterRules->setAccessibleName(
-        bits ? QStringLiteral("Password entropy after rules: %1 bits").arg(FEntropyAfterRules) : QString());
+        bits ? QStringLiteral("Password entropy after rules: %1 bits").arg(figure) : QString());
 }
 
 void TfrmKorimbo::AppendReportLines(const QStringList& lines)
@@ -658,42 +588,7 @@ void TfrmKorimbo::AppendReportLines(const QStringList& lines)
 
 void TfrmKorimbo::CopyPasswordToClipboard(QString password)
 {
-    auto data = std::make_unique<TSecretMimeData>(std::move(password));
-    // Clipboard histories and monitors keep no copy of data so marked.
-    for (const TClipboardMark& mark : SecretClipboardMarks()) {
-        data->setData(QString::fromStdString(ClipboardMarkMimeType(mark)),
-                      QByteArray(mark.data.data(), static_cast<qsizetype>(mark.data.size())));
-    }
-    // Known before the clipboard announces the change, so the announcement
-    // does not count as somebody else's copy.
-    FClipboardData = data.get();
-    QGuiApplication::clipboard()->setMimeData(data.release());
-
-    const int delay = ClearClipboardDelay(Settings->ClearClipboardSeconds);
-    if (delay > 0)
-        FClipboardTimer.start(std::chrono::seconds(delay));
-    else
-        FClipboardTimer.stop();
-}
-
-bool TfrmKorimbo::ClipboardHoldsOwnPassword() const
-{
-    return FClipboardData && QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) == FClipboardData;
-}
-
-void TfrmKorimbo::ClearOwnClipboardPassword()
-{
-    FClipboardTimer.stop();
-    if (ClipboardHoldsOwnPassword())
-        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
-    FClipboardData = nullptr;
-}
-
-QStringList TfrmKorimbo::ReportLines() const
-{
-    if (ui->reReport->document()->isEmpty())
-        return {};
-    return ui->reReport->toPlainText().split(u'\n');
+    FClipboard->Copy(std::move(password), std::chrono::seconds(ClearClipboardDelay(Settings->ClearClipboardSeconds)));
 }
 
 void TfrmKorimbo::pbOptionsClick()
@@ -785,9 +680,7 @@ void TfrmKorimbo::pbAboutClick()
 
 void TfrmKorimbo::pbPrintClick()
 {
-    PrintResult(this, PrintBuffer(),
-                {ui->edPassword->text(), ReportLines(), ui->edEstPassEntropy->text(), FPasswordNotices,
-                 FEntropyAfterRules});
+    PrintResult(this, PrintBuffer(), PrintedResult(ui->edPassword->text(), *FReport));
 }
 
 QTextEdit& TfrmKorimbo::PrintBuffer()

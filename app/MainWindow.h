@@ -14,9 +14,11 @@
 #include <optional>
 #include <string>
 
+class TClipboardOwner;
 class TKorimboIniFile;
 struct TGenerationPlan;
 struct TPassphrase;
+struct TResultReport;
 class TSpinEdit;
 class QCloseEvent;
 class QKeyEvent;
@@ -62,6 +64,9 @@ public:
     /// Shows a passphrase of `plan` (or clears the display when it is
     /// empty), its spoken lines and its entropy.
     void DisplayPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase);
+    /// Shows `text` (or clears the display when it is empty) with what its
+    /// report holds; the report is kept for the printout.
+    void DisplayReport(const QString& text, TResultReport report);
 
     void pbGeneratePasswordClick();
     void pbOptionsClick();
@@ -75,6 +80,9 @@ public:
     /// "&QR code...", enabled while a password is on display.
     std::unique_ptr<QMenu> CreatePasswordMenu();
     void Button1Click();
+
+    /// The window's claim on the clipboard; tests replace its clock.
+    TClipboardOwner& Clipboard() { return *FClipboard; }
 
     /// The factor the designed geometry was scaled by for the platform font.
     double LayoutScale() const { return FLayoutScale; }
@@ -98,8 +106,6 @@ private:
     /// The designed width a caption may fill without meeting its neighbour.
     int RoomToTheRight(const QWidget* caption) const;
     void AppendReportLines(const QStringList& lines);
-    /// The report as lines, as the printout lists them.
-    QStringList ReportLines() const;
     void CopyPasswordToClipboard(QString password);
     /// Copies the password field's selection as the program's own copy:
     /// marked as secret and cleared again as an automatic copy is.
@@ -110,11 +116,6 @@ private:
     /// target: characters, or the words of a passphrase.
     void ShowLengthKind();
     void GeneratePassphraseClick(const TGenerationPlan& plan);
-    /// True while the clipboard still offers the password this window put there.
-    bool ClipboardHoldsOwnPassword() const;
-    /// Clears the clipboard if it still offers our password; anything the
-    /// user copied since is left alone.
-    void ClearOwnClipboardPassword();
     bool ShowMouseDialog(int bits, std::uint8_t* destination);
     /// The hidden control the printout is composed in, made on first use.
     QTextEdit& PrintBuffer();
@@ -130,15 +131,10 @@ private:
     /// The settings file's punctuation set held control characters, and the
     /// user has not been told yet.
     bool FPunctuationNoticePending = false;
-    /// The warnings shown about the password on display, for the printout.
-    QStringList FPasswordNotices;
-    /// The true entropy of the password on display, as shown; empty when none.
-    QString FEntropyAfterRules;
+    /// The report of the result on display, which the printout formats.
+    std::unique_ptr<TResultReport> FReport;
     void ShowEntropyAfterRules(std::optional<double> bits);
-    // The offer this window put on the clipboard, compared by identity only:
-    // never read through, so no copy of the password is made to compare.
-    const QMimeData* FClipboardData = nullptr;
-    QTimer FClipboardTimer;
+    TClipboardOwner* FClipboard;
     /// The settings file was refused for its size and the user not yet told.
     bool FTellSettingsTooLarge = false;
     QTextEdit* FPrintBuffer = nullptr;

@@ -1,8 +1,12 @@
 #include "Printing.h"
 
+#include "EntropyText.h"
+#include "ResultReport.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QFontDatabase>
+#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -125,6 +129,28 @@ public:
 };
 
 } // namespace
+
+QString EntropyText(double bits)
+{
+    // The separator may be any character of the user's locale; the text
+    // holds nothing else but ASCII digits, so UTF-8 carries it both ways.
+    return QString::fromStdString(FormatEntropy(bits, QLocale().decimalPoint().toStdString()));
+}
+
+TPrintedResult PrintedResult(const QString& password, const TResultReport& report)
+{
+    TPrintedResult result;
+    result.password = password;
+    result.spokenLines.reserve(static_cast<qsizetype>(report.SpokenLines.size()));
+    for (const std::string& line : report.SpokenLines)
+        result.spokenLines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    result.entropyText = EntropyText(report.EntropyBits);
+    for (const std::string_view notice : report.Notices)
+        result.notices << QString::fromLatin1(notice.data(), static_cast<qsizetype>(notice.size()));
+    if (report.EntropyAfterRulesBits)
+        result.entropyAfterRulesText = EntropyText(*report.EntropyAfterRulesBits);
+    return result;
+}
 
 void ComposePrintout(QTextEdit& rePrint, const TPrintedResult& result)
 {

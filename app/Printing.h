@@ -5,6 +5,7 @@
 
 #include <functional>
 
+struct TResultReport;
 class QPrinter;
 class QTextEdit;
 class QWidget;
@@ -17,6 +18,14 @@ struct TPrintedResult {
     QStringList notices; // the warnings the window gave about the password, in order
     QString entropyAfterRulesText{}; // the true figure the window shows beside it; empty for none
 };
+
+/// An entropy figure as the window shows it: four decimals at most, with
+/// the user's decimal separator.
+QString EntropyText(double bits);
+
+/// The printout of the result on display: `password` as its field shows it,
+/// and what its report holds, formatted as the window shows it.
+TPrintedResult PrintedResult(const QString& password, const TResultReport& report);
 
 /// Composes the printout in the hidden rich-text control: the password line
 /// (the password in bold fixed-pitch Courier), the notices, the

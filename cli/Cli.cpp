@@ -7,8 +7,8 @@
 #include "EntropyText.h"
 #include "GenerationPlan.h"
 #include "KorimboIniFile.h"
-#include "PassphraseSpoken.h"
 #include "PasswordRules.h"
+#include "ResultReport.h"
 #include "SettingValues.h"
 #include "VelGeneral.h"
 #include "WipeString.h"
@@ -233,20 +233,6 @@ std::string TooLargeText()
     return "larger than " + std::to_string(MaxIniFileSize / (1024 * 1024)) + " MiB";
 }
 
-// The share of valid attempts below which generating would take too long to
-// be of use: a million attempts for each password.
-constexpr double LeastValidFraction = 1e-6;
-
-// Attempts in a row after which a working source has failed to give a valid
-// password with a chance below 2^-64: (1 - p)^k <= exp(-p k).
-std::uint64_t AttemptsForFraction(double validFraction)
-{
-    if (!(validFraction >= LeastValidFraction))
-        return 100;
-    const double attempts = std::ceil(64.0 * std::log(2.0) / validFraction);
-    return std::max<std::uint64_t>(100, static_cast<std::uint64_t>(attempts));
-}
-
 // A JSON string: quotation mark, backslash and control characters escaped,
 // every byte above 0x7E written as the Latin-1 character it stands for in the
 // settings file, \u00XX, so the output is plain ASCII and valid JSON.
@@ -395,35 +381,37 @@ std::string CheckUsualSettingsFile(const std::string& name)
     return {};
 }
 
-void AppendPasswordJson(TBatchWriter& out, const TCharToSpoken* spoken, const TGenerationPlan& plan,
+void AppendSpokenJson(TBatchWriter& out, const TResultReport& report)
+{
+    out.Append(",\"spoken\":[");
+    for (std::size_t i = 0; i < report.SpokenLines.size(); ++i) {
+        if (i > 0)
+            out.Append(',');
+        AppendJsonUtf8String(out, report.SpokenLines[i]);
+    }
+    out.Append(']');
+}
+
+void AppendPasswordJson(TBatchWriter& out, bool spoken, const TGenerationPlan& plan, const TResultReport& report,
                         const std::string& password)
 {
     out.Append("{\"password\":");
     AppendJsonString(out, password);
     out.Append(",\"length\":" + std::to_string(password.size()));
     out.Append(",\"charset_size\":" + std::to_string(plan.Charset.size()));
-    out.Append(",\"entropy_bits\":" + JsonNumber(PasswordEntropy(plan.Charset, password)));
-    out.Append(",\"entropy_after_rules_bits\":" + JsonNumber(plan.Count.EntropyBits));
-    if (spoken != nullptr) {
-        out.Append(",\"spoken\":[");
-        for (std::size_t i = 0; i < password.size(); ++i) {
-            std::string line = spoken->TranslateChar(password[i]);
-            if (i > 0)
-                out.Append(',');
-            AppendJsonString(out, line);
-            WipeString(line);
-        }
-        out.Append(']');
-    }
+    out.Append(",\"entropy_bits\":" + JsonNumber(report.EntropyBits));
+    out.Append(",\"entropy_after_rules_bits\":" + JsonNumber(report.EntropyAfterRulesBits.value_or(0)));
+    if (spoken)
+        AppendSpokenJson(out, report);
     out.Append("}\n");
 }
 
 // The members a script finds for passwords where they mean the same, and the
 // word list's where passwords have the character set's.
-void AppendPassphraseJson(TBatchWriter& out, const std::vector<std::string>* spokenLines,
-                          const TGenerationPlan& plan, std::string_view wordList, const TPassphrase& passphrase)
+void AppendPassphraseJson(TBatchWriter& out, bool spoken, const TGenerationPlan& plan, const TResultReport& report,
+                          std::string_view wordList, const TPassphrase& passphrase)
 {
-    const std::string entropy = JsonNumber(PlanPassphraseEntropy(plan));
+    const std::string entropy = JsonNumber(report.EntropyBits);
     out.Append("{\"password\":");
     AppendJsonUtf8String(out, passphrase.Text);
     out.Append(",\"words\":" + std::to_string(passphrase.Words.size()));
@@ -435,45 +423,32 @@ void AppendPassphraseJson(TBatchWriter& out, const std::vector<std::string>* spo
     // No rules apply to passphrases: every one drawn is kept.
     out.Append(",\"entropy_bits\":" + entropy);
     out.Append(",\"entropy_after_rules_bits\":" + entropy);
-    if (spokenLines != nullptr) {
-        out.Append(",\"spoken\":[");
-        for (std::size_t i = 0; i < spokenLines->size(); ++i) {
-            if (i > 0)
-                out.Append(',');
-            AppendJsonUtf8String(out, (*spokenLines)[i]);
-        }
-        out.Append(']');
-    }
+    if (spoken)
+        AppendSpokenJson(out, report);
     out.Append("}\n");
 }
 
-void AppendPasswordBlock(TBatchWriter& out, const TCliOptions& options, const TCharToSpoken* spoken,
-                         const TGenerationPlan& plan, const std::string& password)
+// The password or passphrase, then what its report holds that the options
+// ask for.
+void AppendResultBlock(TBatchWriter& out, const TCliOptions& options, const TResultReport& report,
+                       std::string_view text)
 {
-    if (options.Json) {
-        AppendPasswordJson(out, spoken, plan, password);
-        return;
-    }
-    const std::string_view charset = plan.Charset;
-    out.Append(password);
+    out.Append(text);
     out.Append('\n');
-    if (spoken != nullptr) {
-        for (const char c : password) {
-            // A spoken line names the character: it is as secret as the password.
-            std::string line = spoken->TranslateChar(c);
-            out.Append("  ");
-            out.Append(line);
-            out.Append('\n');
-            WipeString(line);
-        }
+    for (const std::string& line : report.SpokenLines) {
+        out.Append("  ");
+        out.Append(line);
+        out.Append('\n');
     }
     if (options.Entropy) {
         out.Append("  Password entropy: ");
-        out.Append(FormatEntropy(PasswordEntropy(charset, password), "."));
+        out.Append(FormatEntropy(report.EntropyBits, "."));
         out.Append(" bits\n");
-        out.Append("  Entropy after rules: ");
-        out.Append(FormatEntropy(plan.Count.EntropyBits, "."));
-        out.Append(" bits\n");
+        if (report.EntropyAfterRulesBits) {
+            out.Append("  Entropy after rules: ");
+            out.Append(FormatEntropy(*report.EntropyAfterRulesBits, "."));
+            out.Append(" bits\n");
+        }
     }
 }
 
@@ -535,13 +510,8 @@ public:
                         ExitUsage);
         // Rules no password meets are refused before any random data is
         // used: the window asks whether to go on, here nobody could answer.
-        if (!FPlan.Passphrase && !FPlan.Count.Meetable)
-            return Fail(UnmeetableRulesMessage(FPlan), ExitUsage);
-        if (!FPlan.Passphrase && FPlan.Count.ValidFraction < LeastValidFraction)
-            return Fail("the rules let through only about one attempt in " +
-                            std::to_string(static_cast<long long>(std::llround(1 / FPlan.Count.ValidFraction))) +
-                            "; loosen them or make the password longer",
-                        ExitUsage);
+        if (const std::string refusal = UnattendedRefusal(FPlan); !refusal.empty())
+            return Fail(MessageForTerminal(refusal), ExitUsage);
         if (const std::string notice = TargetAdjustedNotice(FPlan); !notice.empty())
             Warn(notice);
         if (const std::string notice = RepeatsNotice(FPlan); !notice.empty())
@@ -572,10 +542,8 @@ private:
             randomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
             return randomStatus == TOsRandomStatus::Ok;
         };
-        std::optional<TCharToSpoken> spoken;
-        if (options.Spoken)
-            spoken.emplace();
-        const std::string entropy = FormatEntropy(PlanPassphraseEntropy(FPlan), ".");
+        const TCharToSpoken spoken;
+        const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
         TPassphrase passphrase;
         for (std::uint64_t number = 1; number <= options.Count && !FWriter.Stopped(); ++number) {
             if (!GeneratePassphrase(FPlan.Recipe, passphrase, source)) {
@@ -585,33 +553,12 @@ private:
                     return status;
                 return Fail(OsRandomStatusMessage(randomStatus), ExitRandomFailed);
             }
-            // The spoken lines name the words: as secret as the passphrase.
-            std::vector<std::string> lines;
-            if (spoken)
-                lines = PassphraseSpokenLines(passphrase, FPlan.Recipe.Separator, *spoken);
-            const auto wipeLines = [&lines] {
-                for (std::string& line : lines)
-                    WipeString(line);
-            };
-            if (options.Json) {
-                AppendPassphraseJson(FWriter, spoken ? &lines : nullptr, FPlan, FWordListName, passphrase);
-                wipeLines();
-                WipePassphrase(passphrase);
-                continue;
-            }
-            FWriter.Append(passphrase.Text);
-            FWriter.Append('\n');
-            for (const std::string& line : lines) {
-                FWriter.Append("  ");
-                FWriter.Append(line);
-                FWriter.Append('\n');
-            }
-            wipeLines();
-            if (options.Entropy) {
-                FWriter.Append("  Password entropy: ");
-                FWriter.Append(entropy);
-                FWriter.Append(" bits\n");
-            }
+            TResultReport report = ReportPassphrase(FPlan, passphrase, spoken, lines);
+            if (options.Json)
+                AppendPassphraseJson(FWriter, options.Spoken, FPlan, report, FWordListName, passphrase);
+            else
+                AppendResultBlock(FWriter, options, report, passphrase.Text);
+            WipeReport(report);
             WipePassphrase(passphrase);
         }
         return Finish();
@@ -624,9 +571,8 @@ private:
         TRandomPool pool(FRandom);
         pool.ExpectRequests(options.Count);
         TCliGenerator generator(FPlan, pool);
-        std::optional<TCharToSpoken> spoken;
-        if (options.Spoken)
-            spoken.emplace();
+        const TCharToSpoken spoken;
+        const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
         std::string password;
         for (std::uint64_t number = 1; number <= options.Count && !FWriter.Stopped(); ++number) {
             const TGenerateOutcome outcome = generator.Next(password);
@@ -641,8 +587,13 @@ private:
                                 ExitNoValidPassword);
                 return Fail(OsRandomStatusMessage(generator.RandomStatus()), ExitRandomFailed);
             }
-            AppendPasswordBlock(FWriter, options, spoken ? &*spoken : nullptr, FPlan, password);
-            WarnAboutEdges(password, options.Count > 1 ? number : 0);
+            TResultReport report = ReportPassword(FPlan, password, spoken, lines);
+            if (options.Json)
+                AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password);
+            else
+                AppendResultBlock(FWriter, options, report, password);
+            WarnAboutEdges(report.Notices, options.Count > 1 ? number : 0);
+            WipeReport(report);
             WipeString(password);
         }
         return Finish();
@@ -651,9 +602,8 @@ private:
     // The window warns in a box about each password it shows; here the
     // warnings are kept until the passwords are out, so that they follow
     // them, and so that a reader who stopped early is not bothered with them.
-    void WarnAboutEdges(const std::string& password, std::uint64_t number)
+    void WarnAboutEdges(const std::vector<std::string_view>& notices, std::uint64_t number)
     {
-        const std::vector<std::string_view> notices = PasswordNotices(password);
         if (FQuiet || notices.empty())
             return;
         if (FEdgeWarnings == MaxEdgeWarnings) {
@@ -758,7 +708,7 @@ TCliGenerator::TCliGenerator(const TGenerationPlan& plan, TRandomPool& pool)
         FRandomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
         return FRandomStatus == TOsRandomStatus::Ok;
     };
-    FAttemptBound = AttemptsForFraction(plan.Count.ValidFraction);
+    FAttemptBound = UnattendedAttemptBound(plan);
     FQuestions.TryAgain = [] { return false; };
     // Every ten attempts the window would ask; here the answer is Yes until
     // the bound.

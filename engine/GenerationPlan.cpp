@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 const std::string_view MsgStartsWithWhitespace = "WARNING: Password starts with whitespace";
 const std::string_view MsgEndsWithWhitespace = "WARNING: Password ends with whitespace";
@@ -235,6 +236,31 @@ std::string RepeatsNotice(const TGenerationPlan& plan)
     return "The character set holds " + std::to_string(plan.RepeatsCountedOnce) + " repeated character" +
            (plan.RepeatsCountedOnce == 1 ? "" : "s") +
            "; each character is used once, so that every character is equally likely.";
+}
+
+std::string UnattendedRefusal(const TGenerationPlan& plan)
+{
+    if (!plan.Usable())
+        return PlanStatusMessage(plan);
+    if (plan.Passphrase)
+        return {};
+    if (!plan.Count.Meetable)
+        return UnmeetableRulesMessage(plan);
+    if (plan.Count.ValidFraction < LeastValidFraction)
+        return "the rules let through only about one attempt in " +
+               std::to_string(static_cast<long long>(std::llround(1 / plan.Count.ValidFraction))) +
+               "; loosen them or make the password longer";
+    return {};
+}
+
+std::uint64_t UnattendedAttemptBound(const TGenerationPlan& plan)
+{
+    // (1 - p)^k <= exp(-p k)
+    const double validFraction = plan.Count.ValidFraction;
+    if (!(validFraction >= LeastValidFraction))
+        return 100;
+    const double attempts = std::ceil(64.0 * std::log(2.0) / validFraction);
+    return std::max<std::uint64_t>(100, static_cast<std::uint64_t>(attempts));
 }
 
 double PlanPassphraseEntropy(const TGenerationPlan& plan)

@@ -6,6 +6,7 @@
 #include "Passphrase.h"
 #include "RuleCount.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -148,6 +149,24 @@ std::string UnmeetableRulesMessage(const TGenerationPlan& plan);
 /// holds 19 repeated characters; each character is used once, so that every
 /// character is equally likely."); empty when there were none.
 std::string RepeatsNotice(const TGenerationPlan& plan);
+
+/// The share of valid attempts below which a request nobody can answer
+/// questions for is refused: a million attempts for each password would
+/// take too long to be of use.
+inline constexpr double LeastValidFraction = 1e-6;
+
+/// Why a program that cannot ask the window's questions (korimbo-cli) must
+/// refuse the plan, empty when it may generate: the plan's own refusal, then
+/// rules no password can meet (also under the every-set rule alone, where
+/// the window asks after ten invalid passwords instead), then rules that let
+/// through fewer than LeastValidFraction of the attempts. Line breaks are
+/// LF CR as in PlanStatusMessage.
+std::string UnattendedRefusal(const TGenerationPlan& plan);
+
+/// Invalid attempts in a row after which a working source has failed to
+/// give a valid password with a chance below 2^-64, at least 100: what an
+/// unattended generation gives up after.
+std::uint64_t UnattendedAttemptBound(const TGenerationPlan& plan);
 
 /// The entropy of every passphrase the plan makes; 0 for character plans.
 double PlanPassphraseEntropy(const TGenerationPlan& plan);

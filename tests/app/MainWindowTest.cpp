@@ -6,6 +6,7 @@
 #include "Charset.h"
 #include "Generation.h"
 #include "KorimboIniFile.h"
+#include "ManualClock.h"
 #include "ModalHelper.h"
 #include "WindowTestSupport.h"
 #include "OsRandom.h"
@@ -349,21 +350,26 @@ TEST_F(MainWindowTest, ClipboardIsClearedAfterTheDelayOnlyWhileItStillHoldsThePa
     WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=1\n"
              "[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n"); // no warning boxes about spaces
     Open();
+    TManualClock& clock = TManualClock::InstallIn(window->Clipboard());
     QClipboard* clipboard = QGuiApplication::clipboard();
     pbGeneratePassword()->click();
     ASSERT_EQ(clipboard->text(), edPassword()->text());
-    EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(clock.Running());
+    clock.Advance(std::chrono::seconds(1));
+    EXPECT_TRUE(clipboard->text().isEmpty());
     // The display keeps it; only the clipboard forgets.
     EXPECT_EQ(edPassword()->text().size(), 20);
 
     pbGeneratePassword()->click();
     clipboard->setText(QStringLiteral("the user's own copy"));
-    QTest::qWait(1500);
+    EXPECT_FALSE(clock.Running()) << "another copy ends the claim";
+    clock.Advance(std::chrono::seconds(2));
     EXPECT_EQ(clipboard->text(), QStringLiteral("the user's own copy"));
 
     window->Settings->ClearClipboardSeconds = 0; // never
     pbGeneratePassword()->click();
-    QTest::qWait(1500);
+    EXPECT_FALSE(clock.Running());
+    clock.Advance(std::chrono::seconds(3600));
     EXPECT_EQ(clipboard->text(), edPassword()->text());
 }
 
@@ -372,6 +378,7 @@ TEST_F(MainWindowTest, ACopyMadeFromThePasswordFieldIsMarkedAndClearedToo)
     WriteIni("[Options]\nCopyToClipboard=0\nClearClipboardSeconds=1\n"
              "[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n");
     Open();
+    TManualClock& clock = TManualClock::InstallIn(window->Clipboard());
     QClipboard* clipboard = QGuiApplication::clipboard();
     pbGeneratePassword()->click();
     ASSERT_EQ(clipboard->text(), QStringLiteral("untouched"));
@@ -393,7 +400,8 @@ TEST_F(MainWindowTest, ACopyMadeFromThePasswordFieldIsMarkedAndClearedToo)
         }
         ASSERT_EQ(clipboard->text(), password);
         EXPECT_EQ(clipboard->mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
-        EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->text().isEmpty(); }, 5000));
+        clock.Advance(std::chrono::seconds(1));
+        EXPECT_TRUE(clipboard->text().isEmpty());
     }
 }
 
@@ -402,14 +410,16 @@ TEST_F(MainWindowTest, ANewCopyRestartsTheClipboardCount)
     WriteIni("[Options]\nWarnCopiedToClipboard=0\nClearClipboardSeconds=2\n"
              "[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n"); // no warning boxes about spaces
     Open();
+    TManualClock& clock = TManualClock::InstallIn(window->Clipboard());
     QClipboard* clipboard = QGuiApplication::clipboard();
     pbGeneratePassword()->click();
-    QTest::qWait(1200);
+    clock.Advance(std::chrono::seconds(1));
     pbGeneratePassword()->click();
     const QString second = edPassword()->text();
-    QTest::qWait(1200); // past the first copy's two seconds
+    clock.Advance(std::chrono::seconds(1)); // the first copy's two seconds are over
     EXPECT_EQ(clipboard->text(), second);
-    EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->text().isEmpty(); }, 5000));
+    clock.Advance(std::chrono::seconds(1));
+    EXPECT_TRUE(clipboard->text().isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingClearsThePasswordFromTheClipboardButNotTheUsersCopy)

@@ -210,6 +210,8 @@ TEST(MakeGenerationPlan, UnmeetableNewRulesAreRefusedAndTheUsualRuleIsLeftToTheQ
     EXPECT_EQ(UnmeetableRulesMessage(usual),
               "The rule that every selected character set occurs asks for a punctuation character, and the "
               "character set holds none (the set is empty or all of it is excluded).");
+    EXPECT_EQ(UnattendedRefusal(usual), UnmeetableRulesMessage(usual));
+    EXPECT_EQ(UnattendedRefusal(tooMany), PlanStatusMessage(tooMany));
 
     // The default settings: meetable, and the true figure below the usual one.
     const TGenerationPlan defaults = MakeGenerationPlan(SettingsFromMissingFile());
@@ -217,4 +219,23 @@ TEST(MakeGenerationPlan, UnmeetableNewRulesAreRefusedAndTheUsualRuleIsLeftToTheQ
     EXPECT_LT(defaults.Count.EntropyBits, 128.0);
     EXPECT_GT(defaults.Count.EntropyBits, 127.0);
     EXPECT_EQ(UnmeetableRulesMessage(defaults), "");
+    EXPECT_EQ(UnattendedRefusal(defaults), "");
+    EXPECT_GE(UnattendedAttemptBound(defaults), 100u);
+}
+
+TEST(UnattendedRefusal, RulesThatLetAlmostNothingThroughAreRefusedWithTheShareTheyLetThrough)
+{
+    // Five of the one punctuation character among 63 in twelve characters,
+    // and five digits beside them: about one password in ten million.
+    TKorimboSettings settings = SettingsFromMissingFile();
+    settings.TargetPasswordByLength = true;
+    settings.PasswordLength = 12;
+    settings.PunctuationSet = "!";
+    settings.MinimumPunctuation = settings.MinimumNumbers = 5;
+    const TGenerationPlan plan = MakeGenerationPlan(settings);
+    ASSERT_TRUE(plan.Usable());
+    ASSERT_TRUE(plan.Count.Meetable);
+    ASSERT_LT(plan.Count.ValidFraction, LeastValidFraction) << plan.Count.ValidFraction;
+    EXPECT_TRUE(UnattendedRefusal(plan).starts_with("the rules let through only about one attempt in "));
+    EXPECT_EQ(UnattendedAttemptBound(plan), 100u);
 }

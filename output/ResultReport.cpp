@@ -1,0 +1,56 @@
+#include "ResultReport.h"
+
+#include "CharToSpoken.h"
+#include "Charset.h"
+#include "PassphraseSpoken.h"
+#include "WipeString.h"
+
+TResultReport::~TResultReport()
+{
+    for (std::string& line : SpokenLines)
+        WipeString(line);
+}
+
+void WipeReport(TResultReport& report)
+{
+    for (std::string& line : report.SpokenLines)
+        WipeString(line);
+    report = TResultReport();
+}
+
+TResultReport ReportPassword(std::string_view charset, std::string_view password, const TCharToSpoken& spoken,
+                             TReportSpoken lines)
+{
+    TResultReport report;
+    if (password.empty())
+        return report;
+    if (lines == TReportSpoken::With) {
+        report.SpokenLines.reserve(password.size());
+        for (const char c : password)
+            report.SpokenLines.push_back(spoken.TranslateChar(c));
+    }
+    report.EntropyBits = PasswordEntropy(charset, password);
+    report.Notices = PasswordNotices(password);
+    return report;
+}
+
+TResultReport ReportPassword(const TGenerationPlan& plan, std::string_view password, const TCharToSpoken& spoken,
+                             TReportSpoken lines)
+{
+    TResultReport report = ReportPassword(plan.Charset, password, spoken, lines);
+    if (!password.empty() && plan.Count.Meetable)
+        report.EntropyAfterRulesBits = plan.Count.EntropyBits;
+    return report;
+}
+
+TResultReport ReportPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase,
+                               const TCharToSpoken& spoken, TReportSpoken lines)
+{
+    TResultReport report;
+    if (passphrase.Text.empty())
+        return report;
+    if (lines == TReportSpoken::With)
+        report.SpokenLines = PassphraseSpokenLines(passphrase, plan.Recipe.Separator, spoken);
+    report.EntropyBits = PlanPassphraseEntropy(plan);
+    return report;
+}
