@@ -1,5 +1,6 @@
 #include "Passphrase.h"
 
+#include "BigNumber.h"
 #include "Charset.h"
 #include "WipeString.h"
 
@@ -17,88 +18,6 @@ constexpr std::string_view MsgWordListNotPrefixFree =
     "Please choose a separator, or a word list in which no word begins another.";
 
 constexpr int UniformityMarginBits = 16;
-
-// An unsigned number of any size, 32 bits a limb, least significant first:
-// the passphrase's draw is a number of up to MaxStrengthBits bits divided by
-// word-list sizes that do not fit a byte.
-class TBigNumber {
-public:
-    TBigNumber() = default;
-    TBigNumber(const TBigNumber&) = delete;
-    TBigNumber& operator=(const TBigNumber&) = delete;
-    ~TBigNumber() { WipeBytes(FLimbs.data(), FLimbs.size() * sizeof(std::uint32_t)); }
-
-    static void FromBytes(const std::uint8_t* bytes, std::size_t count, TBigNumber& number)
-    {
-        number.FLimbs.assign((count + 3) / 4, 0);
-        for (std::size_t i = 0; i < count; ++i)
-            number.FLimbs[i / 4] |= std::uint32_t(bytes[i]) << (8 * (i % 4));
-        number.Trim();
-    }
-
-    static void PowerOfTwo(int exponent, TBigNumber& number)
-    {
-        const auto e = static_cast<std::size_t>(exponent);
-        number.FLimbs.assign(e / 32 + 1, 0);
-        number.FLimbs.back() = std::uint32_t(1) << (e % 32);
-    }
-
-    void SetOne() { FLimbs.assign(1, 1); }
-
-    /// The number becomes its quotient by `divisor`; the remainder is returned.
-    std::uint32_t DivideBy(std::uint32_t divisor)
-    {
-        std::uint64_t remainder = 0;
-        for (std::size_t i = FLimbs.size(); i-- > 0;) {
-            const std::uint64_t current = remainder << 32 | FLimbs[i];
-            FLimbs[i] = static_cast<std::uint32_t>(current / divisor);
-            remainder = current % divisor;
-        }
-        Trim();
-        return static_cast<std::uint32_t>(remainder);
-    }
-
-    void MultiplyBy(std::uint32_t factor)
-    {
-        std::uint64_t carry = 0;
-        for (std::uint32_t& limb : FLimbs) {
-            const std::uint64_t product = std::uint64_t(limb) * factor + carry;
-            limb = static_cast<std::uint32_t>(product);
-            carry = product >> 32;
-        }
-        if (carry != 0)
-            FLimbs.push_back(static_cast<std::uint32_t>(carry));
-        Trim();
-    }
-
-    /// log2 rounded up: the bits a draw needs to take this many values.
-    int CeilLog2() const
-    {
-        if (FLimbs.empty())
-            return 0;
-        const std::uint32_t top = FLimbs.back();
-        int bits = static_cast<int>(32 * (FLimbs.size() - 1)) + std::bit_width(top);
-        const bool powerOfTwo = std::has_single_bit(top)
-            && std::all_of(FLimbs.begin(), FLimbs.end() - 1, [](std::uint32_t limb) { return limb == 0; });
-        return powerOfTwo ? bits - 1 : bits;
-    }
-
-    bool IsLessThan(const TBigNumber& other) const
-    {
-        if (FLimbs.size() != other.FLimbs.size())
-            return FLimbs.size() < other.FLimbs.size();
-        return std::lexicographical_compare(FLimbs.rbegin(), FLimbs.rend(), other.FLimbs.rbegin(), other.FLimbs.rend());
-    }
-
-private:
-    void Trim()
-    {
-        while (!FLimbs.empty() && FLimbs.back() == 0)
-            FLimbs.pop_back();
-    }
-
-    std::vector<std::uint32_t> FLimbs;
-};
 
 // The values one word can take: each list word, and in random case the
 // upper-case form of each word that has one.
@@ -123,6 +42,15 @@ std::vector<std::uint32_t> Radices(const TWordList& list, int words, TWordCase w
         radices.push_back(10);
     }
     return radices;
+}
+
+// The request for a number of `count` values, with the margin that makes a
+// draw set aside rare; 0 beyond MaxStrengthBits.
+int RequestBitsFor(const TBigNumber& count)
+{
+    const int bits = count.CeilLog2() + UniformityMarginBits;
+    const int request = (bits + 7) / 8 * 8;
+    return request <= MaxStrengthBits ? request : 0;
 }
 
 } // namespace
@@ -198,9 +126,7 @@ int PassphraseRequestBits(const TPassphraseRecipe& recipe)
     count.SetOne();
     for (const std::uint32_t radix : Radices(*recipe.List, ClampWords(recipe.Words), recipe.Case, recipe.AddDigit))
         count.MultiplyBy(radix);
-    const int bits = count.CeilLog2() + UniformityMarginBits;
-    const int request = (bits + 7) / 8 * 8;
-    return request <= MaxStrengthBits ? request : 0;
+    return RequestBitsFor(count);
 }
 
 void WipePassphrase(TPassphrase& passphrase)
@@ -210,33 +136,28 @@ void WipePassphrase(TPassphrase& passphrase)
     passphrase.Words.clear();
 }
 
-bool GeneratePassphrase(const TPassphraseRecipe& recipe, TPassphrase& passphrase,
-                        const TGetRandomData& getRandomData)
-{
-    WipePassphrase(passphrase);
-    const int request = PassphraseRequestBits(recipe);
-    if (CheckPassphraseRecipe(recipe) != TPassphraseStatus::Ok || request == 0 || !getRandomData)
-        return false;
-    const TWordList& list = *recipe.List;
-    const int words = ClampWords(recipe.Words);
-    const std::vector<std::uint32_t> radices = Radices(list, words, recipe.Case, recipe.AddDigit);
+namespace {
 
-    // A draw below limit x count, the largest multiple of the count of
-    // passphrases that a draw of `request` bits can hold, is uniform modulo
-    // that count. The comparison is done on the quotients, which the mixed-
-    // radix split leaves anyway: x < limit x count exactly when x / count < limit.
+// Held digits are the passphrase in other words: wiped on every way out,
+// also when the source throws.
+struct TDigits {
+    std::vector<std::uint32_t> Values;
+    ~TDigits() { WipeBytes(Values.data(), Values.size() * sizeof(std::uint32_t)); }
+};
+
+// Draws the mixed-radix digits of a number exactly uniform below the product
+// of `radices`, from draws of `request` bits. A draw below limit x count,
+// the largest multiple of the count that a draw can hold, is uniform modulo
+// that count; the comparison is made on the quotients, which the split into
+// digits leaves anyway: x < limit x count exactly when x / count < limit.
+bool DrawDigits(const std::vector<std::uint32_t>& radices, int request, std::vector<std::uint32_t>& digits,
+                const TGetRandomData& getRandomData)
+{
     TBigNumber limit;
     TBigNumber::PowerOfTwo(request, limit);
     for (const std::uint32_t radix : radices)
         limit.DivideBy(radix);
-
-    // The digits are the passphrase in other words: wiped on every way out,
-    // also when the source throws.
-    struct TDigits {
-        std::vector<std::uint32_t> Values;
-        ~TDigits() { WipeBytes(Values.data(), Values.size() * sizeof(std::uint32_t)); }
-    } held{std::vector<std::uint32_t>(radices.size())};
-    std::vector<std::uint32_t>& digits = held.Values;
+    digits.assign(radices.size(), 0);
     for (;;) {
         TLargeNumber number;
         LargeZero(number);
@@ -249,31 +170,39 @@ bool GeneratePassphrase(const TPassphraseRecipe& recipe, TPassphrase& passphrase
         for (std::size_t i = 0; i < radices.size(); ++i)
             digits[i] = draw.DivideBy(radices[i]);
         if (draw.IsLessThan(limit))
-            break;
+            return true;
     }
+}
 
-    const std::size_t digitWord = recipe.AddDigit ? digits[radices.size() - 2] : radices.size();
+// One word of a passphrase: its place in the list and whether random case
+// wrote it in upper case.
+struct TChosenWord {
+    std::size_t Word = 0;
+    bool Upper = false;
+};
+
+// Writes the words with the recipe's separator and case, the digit after
+// word `digitWord` (none when it is past the last word).
+void BuildPassphrase(const TPassphraseRecipe& recipe, const std::vector<TChosenWord>& chosen,
+                     std::size_t digitWord, std::uint32_t digit, TPassphrase& passphrase)
+{
+    const TWordList& list = *recipe.List;
     // The text is built in a buffer of its final size, so no shorter copy of
     // it is left behind in freed memory.
-    std::size_t size = recipe.AddDigit ? 1 : 0;
-    for (int i = 0; i < words; ++i) {
-        const std::uint32_t form = digits[static_cast<std::size_t>(i)];
-        const std::size_t word = form < list.Words.size() ? form : list.CasedWords[form - list.Words.size()];
-        size += list.Words[word].size() + (i > 0 ? recipe.Separator.size() : 0);
-    }
+    std::size_t size = digitWord < chosen.size() ? 1 : 0;
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        size += list.Words[chosen[i].Word].size() + (i > 0 ? recipe.Separator.size() : 0);
     passphrase.Text.reserve(size);
-    passphrase.Words.reserve(static_cast<std::size_t>(words));
-    for (int i = 0; i < words; ++i) {
+    passphrase.Words.reserve(chosen.size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
         if (i > 0)
             passphrase.Text += recipe.Separator;
-        const std::uint32_t form = digits[static_cast<std::size_t>(i)];
-        const bool upperForm = form >= list.Words.size();
-        const std::size_t word = upperForm ? list.CasedWords[form - list.Words.size()] : form;
+        const std::size_t word = chosen[i].Word;
         TWordSpan span;
         span.Start = passphrase.Text.size();
         span.Length = list.Words[word].size();
         passphrase.Text += list.Words[word];
-        if (recipe.Case == TWordCase::Upper || upperForm) {
+        if (recipe.Case == TWordCase::Upper || chosen[i].Upper) {
             UpperCaseFrom(passphrase.Text, span.Start, false);
             span.Case = TWordCase::Upper;
         } else if (recipe.Case == TWordCase::Title) {
@@ -282,11 +211,112 @@ bool GeneratePassphrase(const TPassphraseRecipe& recipe, TPassphrase& passphrase
         }
         if (span.Case != TWordCase::Lower && passphrase.Text.compare(span.Start, span.Length, list.Words[word]) == 0)
             span.Case = TWordCase::Lower;
-        if (static_cast<std::size_t>(i) == digitWord) {
-            passphrase.Text += static_cast<char>('0' + digits.back());
+        if (i == digitWord) {
+            passphrase.Text += static_cast<char>('0' + digit);
             span.Digit = true;
         }
         passphrase.Words.push_back(span);
     }
+}
+
+// The choices left once the words are known: random case gives every word
+// that changes in upper case two forms, and the digit its word and value.
+// With `allCased` every word counts as cased, for the request made before
+// the words are known.
+std::vector<std::uint32_t> ChoiceRadices(const TPassphraseRecipe& recipe, const std::vector<std::size_t>& words,
+                                         bool allCased)
+{
+    std::vector<std::uint32_t> radices;
+    if (recipe.Case == TWordCase::Random) {
+        const std::vector<std::size_t>& cased = recipe.List->CasedWords;
+        for (const std::size_t word : words)
+            radices.push_back(allCased || std::binary_search(cased.begin(), cased.end(), word) ? 2 : 1);
+    }
+    if (recipe.AddDigit) {
+        radices.push_back(static_cast<std::uint32_t>(words.size()));
+        radices.push_back(10);
+    }
+    return radices;
+}
+
+} // namespace
+
+bool GeneratePassphrase(const TPassphraseRecipe& recipe, TPassphrase& passphrase,
+                        const TGetRandomData& getRandomData)
+{
+    WipePassphrase(passphrase);
+    const int request = PassphraseRequestBits(recipe);
+    if (CheckPassphraseRecipe(recipe) != TPassphraseStatus::Ok || request == 0 || !getRandomData)
+        return false;
+    const TWordList& list = *recipe.List;
+    const int words = ClampWords(recipe.Words);
+    const std::vector<std::uint32_t> radices = Radices(list, words, recipe.Case, recipe.AddDigit);
+    TDigits held;
+    std::vector<std::uint32_t>& digits = held.Values;
+    if (!DrawDigits(radices, request, digits, getRandomData))
+        return false;
+
+    std::vector<TChosenWord> chosen(static_cast<std::size_t>(words));
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const std::uint32_t form = digits[i];
+        chosen[i].Upper = form >= list.Words.size();
+        chosen[i].Word = chosen[i].Upper ? list.CasedWords[form - list.Words.size()] : form;
+    }
+    const std::size_t digitWord = recipe.AddDigit ? digits[radices.size() - 2] : chosen.size();
+    BuildPassphrase(recipe, chosen, digitWord, recipe.AddDigit ? digits.back() : 0, passphrase);
+    WipeBytes(chosen.data(), chosen.size() * sizeof(TChosenWord));
+    return true;
+}
+
+int EffDiceRollsPerWord(std::string_view wordListSetting)
+{
+    if (wordListSetting == WordListEffLong)
+        return 5;
+    if (wordListSetting == WordListEffShort)
+        return 4;
+    return 0;
+}
+
+int PassphraseChoiceRequestBits(const TPassphraseRecipe& recipe)
+{
+    if (!UsableList(recipe.List))
+        return 0;
+    const std::vector<std::size_t> words(static_cast<std::size_t>(ClampWords(recipe.Words)));
+    const std::vector<std::uint32_t> radices = ChoiceRadices(recipe, words, true);
+    if (radices.empty())
+        return 0;
+    TBigNumber count;
+    count.SetOne();
+    for (const std::uint32_t radix : radices)
+        count.MultiplyBy(radix);
+    return RequestBitsFor(count);
+}
+
+bool GeneratePassphraseFromWords(const TPassphraseRecipe& recipe, const std::vector<std::size_t>& words,
+                                 TPassphrase& passphrase, const TGetRandomData& getRandomData)
+{
+    WipePassphrase(passphrase);
+    if (CheckPassphraseRecipe(recipe) != TPassphraseStatus::Ok
+        || words.size() != static_cast<std::size_t>(ClampWords(recipe.Words)))
+        return false;
+    const TWordList& list = *recipe.List;
+    if (std::any_of(words.begin(), words.end(), [&](std::size_t word) { return word >= list.Words.size(); }))
+        return false;
+    const std::vector<std::uint32_t> radices = ChoiceRadices(recipe, words, false);
+    TDigits held;
+    std::vector<std::uint32_t>& digits = held.Values;
+    if (!radices.empty()) {
+        const int request = PassphraseChoiceRequestBits(recipe);
+        if (request == 0 || !getRandomData || !DrawDigits(radices, request, digits, getRandomData))
+            return false;
+    }
+    std::vector<TChosenWord> chosen(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        chosen[i].Word = words[i];
+        chosen[i].Upper = recipe.Case == TWordCase::Random && digits[i] == 1;
+    }
+    const std::size_t digitWord = recipe.AddDigit ? digits[radices.size() - 2] : chosen.size();
+    BuildPassphrase(recipe, chosen, digitWord, recipe.AddDigit ? digits.back() : 0, passphrase);
+    WipeBytes(chosen.data(), chosen.size() * sizeof(TChosenWord));
     return true;
 }

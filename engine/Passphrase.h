@@ -99,3 +99,24 @@ void WipePassphrase(TPassphrase& passphrase);
 /// copies are wiped.
 bool GeneratePassphrase(const TPassphraseRecipe& recipe, TPassphrase& passphrase,
                         const TGetRandomData& getRandomData);
+
+/// The rolls of a six-sided die that find one word by its dice number in a
+/// built-in list, which is in dice order (11111 is its first word): 5 for
+/// "eff-long", 4 for "eff-short"; 0 for any other WordList setting.
+int EffDiceRollsPerWord(std::string_view wordListSetting);
+
+/// The random bits GeneratePassphraseFromWords asks for the choices left
+/// once the words are known (each word's case in random case, the digit and
+/// its place), with the margin of PassphraseRequestBits, counting every word
+/// as one that changes in upper case so that the request is known before the
+/// words; 0 when nothing is left to choose.
+int PassphraseChoiceRequestBits(const TPassphraseRecipe& recipe);
+
+/// A passphrase of the given words (places in recipe.List, as many as
+/// ClampWords(recipe.Words)), written as the recipe says; its random choices
+/// are drawn as GeneratePassphrase draws, exactly uniform, from requests of
+/// PassphraseChoiceRequestBits. False when a word is out of the list, the
+/// recipe is refused or the source gave no data; the passphrase is then
+/// empty.
+bool GeneratePassphraseFromWords(const TPassphraseRecipe& recipe, const std::vector<std::size_t>& words,
+                                 TPassphrase& passphrase, const TGetRandomData& getRandomData);
