@@ -4,6 +4,8 @@
 #include <string>
 
 // Every user setting of the program, named after its key in Korimbo.ini.
+// Each field has its one row in SettingsTable (SettingsTable.cpp): section,
+// key, default, range; reading, writing and defaults come from there.
 //
 // A plain record: the settings file layer fills it, the window and the options
 // dialog assign it, and the engine reads it. Nothing here is range-checked;
@@ -44,6 +46,9 @@ struct TKorimboSettings {
     std::string WordSeparator;
     std::string WordCase;      // "lower", "title", "upper" or "random"
     bool WordAddDigit = false;
+
+    // Every field: a field added here is compared without a further word.
+    friend bool operator==(const TKorimboSettings&, const TKorimboSettings&) = default;
 };
 
 // Values of UseRNG that name a source; any other value names none.

@@ -1,12 +1,12 @@
 #include "SettingValues.h"
 
+#include "SettingsTable.h"
+
 #include <algorithm>
 
 std::int32_t ClearClipboardDelay(std::int32_t stored)
 {
-    if (stored < 0)
-        return DefaultClearClipboardSeconds;
-    return std::min(stored, MaxClearClipboardSeconds);
+    return SettingValueInRange(*FindSetting(KeyClearClipboardSeconds), stored);
 }
 
 bool IsControlCharacter(char c)

@@ -1,5 +1,7 @@
 #include "Validity.h"
 
+#include "SettingsTable.h"
+
 #include "CharConsts.h"
 
 #include <algorithm>
@@ -71,12 +73,13 @@ bool IsPasswordValid(const TValidityTable& rules, std::string_view password)
 
 int EffectiveMinimum(std::int32_t stored)
 {
-    return std::clamp<std::int32_t>(stored, 1, MaxRuleCount);
+    // Every minimum has the same range.
+    return SettingValueInRange(*FindSetting(KeyMinimumUppercase), stored);
 }
 
 int EffectiveMaxConsecutive(std::int32_t stored)
 {
-    return std::clamp<std::int32_t>(stored, 0, MaxRuleCount);
+    return SettingValueInRange(*FindSetting(KeyMaximumConsecutive), stored);
 }
 
 bool IsPasswordValid(const TKorimboSettings& settings, std::string_view password)

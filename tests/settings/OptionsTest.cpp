@@ -39,20 +39,6 @@ void PrintTo(const QStringList& texts, std::ostream* out)
 
 namespace {
 
-bool operator==(const TKorimboSettings& a, const TKorimboSettings& b)
-{
-    return a.CopyToClipboard == b.CopyToClipboard && a.WarnCopiedToClipboard == b.WarnCopiedToClipboard
-           && a.NoStartEndInSpace == b.NoStartEndInSpace && a.ClearClipboardSeconds == b.ClearClipboardSeconds
-           && a.UseUppercase == b.UseUppercase
-           && a.UseLowercase == b.UseLowercase && a.UseNumbers == b.UseNumbers
-           && a.UsePunctuation == b.UsePunctuation && a.UseSpace == b.UseSpace
-           && a.PunctuationSet == b.PunctuationSet
-           && a.ForceCharFromEachSelectedCharSet == b.ForceCharFromEachSelectedCharSet
-           && a.ForceCharFromEachSelectedCharSetNotSpace == b.ForceCharFromEachSelectedCharSetNotSpace
-           && a.UseRNG == b.UseRNG && a.PasswordLength == b.PasswordLength
-           && a.PasswordStrength == b.PasswordStrength && a.TargetPasswordByLength == b.TargetPasswordByLength;
-}
-
 // A dialog shown over the settings, the way the main window hands them over.
 class OptionsTest : public ::testing::Test {
 protected:
@@ -218,7 +204,7 @@ TEST_F(OptionsTest, EachCheckBoxShowsAndStoresItsOwnField)
         TKorimboSettings rest = settings;
         for (const CheckField& other : CheckFields)
             rest.*other.field = before.*other.field;
-        EXPECT_TRUE(rest == before) << "OK changed a field it does not edit";
+        EXPECT_EQ(DifferingSettings(rest, before), std::vector<std::string_view>{}) << "OK changed a field it does not edit";
     }
 }
 
@@ -277,7 +263,7 @@ TEST_F(OptionsTest, CancelStoresNothingWhateverWasChanged)
     RngType()->SetItemIndex(0);
     PressCancel();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_TRUE(settings == before);
+    EXPECT_EQ(DifferingSettings(settings, before), std::vector<std::string_view>{});
 }
 
 TEST_F(OptionsTest, ClearingCopyDisablesTheWarningButKeepsAndStoresItsMark)

@@ -19,15 +19,6 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-bool SameSettings(const TKorimboSettings& a, const TKorimboSettings& b)
-{
-    return a.UseUppercase == b.UseUppercase && a.UseLowercase == b.UseLowercase && a.UseNumbers == b.UseNumbers
-        && a.UsePunctuation == b.UsePunctuation && a.UseSpace == b.UseSpace && a.PunctuationSet == b.PunctuationSet
-        && a.ExcludeCharacters == b.ExcludeCharacters && a.PasswordLength == b.PasswordLength
-        && a.TargetPasswordByLength == b.TargetPasswordByLength && a.MaximumConsecutive == b.MaximumConsecutive
-        && a.NoStartEndInSpace == b.NoStartEndInSpace;
-}
-
 // Every character that settings without look-alike exclusion can put in a
 // password.
 TCharacterClass Producible(const TKorimboSettings& settings)
@@ -68,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TKorimboSettings before = SettingsFromMissingFile();
     TKorimboSettings settings = before;
     if (!ApplyPasswordRules(rules, std::nullopt, settings).empty()) {
-        Check(SameSettings(settings, before));
+        Check(settings == before);
         return 0;
     }
     const TCharacterClass producible = Producible(settings);
