@@ -34,62 +34,8 @@ constexpr std::string_view HelpText =
     " in the current directory, as the\n"
     "window program reads them (the defaults when it is missing), and the file is\n"
     "never written. The options below override them for this run only.\n"
-    "\n"
-    "  -l, --length=N              passwords of exactly N characters\n"
-    "  -s, --strength=BITS         passwords of at least BITS bits of entropy\n"
-    "                              (--length and --strength are alternatives)\n"
-    "      --upper, --no-upper     use or leave out the letters A to Z\n"
-    "      --lower, --no-lower     use or leave out the letters a to z\n"
-    "      --digits, --no-digits   use or leave out the digits 0 to 9\n"
-    "      --punctuation[=SET]     use the punctuation characters, or with SET\n"
-    "                              the characters of SET as punctuation\n"
-    "      --no-punctuation        leave them out\n"
-    "      --space, --no-space     use or leave out the space\n"
-    "      --rule=RULE             'all': every selected set must occur in a\n"
-    "                              password, the space included; 'no-space': every\n"
-    "                              selected set but the space; 'none': no such rule\n"
-    "      --no-edge-space         a password must not begin or end with a space\n"
-    "      --edge-space            it may\n"
-    "      --exclude-similar       leave out the look-alike characters 0 O 1 l I |\n"
-    "      --exclude=SET           leave out the characters of SET\n"
-    "      --min-upper=K, --min-lower=K, --min-digits=K, --min-punctuation=K\n"
-    "                              at least K (1 to 5) characters of that set while\n"
-    "                              the rule asks for every selected set (turned on\n"
-    "                              as 'no-space' when it is off)\n"
-    "      --max-consecutive=K     at most K (1 to 5) of one character in a row;\n"
-    "                              0 for no limit\n"
-    "      --rules=TEXT            follow a site's password rules, written as in a\n"
-    "                              passwordrules attribute: 'minlength: 12;\n"
-    "                              required: upper; required: digit; allowed: lower;\n"
-    "                              max-consecutive: 2'\n"
-    "      --passphrase            passphrases of words from a word list instead\n"
-    "      --no-passphrase         passwords of characters\n"
-    "      --words=K               passphrases of K words (implies --passphrase;\n"
-    "                              --passphrase with --strength gives the fewest\n"
-    "                              words that reach BITS)\n"
-    "      --wordlist=LIST         'eff-long' (7776 words, the default), 'eff-short'\n"
-    "                              (1296 words) or a file of one word a line\n"
-    "      --separator=S           put S between the words (default one space;\n"
-    "                              --separator= for none)\n"
-    "      --case=CASE             'lower', 'title', 'upper', or 'random': each word\n"
-    "                              in lower or upper case, one bit more a word\n"
-    "      --add-digit, --no-add-digit\n"
-    "                              put one random digit after one random word, or not\n"
-    "  -n, --count=K               print K passwords, one per line (default 1)\n"
-    "      --spoken                follow each password by its spoken form, one\n"
-    "                              indented line per character\n"
-    "      --entropy               follow each password by its entropy in bits,\n"
-    "                              with '.' as the decimal separator, and by the\n"
-    "                              true entropy of what the rules let through\n"
-    "      --json                  one JSON object a line for each password, with\n"
-    "                              password, length, charset_size, entropy_bits,\n"
-    "                              entropy_after_rules_bits, and spoken with --spoken;\n"
-    "                              for passphrases words, wordlist, wordlist_size\n"
-    "                              and case instead of length and charset_size\n"
-    "      --settings=FILE         read the settings from FILE instead\n"
-    "  -q, --quiet                 no warnings on standard error\n"
-    "  -h, --help                  show this help and exit\n"
-    "      --version               show the version and exit\n"
+    "\n";
+constexpr std::string_view HelpClosing =
     "\n"
     "The random data always comes from the operating system's generator: the\n"
     "UseRNG setting is ignored, since the mouse source needs the window program.\n"
@@ -187,45 +133,14 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
 }
 
 // The settings that a run takes from its options, or never uses, so that
-// what the file says of them does not matter: the random source is always
-// the system's, and nothing goes to the clipboard.
+// what the file says of them does not matter.
 bool OverriddenByOptions(const TCliOptions& options, std::string_view key)
 {
-    const std::pair<std::string_view, bool> overridden[] = {
-        {KeyCopyToClipboard, true},
-        {KeyWarnCopiedToClipboard, true},
-        {KeyClearClipboardSeconds, true},
-        {KeyUseUppercase, options.UseUppercase.has_value()},
-        {KeyUseLowercase, options.UseLowercase.has_value()},
-        {KeyUseNumbers, options.UseNumbers.has_value()},
-        {KeyUsePunctuation, options.UsePunctuation.has_value()},
-        {KeyUseSpace, options.UseSpace.has_value()},
-        {KeyNoStartEndInSpace, options.NoStartEndInSpace.has_value()},
-        {KeyForceCharFromEachSelectedCharSet, options.Rule.has_value()},
-        {KeyForceCharFromEachSelectedCharSetNotSpace, options.Rule.has_value()},
-        {KeyUseRNG, true},
-        // Either option sets the whole target: the kind and its figure.
-        {KeyPasswordLength, options.Length || options.Strength || options.Words},
-        {KeyPasswordStrength, options.Length || options.Strength || options.Words},
-        {KeyTargetPasswordByLength, options.Length || options.Strength || options.Words},
-        {KeyPassphraseMode, options.Passphrase.has_value()},
-        {KeyWords, options.Length || options.Strength || options.Words},
-        {KeyWordList, options.WordList.has_value()},
-        {KeyWordSeparator, options.Separator.has_value()},
-        {KeyWordCase, options.WordCase.has_value()},
-        {KeyWordAddDigit, options.AddDigit.has_value()},
-        {KeyExcludeLookAlike, options.ExcludeLookAlike},
-        {KeyExcludeCharacters, options.ExcludeCharacters.has_value()},
-        {KeyMinimumUppercase, options.MinimumUppercase.has_value()},
-        {KeyMinimumLowercase, options.MinimumLowercase.has_value()},
-        {KeyMinimumNumbers, options.MinimumNumbers.has_value()},
-        {KeyMinimumPunctuation, options.MinimumPunctuation.has_value()},
-        {KeyMaximumConsecutive, options.MaximumConsecutive.has_value()},
-    };
-    for (const auto& [name, byOptions] : overridden)
-        if (name == key)
-            return byOptions;
-    return false;
+    const TSettingRow* row = FindSetting(key);
+    if (row != nullptr && !row->UsedByCli)
+        return true;
+    return std::find(options.ReplacedSettings.begin(), options.ReplacedSettings.end(), key) !=
+           options.ReplacedSettings.end();
 }
 
 std::string TooLargeText()
@@ -467,7 +382,8 @@ public:
         const TCliOptions& options = parsed.Options;
         if (options.Help)
             return WriteInfo(std::string(UsageLine) + std::string(HelpIntroduction) +
-                             std::string(CliSettingsFileShown) + std::string(HelpText));
+                             std::string(CliSettingsFileShown) + std::string(HelpText) +
+                             CliOptionsHelp() + std::string(HelpClosing));
         if (options.Version)
             return WriteInfo(std::string(CliProgramName) + " v" + OwnFileVersion().Text + "\n");
         FQuiet = options.Quiet;

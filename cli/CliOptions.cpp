@@ -1,73 +1,18 @@
 #include "CliOptions.h"
 
 #include "Passphrase.h"
+#include "SettingsTable.h"
 #include "Validity.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <iterator>
 #include <string_view>
 
 namespace {
 
-enum class TOptionId {
-    Length, Strength, Upper, NoUpper, Lower, NoLower, Digits, NoDigits, Punctuation,
-    NoPunctuation, Space, NoSpace, Rule, NoEdgeSpace, EdgeSpace, Count, Spoken, Entropy,
-    Settings, Quiet, Help, Version, Passphrase, NoPassphrase, Words, WordList, Separator, Case,
-    AddDigit, NoAddDigit, ExcludeSimilar, Exclude, MinUpper, MinLower, MinDigits,
-    MinPunctuation, MaxConsecutive, Rules, Json,
-};
-
-enum class TArgument { None, Required, Optional };
-
-struct TOptionDef {
-    std::string_view Name;
-    char Short; // 0 when there is no short form
-    TArgument Argument;
-    TOptionId Id;
-};
-
-constexpr std::array OptionTable{
-    TOptionDef{"length", 'l', TArgument::Required, TOptionId::Length},
-    TOptionDef{"strength", 's', TArgument::Required, TOptionId::Strength},
-    TOptionDef{"upper", 0, TArgument::None, TOptionId::Upper},
-    TOptionDef{"no-upper", 0, TArgument::None, TOptionId::NoUpper},
-    TOptionDef{"lower", 0, TArgument::None, TOptionId::Lower},
-    TOptionDef{"no-lower", 0, TArgument::None, TOptionId::NoLower},
-    TOptionDef{"digits", 0, TArgument::None, TOptionId::Digits},
-    TOptionDef{"no-digits", 0, TArgument::None, TOptionId::NoDigits},
-    TOptionDef{"punctuation", 0, TArgument::Optional, TOptionId::Punctuation},
-    TOptionDef{"no-punctuation", 0, TArgument::None, TOptionId::NoPunctuation},
-    TOptionDef{"space", 0, TArgument::None, TOptionId::Space},
-    TOptionDef{"no-space", 0, TArgument::None, TOptionId::NoSpace},
-    TOptionDef{"rule", 0, TArgument::Required, TOptionId::Rule},
-    TOptionDef{"no-edge-space", 0, TArgument::None, TOptionId::NoEdgeSpace},
-    TOptionDef{"edge-space", 0, TArgument::None, TOptionId::EdgeSpace},
-    TOptionDef{"exclude-similar", 0, TArgument::None, TOptionId::ExcludeSimilar},
-    TOptionDef{"exclude", 0, TArgument::Required, TOptionId::Exclude},
-    TOptionDef{"min-upper", 0, TArgument::Required, TOptionId::MinUpper},
-    TOptionDef{"min-lower", 0, TArgument::Required, TOptionId::MinLower},
-    TOptionDef{"min-digits", 0, TArgument::Required, TOptionId::MinDigits},
-    TOptionDef{"min-punctuation", 0, TArgument::Required, TOptionId::MinPunctuation},
-    TOptionDef{"max-consecutive", 0, TArgument::Required, TOptionId::MaxConsecutive},
-    TOptionDef{"rules", 0, TArgument::Required, TOptionId::Rules},
-    TOptionDef{"json", 0, TArgument::None, TOptionId::Json},
-    TOptionDef{"count", 'n', TArgument::Required, TOptionId::Count},
-    TOptionDef{"spoken", 0, TArgument::None, TOptionId::Spoken},
-    TOptionDef{"entropy", 0, TArgument::None, TOptionId::Entropy},
-    TOptionDef{"settings", 0, TArgument::Required, TOptionId::Settings},
-    TOptionDef{"quiet", 'q', TArgument::None, TOptionId::Quiet},
-    TOptionDef{"help", 'h', TArgument::None, TOptionId::Help},
-    TOptionDef{"version", 0, TArgument::None, TOptionId::Version},
-    TOptionDef{"passphrase", 0, TArgument::None, TOptionId::Passphrase},
-    TOptionDef{"no-passphrase", 0, TArgument::None, TOptionId::NoPassphrase},
-    TOptionDef{"words", 0, TArgument::Required, TOptionId::Words},
-    TOptionDef{"wordlist", 0, TArgument::Required, TOptionId::WordList},
-    TOptionDef{"separator", 0, TArgument::Required, TOptionId::Separator},
-    TOptionDef{"case", 0, TArgument::Required, TOptionId::Case},
-    TOptionDef{"add-digit", 0, TArgument::None, TOptionId::AddDigit},
-    TOptionDef{"no-add-digit", 0, TArgument::None, TOptionId::NoAddDigit},
-};
+using TValue = std::optional<std::string_view>;
 
 // A positive whole number in plain decimal. Values too large for the type
 // saturate: the caller decides whether that means clamping or refusal.
@@ -87,6 +32,215 @@ bool ParsePositive(std::string_view text, std::uint64_t limit, std::uint64_t& va
         value = value * 10 + digit;
     }
     return value != 0;
+}
+
+// A whole number of 1 or more, saturated at INT_MAX.
+bool WholeNumber(TCliOptionUse& use, std::string_view what, std::string_view text, std::optional<int>& out)
+{
+    std::uint64_t value = 0;
+    bool saturated = false;
+    if (!ParsePositive(text, INT_MAX, value, saturated)) {
+        use.Error = "invalid " + std::string(what) + " '" + std::string(text) + "' for '" + std::string(use.Shown) +
+                    "': a whole number of 1 or more is needed";
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+// A count of 0 (only when `zero` is allowed) to MaxRuleCount.
+bool RuleCount(TCliOptionUse& use, std::string_view text, bool zero, std::optional<int>& out)
+{
+    const bool digits = !text.empty() && text.size() <= 3 &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int value = digits ? std::stoi(std::string(text)) : -1;
+    if (value < (zero ? 0 : 1) || value > MaxRuleCount) {
+        use.Error = "invalid count '" + std::string(text) + "' for '" + std::string(use.Shown) +
+                    "': a whole number of " + (zero ? "0" : "1") + " to " + std::to_string(MaxRuleCount) +
+                    " is needed";
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+constexpr TCliArgument None = TCliArgument::None;
+constexpr TCliArgument Required = TCliArgument::Required;
+constexpr TCliArgument Optional = TCliArgument::Optional;
+
+// Either option sets the whole target: the kind and its figure.
+constexpr std::string_view TargetKeys = "PasswordLength PasswordStrength TargetPasswordByLength Words";
+
+// Every option, in the order --help lists them. A row without a help line is
+// listed beside the one after it, which describes both.
+const TCliOption Options[] = {
+    {"length", 'l', Required, "N", "passwords of exactly N characters", TargetKeys,
+     [](TCliOptionUse& use, TValue value) { return WholeNumber(use, "length", *value, use.Options.Length); }},
+    {"strength", 's', Required, "BITS",
+     "passwords of at least BITS bits of entropy\n(--length and --strength are alternatives)", TargetKeys,
+     [](TCliOptionUse& use, TValue value) { return WholeNumber(use, "strength", *value, use.Options.Strength); }},
+    {"upper", 0, None, "", "", KeyUseUppercase,
+     [](TCliOptionUse& use, TValue) { use.Options.UseUppercase = true; return true; }},
+    {"no-upper", 0, None, "", "use or leave out the letters A to Z", KeyUseUppercase,
+     [](TCliOptionUse& use, TValue) { use.Options.UseUppercase = false; return true; }},
+    {"lower", 0, None, "", "", KeyUseLowercase,
+     [](TCliOptionUse& use, TValue) { use.Options.UseLowercase = true; return true; }},
+    {"no-lower", 0, None, "", "use or leave out the letters a to z", KeyUseLowercase,
+     [](TCliOptionUse& use, TValue) { use.Options.UseLowercase = false; return true; }},
+    {"digits", 0, None, "", "", KeyUseNumbers,
+     [](TCliOptionUse& use, TValue) { use.Options.UseNumbers = true; return true; }},
+    {"no-digits", 0, None, "", "use or leave out the digits 0 to 9", KeyUseNumbers,
+     [](TCliOptionUse& use, TValue) { use.Options.UseNumbers = false; return true; }},
+    {"punctuation", 0, Optional, "SET",
+     "use the punctuation characters, or with SET\nthe characters of SET as punctuation", KeyUsePunctuation,
+     [](TCliOptionUse& use, TValue value) {
+         use.Options.UsePunctuation = true;
+         if (value)
+             use.Options.PunctuationSet = std::string(*value);
+         return true;
+     }},
+    {"no-punctuation", 0, None, "", "leave them out", KeyUsePunctuation,
+     [](TCliOptionUse& use, TValue) { use.Options.UsePunctuation = false; return true; }},
+    {"space", 0, None, "", "", KeyUseSpace,
+     [](TCliOptionUse& use, TValue) { use.Options.UseSpace = true; return true; }},
+    {"no-space", 0, None, "", "use or leave out the space", KeyUseSpace,
+     [](TCliOptionUse& use, TValue) { use.Options.UseSpace = false; return true; }},
+    {"rule", 0, Required, "RULE",
+     "'all': every selected set must occur in a\npassword, the space included; 'no-space': every\n"
+     "selected set but the space; 'none': no such rule",
+     "ForceCharFromEachSelectedCharSet ForceCharFromEachSelectedCharSetNotSpace",
+     [](TCliOptionUse& use, TValue value) {
+         if (*value == "all") {
+             use.Options.Rule = TCliRule::All;
+         } else if (*value == "no-space") {
+             use.Options.Rule = TCliRule::NoSpace;
+         } else if (*value == "none") {
+             use.Options.Rule = TCliRule::None;
+         } else {
+             use.Error = "invalid rule '" + std::string(*value) +
+                         "' for '--rule': it is one of 'all', 'no-space' and 'none'";
+             return false;
+         }
+         return true;
+     }},
+    {"no-edge-space", 0, None, "", "a password must not begin or end with a space", KeyNoStartEndInSpace,
+     [](TCliOptionUse& use, TValue) { use.Options.NoStartEndInSpace = true; return true; }},
+    {"edge-space", 0, None, "", "it may", KeyNoStartEndInSpace,
+     [](TCliOptionUse& use, TValue) { use.Options.NoStartEndInSpace = false; return true; }},
+    {"exclude-similar", 0, None, "", "leave out the look-alike characters 0 O 1 l I |", KeyExcludeLookAlike,
+     [](TCliOptionUse& use, TValue) { use.Options.ExcludeLookAlike = true; return true; }},
+    {"exclude", 0, Required, "SET", "leave out the characters of SET", KeyExcludeCharacters,
+     [](TCliOptionUse& use, TValue value) { use.Options.ExcludeCharacters = std::string(*value); return true; }},
+    {"min-upper", 0, Required, "K", "", KeyMinimumUppercase,
+     [](TCliOptionUse& use, TValue value) { return RuleCount(use, *value, false, use.Options.MinimumUppercase); }},
+    {"min-lower", 0, Required, "K", "", KeyMinimumLowercase,
+     [](TCliOptionUse& use, TValue value) { return RuleCount(use, *value, false, use.Options.MinimumLowercase); }},
+    {"min-digits", 0, Required, "K", "", KeyMinimumNumbers,
+     [](TCliOptionUse& use, TValue value) { return RuleCount(use, *value, false, use.Options.MinimumNumbers); }},
+    {"min-punctuation", 0, Required, "K",
+     "at least K (1 to 5) characters of that set while\nthe rule asks for every selected set (turned on\n"
+     "as 'no-space' when it is off)",
+     KeyMinimumPunctuation,
+     [](TCliOptionUse& use, TValue value) {
+         return RuleCount(use, *value, false, use.Options.MinimumPunctuation);
+     }},
+    {"max-consecutive", 0, Required, "K", "at most K (1 to 5) of one character in a row;\n0 for no limit",
+     KeyMaximumConsecutive,
+     [](TCliOptionUse& use, TValue value) { return RuleCount(use, *value, true, use.Options.MaximumConsecutive); }},
+    // The site's rules may change many settings; the file's values for them
+    // still matter where the rules leave them.
+    {"rules", 0, Required, "TEXT",
+     "follow a site's password rules, written as in a\npasswordrules attribute: 'minlength: 12;\n"
+     "required: upper; required: digit; allowed: lower;\nmax-consecutive: 2'",
+     "", [](TCliOptionUse& use, TValue value) { use.Options.Rules = std::string(*value); return true; }},
+    {"passphrase", 0, None, "", "passphrases of words from a word list instead", KeyPassphraseMode,
+     [](TCliOptionUse& use, TValue) { use.Options.Passphrase = true; return true; }},
+    {"no-passphrase", 0, None, "", "passwords of characters", KeyPassphraseMode,
+     [](TCliOptionUse& use, TValue) { use.Options.Passphrase = false; return true; }},
+    {"words", 0, Required, "K",
+     "passphrases of K words (implies --passphrase;\n--passphrase with --strength gives the fewest\n"
+     "words that reach BITS)",
+     "PasswordLength PasswordStrength TargetPasswordByLength Words PassphraseMode",
+     [](TCliOptionUse& use, TValue value) {
+         return WholeNumber(use, "number of words", *value, use.Options.Words);
+     }},
+    {"wordlist", 0, Required, "LIST",
+     "'eff-long' (7776 words, the default), 'eff-short'\n(1296 words) or a file of one word a line", KeyWordList,
+     [](TCliOptionUse& use, TValue value) {
+         if (value->empty()) {
+             use.Error = "option '--wordlist' needs 'eff-long', 'eff-short' or a file name";
+             return false;
+         }
+         use.Options.WordList = std::string(*value);
+         return true;
+     }},
+    {"separator", 0, Required, "S", "put S between the words (default one space;\n--separator= for none)",
+     KeyWordSeparator,
+     [](TCliOptionUse& use, TValue value) { use.Options.Separator = std::string(*value); return true; }},
+    {"case", 0, Required, "CASE",
+     "'lower', 'title', 'upper', or 'random': each word\nin lower or upper case, one bit more a word", KeyWordCase,
+     [](TCliOptionUse& use, TValue value) {
+         if (!ParseWordCase(*value)) {
+             use.Error = "invalid case '" + std::string(*value) +
+                         "' for '--case': it is one of 'lower', 'title', 'upper' and 'random'";
+             return false;
+         }
+         use.Options.WordCase = std::string(*value);
+         return true;
+     }},
+    {"add-digit", 0, None, "", "", KeyWordAddDigit,
+     [](TCliOptionUse& use, TValue) { use.Options.AddDigit = true; return true; }},
+    {"no-add-digit", 0, None, "", "put one random digit after one random word, or not", KeyWordAddDigit,
+     [](TCliOptionUse& use, TValue) { use.Options.AddDigit = false; return true; }},
+    {"count", 'n', Required, "K", "print K passwords, one per line (default 1)", "",
+     [](TCliOptionUse& use, TValue value) {
+         std::uint64_t count = 0;
+         bool saturated = false;
+         if (!ParsePositive(*value, UINT64_MAX, count, saturated) || saturated) {
+             use.Error = "invalid count '" + std::string(*value) + "' for '" + std::string(use.Shown) +
+                         "': a whole number of 1 or more is needed";
+             return false;
+         }
+         use.Options.Count = count;
+         return true;
+     }},
+    {"spoken", 0, None, "", "follow each password by its spoken form, one\nindented line per character", "",
+     [](TCliOptionUse& use, TValue) { use.Options.Spoken = true; return true; }},
+    {"entropy", 0, None, "",
+     "follow each password by its entropy in bits,\nwith '.' as the decimal separator, and by the\n"
+     "true entropy of what the rules let through",
+     "", [](TCliOptionUse& use, TValue) { use.Options.Entropy = true; return true; }},
+    {"json", 0, None, "",
+     "one JSON object a line for each password, with\npassword, length, charset_size, entropy_bits,\n"
+     "entropy_after_rules_bits, and spoken with --spoken;\nfor passphrases words, wordlist, wordlist_size\n"
+     "and case instead of length and charset_size",
+     "", [](TCliOptionUse& use, TValue) { use.Options.Json = true; return true; }},
+    {"settings", 0, Required, "FILE", "read the settings from FILE instead", "",
+     [](TCliOptionUse& use, TValue value) {
+         if (value->empty()) {
+             use.Error = "option '--settings' needs a file name";
+             return false;
+         }
+         use.Options.SettingsFile = std::string(*value);
+         return true;
+     }},
+    {"quiet", 'q', None, "", "no warnings on standard error", "",
+     [](TCliOptionUse& use, TValue) { use.Options.Quiet = true; return true; }},
+    {"help", 'h', None, "", "show this help and exit", "",
+     [](TCliOptionUse& use, TValue) { use.Options.Help = use.Stopped = true; return true; }},
+    {"version", 0, None, "", "show the version and exit", "",
+     [](TCliOptionUse& use, TValue) { use.Options.Version = use.Stopped = true; return true; }},
+};
+
+// How an option is written in the list of --help.
+std::string Synopsis(const TCliOption& option)
+{
+    std::string text = "--" + std::string(option.Long);
+    if (option.Argument == TCliArgument::Required)
+        text += "=" + std::string(option.Value);
+    else if (option.Argument == TCliArgument::Optional)
+        text += "[=" + std::string(option.Value) + "]";
+    return text;
 }
 
 class TParser {
@@ -151,15 +305,15 @@ private:
         if (equals != std::string_view::npos)
             inlineValue = body.substr(equals + 1);
 
-        const TOptionDef* found = nullptr;
+        const TCliOption* found = nullptr;
         int prefixMatches = 0;
-        for (const TOptionDef& option : OptionTable) {
-            if (option.Name == name) {
+        for (const TCliOption& option : Options) {
+            if (option.Long == name) {
                 found = &option;
                 prefixMatches = 1;
                 break;
             }
-            if (!name.empty() && option.Name.starts_with(name)) {
+            if (!name.empty() && option.Long.starts_with(name)) {
                 found = &option;
                 ++prefixMatches;
             }
@@ -173,19 +327,19 @@ private:
             FError = "option '" + shown + "' is ambiguous";
             return false;
         }
-        const std::string canonical = "--" + std::string(found->Name);
+        const std::string canonical = "--" + std::string(found->Long);
         std::optional<std::string_view> value;
         switch (found->Argument) {
-        case TArgument::None:
+        case TCliArgument::None:
             if (inlineValue) {
                 FError = "option '" + canonical + "' doesn't allow an argument";
                 return false;
             }
             break;
-        case TArgument::Optional:
+        case TCliArgument::Optional:
             value = inlineValue;
             break;
-        case TArgument::Required:
+        case TCliArgument::Required:
             if (inlineValue) {
                 value = inlineValue;
             } else if (FIndex + 1 < FArguments.size()) {
@@ -202,15 +356,14 @@ private:
     bool ShortOptions(std::string_view letters)
     {
         for (std::size_t i = 0; i < letters.size(); ++i) {
-            const auto option =
-                std::find_if(OptionTable.begin(), OptionTable.end(),
-                             [&](const TOptionDef& candidate) { return candidate.Short == letters[i]; });
+            const auto option = std::find_if(std::begin(Options), std::end(Options),
+                                             [&](const TCliOption& candidate) { return candidate.Short == letters[i]; });
             const std::string shown = std::string("-") + letters[i];
-            if (option == OptionTable.end()) {
+            if (option == std::end(Options)) {
                 FError = "invalid option '" + shown + "'";
                 return false;
             }
-            if (option->Argument == TArgument::None) {
+            if (option->Argument == TCliArgument::None) {
                 if (!Apply(*option, shown, std::nullopt))
                     return false;
                 if (FStopped)
@@ -231,139 +384,18 @@ private:
         return true;
     }
 
-    bool Number(std::string_view shown, std::string_view what, std::string_view text, int& out)
+    bool Apply(const TCliOption& option, std::string_view shown, TValue value)
     {
-        std::uint64_t value = 0;
-        bool saturated = false;
-        if (!ParsePositive(text, INT_MAX, value, saturated)) {
-            FError = "invalid " + std::string(what) + " '" + std::string(text) + "' for '" +
-                     std::string(shown) + "': a whole number of 1 or more is needed";
+        TCliOptionUse use{FOptions, shown, {}, false};
+        if (!option.Apply(use, value)) {
+            FError = std::move(use.Error);
             return false;
         }
-        out = static_cast<int>(value);
-        return true;
-    }
-
-    // A count of 0 (only when `zero` is allowed) to MaxRuleCount.
-    bool RuleCount(std::string_view shown, std::string_view text, bool zero, std::optional<int>& out)
-    {
-        const bool digits = !text.empty() && text.size() <= 3 &&
-                            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        const int value = digits ? std::stoi(std::string(text)) : -1;
-        if (value < (zero ? 0 : 1) || value > MaxRuleCount) {
-            FError = "invalid count '" + std::string(text) + "' for '" + std::string(shown) + "': a whole number of " +
-                     (zero ? "0" : "1") + " to " + std::to_string(MaxRuleCount) + " is needed";
-            return false;
-        }
-        out = value;
-        return true;
-    }
-
-    bool Apply(const TOptionDef& option, std::string_view shown, std::optional<std::string_view> value)
-    {
-        switch (option.Id) {
-        case TOptionId::ExcludeSimilar: FOptions.ExcludeLookAlike = true; return true;
-        case TOptionId::Exclude: FOptions.ExcludeCharacters = std::string(*value); return true;
-        case TOptionId::MinUpper: return RuleCount(shown, *value, false, FOptions.MinimumUppercase);
-        case TOptionId::MinLower: return RuleCount(shown, *value, false, FOptions.MinimumLowercase);
-        case TOptionId::MinDigits: return RuleCount(shown, *value, false, FOptions.MinimumNumbers);
-        case TOptionId::MinPunctuation: return RuleCount(shown, *value, false, FOptions.MinimumPunctuation);
-        case TOptionId::MaxConsecutive: return RuleCount(shown, *value, true, FOptions.MaximumConsecutive);
-        case TOptionId::Rules: FOptions.Rules = std::string(*value); return true;
-        case TOptionId::Json: FOptions.Json = true; return true;
-        case TOptionId::Length: {
-            int length = 0;
-            if (!Number(shown, "length", *value, length))
-                return false;
-            FOptions.Length = length;
-            return true;
-        }
-        case TOptionId::Strength: {
-            int strength = 0;
-            if (!Number(shown, "strength", *value, strength))
-                return false;
-            FOptions.Strength = strength;
-            return true;
-        }
-        case TOptionId::Count: {
-            std::uint64_t count = 0;
-            bool saturated = false;
-            if (!ParsePositive(*value, UINT64_MAX, count, saturated) || saturated) {
-                FError = "invalid count '" + std::string(*value) + "' for '" + std::string(shown) +
-                         "': a whole number of 1 or more is needed";
-                return false;
-            }
-            FOptions.Count = count;
-            return true;
-        }
-        case TOptionId::Upper: FOptions.UseUppercase = true; return true;
-        case TOptionId::NoUpper: FOptions.UseUppercase = false; return true;
-        case TOptionId::Lower: FOptions.UseLowercase = true; return true;
-        case TOptionId::NoLower: FOptions.UseLowercase = false; return true;
-        case TOptionId::Digits: FOptions.UseNumbers = true; return true;
-        case TOptionId::NoDigits: FOptions.UseNumbers = false; return true;
-        case TOptionId::Punctuation:
-            FOptions.UsePunctuation = true;
-            if (value)
-                FOptions.PunctuationSet = std::string(*value);
-            return true;
-        case TOptionId::NoPunctuation: FOptions.UsePunctuation = false; return true;
-        case TOptionId::Space: FOptions.UseSpace = true; return true;
-        case TOptionId::NoSpace: FOptions.UseSpace = false; return true;
-        case TOptionId::Rule:
-            if (*value == "all") {
-                FOptions.Rule = TCliRule::All;
-            } else if (*value == "no-space") {
-                FOptions.Rule = TCliRule::NoSpace;
-            } else if (*value == "none") {
-                FOptions.Rule = TCliRule::None;
-            } else {
-                FError = "invalid rule '" + std::string(*value) +
-                         "' for '--rule': it is one of 'all', 'no-space' and 'none'";
-                return false;
-            }
-            return true;
-        case TOptionId::NoEdgeSpace: FOptions.NoStartEndInSpace = true; return true;
-        case TOptionId::EdgeSpace: FOptions.NoStartEndInSpace = false; return true;
-        case TOptionId::Spoken: FOptions.Spoken = true; return true;
-        case TOptionId::Entropy: FOptions.Entropy = true; return true;
-        case TOptionId::Quiet: FOptions.Quiet = true; return true;
-        case TOptionId::Settings:
-            if (value->empty()) {
-                FError = "option '--settings' needs a file name";
-                return false;
-            }
-            FOptions.SettingsFile = std::string(*value);
-            return true;
-        case TOptionId::Passphrase: FOptions.Passphrase = true; return true;
-        case TOptionId::NoPassphrase: FOptions.Passphrase = false; return true;
-        case TOptionId::Words: {
-            int words = 0;
-            if (!Number(shown, "number of words", *value, words))
-                return false;
-            FOptions.Words = words;
-            return true;
-        }
-        case TOptionId::WordList:
-            if (value->empty()) {
-                FError = "option '--wordlist' needs 'eff-long', 'eff-short' or a file name";
-                return false;
-            }
-            FOptions.WordList = std::string(*value);
-            return true;
-        case TOptionId::Separator: FOptions.Separator = std::string(*value); return true;
-        case TOptionId::Case:
-            if (!ParseWordCase(*value)) {
-                FError = "invalid case '" + std::string(*value) +
-                         "' for '--case': it is one of 'lower', 'title', 'upper' and 'random'";
-                return false;
-            }
-            FOptions.WordCase = std::string(*value);
-            return true;
-        case TOptionId::AddDigit: FOptions.AddDigit = true; return true;
-        case TOptionId::NoAddDigit: FOptions.AddDigit = false; return true;
-        case TOptionId::Help: FOptions.Help = true; FStopped = true; return true;
-        case TOptionId::Version: FOptions.Version = true; FStopped = true; return true;
+        FStopped = FStopped || use.Stopped;
+        for (std::size_t start = 0; start < option.Replaces.size();) {
+            const std::size_t end = std::min(option.Replaces.find(' ', start), option.Replaces.size());
+            FOptions.ReplacedSettings.push_back(option.Replaces.substr(start, end - start));
+            start = end + 1;
         }
         return true;
     }
@@ -374,4 +406,44 @@ private:
 TCliParseResult ParseCliOptions(const std::vector<std::string>& arguments)
 {
     return TParser(arguments).Run();
+}
+
+std::span<const TCliOption> CliOptionsTable()
+{
+    return Options;
+}
+
+std::string CliOptionsHelp()
+{
+    // The names take the first 30 columns; longer ones have the line to
+    // themselves and the help begins on the next.
+    constexpr std::size_t HelpColumn = 30;
+    const std::string indent(HelpColumn, ' ');
+    std::string help;
+    const std::span<const TCliOption> options = Options;
+    for (std::size_t i = 0; i < options.size();) {
+        std::string names = options[i].Short != 0 ? std::string("  -") + options[i].Short + ", " : "      ";
+        names += Synopsis(options[i]);
+        std::string_view text = options[i].Help;
+        while (text.empty() && ++i < options.size()) {
+            names += ", " + Synopsis(options[i]);
+            text = options[i].Help;
+        }
+        ++i;
+        help += names;
+        if (names.size() + 2 <= HelpColumn)
+            help += std::string(HelpColumn - names.size(), ' ');
+        else
+            help += "\n" + indent;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = text.find('\n', start);
+            help += text.substr(start, end - start);
+            help += '\n';
+            if (end == std::string_view::npos)
+                break;
+            help += indent;
+            start = end + 1;
+        }
+    }
+    return help;
 }

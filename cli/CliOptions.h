@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// The usage rule of the options dialog's three radio buttons.
@@ -47,6 +49,9 @@ struct TCliOptions {
     std::optional<std::string> SettingsFile;
     bool Help = false;    ///< parsing stopped at --help
     bool Version = false; ///< parsing stopped at --version
+    /// The keys of the settings that the options given replace, so that what
+    /// the settings file says of them does not matter; in the order given.
+    std::vector<std::string_view> ReplacedSettings;
 };
 
 struct TCliParseResult {
@@ -54,6 +59,41 @@ struct TCliParseResult {
     std::string Error; ///< one line without the program name, when not Ok
     TCliOptions Options;
 };
+
+enum class TCliArgument { None, Required, Optional };
+
+/// An option at work: what it writes into, how the user wrote it ("-l" or
+/// "--length") for messages, and what it found wrong.
+struct TCliOptionUse {
+    TCliOptions& Options;
+    std::string_view Shown;
+    std::string Error; ///< set when the action returns false
+    bool Stopped = false; ///< parsing ends here (--help, --version)
+};
+
+/// One option of korimbo-cli, declared once: the parser, --help and, through
+/// --help, the checks of the manual page and the completions follow it.
+struct TCliOption {
+    std::string_view Long; ///< without the dashes
+    char Short;            ///< 0 when there is none
+    TCliArgument Argument;
+    std::string_view Value; ///< the argument's name in --help: "N", "SET"
+    /// Its lines in --help, apart by '\n'; empty for an option that is
+    /// listed beside the one after it and described there.
+    std::string_view Help;
+    /// The keys of the settings it replaces, apart by spaces.
+    std::string_view Replaces;
+    /// Takes the option and its argument (none when it takes none, or an
+    /// optional one was not given) into Options; false with Error set when
+    /// the argument is refused.
+    bool (*Apply)(TCliOptionUse& use, std::optional<std::string_view> value);
+};
+
+/// Every option, in the order --help lists them.
+std::span<const TCliOption> CliOptionsTable();
+
+/// The list of options in --help: for each, its names and its lines.
+std::string CliOptionsHelp();
 
 /// Parses the arguments after the program name, GNU style: long options may
 /// be abbreviated to any unambiguous prefix and take their argument after

@@ -1,8 +1,12 @@
 #include "CliOptions.h"
 
+#include "SettingsTable.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -111,6 +115,53 @@ TEST(CliOptions, BadArgumentsAreRefusedWithTheReason)
         EXPECT_FALSE(result.Ok) << c.Error;
         EXPECT_EQ(result.Error, c.Error);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CliOptions, EachOptionIsDeclaredOnceAndReplacesOnlySettingsThatExist)
+{
+    std::set<std::string_view> longNames;
+    std::set<char> shortNames;
+    for (const TCliOption& option : CliOptionsTable()) {
+        SCOPED_TRACE(std::string(option.Long));
+        EXPECT_TRUE(longNames.insert(option.Long).second);
+        if (option.Short != 0) {
+            EXPECT_TRUE(shortNames.insert(option.Short).second);
+        }
+        EXPECT_EQ(option.Value.empty(), option.Argument == TCliArgument::None);
+        std::istringstream keys{std::string(option.Replaces)};
+        for (std::string key; keys >> key;)
+            EXPECT_NE(FindSetting(key), nullptr) << key;
+    }
+    // The last row describes itself: nothing is left without a help line.
+    EXPECT_FALSE(CliOptionsTable().back().Help.empty());
+}
+
+TEST(CliOptions, TheOptionsGivenNameTheSettingsTheyReplace)
+{
+    using TKeys = std::vector<std::string_view>;
+    EXPECT_EQ(ParseOk({}).ReplacedSettings, TKeys{});
+    EXPECT_EQ(ParseOk({"--no-upper", "-n", "3", "--exclude=x"}).ReplacedSettings,
+              (TKeys{KeyUseUppercase, KeyExcludeCharacters}));
+    EXPECT_EQ(ParseOk({"--rule=none"}).ReplacedSettings,
+              (TKeys{KeyForceCharFromEachSelectedCharSet, KeyForceCharFromEachSelectedCharSetNotSpace}));
+    EXPECT_EQ(ParseOk({"-l", "9"}).ReplacedSettings,
+              (TKeys{KeyPasswordLength, KeyPasswordStrength, KeyTargetPasswordByLength, KeyWords}));
+}
+
+TEST(CliOptions, HelpListsEveryOptionWithItsArgument)
+{
+    const std::string help = CliOptionsHelp();
+    EXPECT_TRUE(help.starts_with("  -l, --length=N              passwords of exactly N characters\n"));
+    EXPECT_NE(help.find("      --upper, --no-upper     use or leave out the letters A to Z\n"), std::string::npos);
+    EXPECT_NE(help.find("      --punctuation[=SET]     "), std::string::npos);
+    // Names too wide for their column leave the description to the next line.
+    EXPECT_NE(help.find("      --add-digit, --no-add-digit\n                              put one"), std::string::npos);
+    for (const TCliOption& option : CliOptionsTable())
+        EXPECT_NE(help.find("--" + std::string(option.Long)), std::string::npos) << option.Long;
 }
 
 } // namespace

@@ -33,6 +33,17 @@ for shell in bash zsh fish; do
     fi
 done
 
+# The short forms, and for bash the options that take a value offered with
+# their "=", as --help lists them.
+short_options=$("$program" --help | grep -oE -- '^  -[a-zA-Z],' | cut -c4)
+for letter in $short_options; do
+    grep -qE -- "(\{|[ '(])-$letter[+ ,]" "$zsh_file" || { echo "FAIL: the zsh completion lacks -$letter"; failures=$((failures + 1)); }
+    grep -qE -- " -s $letter( |$)" "$fish_file" || { echo "FAIL: the fish completion lacks -$letter"; failures=$((failures + 1)); }
+done
+for option in $("$program" --help | grep -oE -- '--[a-z][a-z0-9-]*=' | sort -u); do
+    grep -qF -- "$option" "$bash_file" || { echo "FAIL: the bash completion does not offer $option"; failures=$((failures + 1)); }
+done
+
 if command -v zsh >/dev/null; then
     zsh -n "$zsh_file" || { echo "FAIL: zsh cannot parse $zsh_file"; failures=$((failures + 1)); }
 else

@@ -32,5 +32,12 @@ for option in $("$program" --help | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u); 
     fi
 done
 
+for letter in $("$program" --help | grep -oE -- '^  -[a-zA-Z],' | cut -c4); do
+    if ! grep -qF -- "\\-$letter" "$cli_page"; then
+        echo "FAIL: $cli_page does not describe -$letter"
+        failures=$((failures + 1))
+    fi
+done
+
 [ "$failures" -eq 0 ] || exit 1
 echo "manual pages: no warnings, every option of korimbo-cli described"
