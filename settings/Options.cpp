@@ -206,104 +206,113 @@ void TfrmOptions::FormShow()
 {
     if (!Settings)
         return;
-    ui->ckCopyToClipboard->setChecked(Settings->CopyToClipboard);
-    ui->ckWarnClipboardCopy->setChecked(Settings->WarnCopiedToClipboard);
-    ui->ckNoStartEndInSpace->setChecked(Settings->NoStartEndInSpace);
+    ui->edWordListFile->clear();
+    ShowSettings(*Settings);
+}
+
+void TfrmOptions::ShowSettings(const TKorimboSettings& settings)
+{
+    ui->ckCopyToClipboard->setChecked(settings.CopyToClipboard);
+    ui->ckWarnClipboardCopy->setChecked(settings.WarnCopiedToClipboard);
+    ui->ckNoStartEndInSpace->setChecked(settings.NoStartEndInSpace);
     // The delay the window works with, so that OK stores what it did.
-    ui->seClearClipboardSeconds->setValue(ClearClipboardDelay(Settings->ClearClipboardSeconds));
+    ui->seClearClipboardSeconds->setValue(ClearClipboardDelay(settings.ClearClipboardSeconds));
 
-    ui->ckUseUppercase->setChecked(Settings->UseUppercase);
-    ui->ckUseLowercase->setChecked(Settings->UseLowercase);
-    ui->ckUseNumbers->setChecked(Settings->UseNumbers);
-    ui->ckUsePunctuation->setChecked(Settings->UsePunctuation);
-    ui->ckUseSpace->setChecked(Settings->UseSpace);
+    ui->ckUseUppercase->setChecked(settings.UseUppercase);
+    ui->ckUseLowercase->setChecked(settings.UseLowercase);
+    ui->ckUseNumbers->setChecked(settings.UseNumbers);
+    ui->ckUsePunctuation->setChecked(settings.UsePunctuation);
+    ui->ckUseSpace->setChecked(settings.UseSpace);
 
-    ui->edPunctuationSet->setText(QString::fromLatin1(Settings->PunctuationSet));
+    ui->edPunctuationSet->setText(QString::fromLatin1(settings.PunctuationSet));
 
     // Checked in this order, the first flag wins when both are set.
     ui->rbMandatoryNone->setChecked(true);
-    if (Settings->ForceCharFromEachSelectedCharSetNotSpace)
+    if (settings.ForceCharFromEachSelectedCharSetNotSpace)
         ui->rbMandatoryOneFromEachSelectedExceptSpace->setChecked(true);
-    if (Settings->ForceCharFromEachSelectedCharSet)
+    if (settings.ForceCharFromEachSelectedCharSet)
         ui->rbMandatoryOneFromEachSelected->setChecked(true);
 
-    ui->rgRNGType->SetItemIndex(Settings->UseRNG);
+    ui->rgRNGType->SetItemIndex(settings.UseRNG);
 
-    ui->ckExcludeLookAlike->setChecked(Settings->ExcludeLookAlike);
-    ui->edExcludeCharacters->setText(QString::fromLatin1(Settings->ExcludeCharacters));
+    ui->ckExcludeLookAlike->setChecked(settings.ExcludeLookAlike);
+    ui->edExcludeCharacters->setText(QString::fromLatin1(settings.ExcludeCharacters));
     // The counts the rules work with, so that OK stores what they did.
-    ui->seMinimumUppercase->setValue(EffectiveMinimum(Settings->MinimumUppercase));
-    ui->seMinimumLowercase->setValue(EffectiveMinimum(Settings->MinimumLowercase));
-    ui->seMinimumNumbers->setValue(EffectiveMinimum(Settings->MinimumNumbers));
-    ui->seMinimumPunctuation->setValue(EffectiveMinimum(Settings->MinimumPunctuation));
-    ui->seMaximumConsecutive->setValue(EffectiveMaxConsecutive(Settings->MaximumConsecutive));
+    ui->seMinimumUppercase->setValue(EffectiveMinimum(settings.MinimumUppercase));
+    ui->seMinimumLowercase->setValue(EffectiveMinimum(settings.MinimumLowercase));
+    ui->seMinimumNumbers->setValue(EffectiveMinimum(settings.MinimumNumbers));
+    ui->seMinimumPunctuation->setValue(EffectiveMinimum(settings.MinimumPunctuation));
+    ui->seMaximumConsecutive->setValue(EffectiveMaxConsecutive(settings.MaximumConsecutive));
 
-    ui->ckPassphraseMode->setChecked(Settings->PassphraseMode);
-    ui->edWordListFile->clear();
-    if (Settings->WordList == WordListEffLong) {
+    ui->ckPassphraseMode->setChecked(settings.PassphraseMode);
+    // A file named before stays in its box while a built-in list is chosen.
+    if (settings.WordList == WordListEffLong) {
         ui->rbWordListEffLong->setChecked(true);
-    } else if (Settings->WordList == WordListEffShort) {
+    } else if (settings.WordList == WordListEffShort) {
         ui->rbWordListEffShort->setChecked(true);
     } else {
         ui->rbWordListFile->setChecked(true);
-        ui->edWordListFile->setText(QFile::decodeName(QByteArray::fromStdString(Settings->WordList)));
+        ui->edWordListFile->setText(QFile::decodeName(QByteArray::fromStdString(settings.WordList)));
     }
-    ui->edWordSeparator->setText(QString::fromStdString(Settings->WordSeparator));
-    const TWordCase wordCase = ParseWordCase(Settings->WordCase).value_or(TWordCase::Lower);
+    ui->edWordSeparator->setText(QString::fromStdString(settings.WordSeparator));
+    const TWordCase wordCase = ParseWordCase(settings.WordCase).value_or(TWordCase::Lower);
     ui->rgWordCase->SetItemIndex(static_cast<int>(std::find(std::begin(WordCaseItems), std::end(WordCaseItems), wordCase)
                                                   - std::begin(WordCaseItems)));
-    ui->ckWordAddDigit->setChecked(Settings->WordAddDigit);
+    ui->ckWordAddDigit->setChecked(settings.WordAddDigit);
 
     EnableDisableControls();
 }
 
+void TfrmOptions::ReadControls(TKorimboSettings& settings) const
+{
+    settings.CopyToClipboard = ui->ckCopyToClipboard->isChecked();
+    settings.WarnCopiedToClipboard = ui->ckWarnClipboardCopy->isChecked();
+    settings.NoStartEndInSpace = ui->ckNoStartEndInSpace->isChecked();
+    settings.ClearClipboardSeconds = ui->seClearClipboardSeconds->value();
+
+    settings.UseUppercase = ui->ckUseUppercase->isChecked();
+    settings.UseLowercase = ui->ckUseLowercase->isChecked();
+    settings.UseNumbers = ui->ckUseNumbers->isChecked();
+    settings.UsePunctuation = ui->ckUsePunctuation->isChecked();
+    settings.UseSpace = ui->ckUseSpace->isChecked();
+
+    const QByteArray punctuation = ui->edPunctuationSet->text().toLatin1();
+    settings.PunctuationSet.assign(punctuation.constData(), static_cast<std::size_t>(punctuation.size()));
+
+    settings.ForceCharFromEachSelectedCharSetNotSpace = ui->rbMandatoryOneFromEachSelectedExceptSpace->isChecked();
+    settings.ForceCharFromEachSelectedCharSet = ui->rbMandatoryOneFromEachSelected->isChecked();
+
+    settings.UseRNG = static_cast<std::uint8_t>(std::max(ui->rgRNGType->ItemIndex(), 0));
+
+    settings.ExcludeLookAlike = ui->ckExcludeLookAlike->isChecked();
+    const QByteArray excluded = ui->edExcludeCharacters->text().toLatin1();
+    settings.ExcludeCharacters.assign(excluded.constData(), static_cast<std::size_t>(excluded.size()));
+    settings.MinimumUppercase = ui->seMinimumUppercase->value();
+    settings.MinimumLowercase = ui->seMinimumLowercase->value();
+    settings.MinimumNumbers = ui->seMinimumNumbers->value();
+    settings.MinimumPunctuation = ui->seMinimumPunctuation->value();
+    settings.MaximumConsecutive = ui->seMaximumConsecutive->value();
+    if (FRulesLength) {
+        settings.TargetPasswordByLength = true;
+        settings.PasswordLength = *FRulesLength;
+    }
+
+    settings.PassphraseMode = ui->ckPassphraseMode->isChecked();
+    if (ui->rbWordListEffLong->isChecked())
+        settings.WordList = WordListEffLong;
+    else if (ui->rbWordListEffShort->isChecked())
+        settings.WordList = WordListEffShort;
+    else
+        settings.WordList = QFile::encodeName(ui->edWordListFile->text()).toStdString();
+    settings.WordSeparator = ui->edWordSeparator->text().toStdString();
+    settings.WordCase = WordCaseName(WordCaseItems[std::clamp(ui->rgWordCase->ItemIndex(), 0, 3)]);
+    settings.WordAddDigit = ui->ckWordAddDigit->isChecked();
+}
+
 void TfrmOptions::pbOKClick()
 {
-    if (Settings) {
-        Settings->CopyToClipboard = ui->ckCopyToClipboard->isChecked();
-        Settings->WarnCopiedToClipboard = ui->ckWarnClipboardCopy->isChecked();
-        Settings->NoStartEndInSpace = ui->ckNoStartEndInSpace->isChecked();
-        Settings->ClearClipboardSeconds = ui->seClearClipboardSeconds->value();
-
-        Settings->UseUppercase = ui->ckUseUppercase->isChecked();
-        Settings->UseLowercase = ui->ckUseLowercase->isChecked();
-        Settings->UseNumbers = ui->ckUseNumbers->isChecked();
-        Settings->UsePunctuation = ui->ckUsePunctuation->isChecked();
-        Settings->UseSpace = ui->ckUseSpace->isChecked();
-
-        const QByteArray punctuation = ui->edPunctuationSet->text().toLatin1();
-        Settings->PunctuationSet.assign(punctuation.constData(), static_cast<std::size_t>(punctuation.size()));
-
-        Settings->ForceCharFromEachSelectedCharSetNotSpace =
-            ui->rbMandatoryOneFromEachSelectedExceptSpace->isChecked();
-        Settings->ForceCharFromEachSelectedCharSet = ui->rbMandatoryOneFromEachSelected->isChecked();
-
-        Settings->UseRNG = static_cast<std::uint8_t>(std::max(ui->rgRNGType->ItemIndex(), 0));
-
-        Settings->ExcludeLookAlike = ui->ckExcludeLookAlike->isChecked();
-        const QByteArray excluded = ui->edExcludeCharacters->text().toLatin1();
-        Settings->ExcludeCharacters.assign(excluded.constData(), static_cast<std::size_t>(excluded.size()));
-        Settings->MinimumUppercase = ui->seMinimumUppercase->value();
-        Settings->MinimumLowercase = ui->seMinimumLowercase->value();
-        Settings->MinimumNumbers = ui->seMinimumNumbers->value();
-        Settings->MinimumPunctuation = ui->seMinimumPunctuation->value();
-        Settings->MaximumConsecutive = ui->seMaximumConsecutive->value();
-        if (FRulesLength) {
-            Settings->TargetPasswordByLength = true;
-            Settings->PasswordLength = *FRulesLength;
-        }
-
-        Settings->PassphraseMode = ui->ckPassphraseMode->isChecked();
-        if (ui->rbWordListEffLong->isChecked())
-            Settings->WordList = WordListEffLong;
-        else if (ui->rbWordListEffShort->isChecked())
-            Settings->WordList = WordListEffShort;
-        else
-            Settings->WordList = QFile::encodeName(ui->edWordListFile->text()).toStdString();
-        Settings->WordSeparator = ui->edWordSeparator->text().toStdString();
-        Settings->WordCase = WordCaseName(WordCaseItems[std::clamp(ui->rgWordCase->ItemIndex(), 0, 3)]);
-        Settings->WordAddDigit = ui->ckWordAddDigit->isChecked();
-    }
+    if (Settings)
+        ReadControls(*Settings);
     accept();
 }
 
@@ -313,17 +322,9 @@ void TfrmOptions::pbApplySiteRulesClick()
         return;
     // The rules start from what the dialog shows now, not from what was stored.
     TKorimboSettings current = *Settings;
-    current.UseUppercase = ui->ckUseUppercase->isChecked();
-    current.UseLowercase = ui->ckUseLowercase->isChecked();
-    current.UseNumbers = ui->ckUseNumbers->isChecked();
-    current.UsePunctuation = ui->ckUsePunctuation->isChecked();
-    current.UseSpace = ui->ckUseSpace->isChecked();
-    current.NoStartEndInSpace = ui->ckNoStartEndInSpace->isChecked();
-    const QByteArray excluded = ui->edExcludeCharacters->text().toLatin1();
-    current.ExcludeCharacters.assign(excluded.constData(), static_cast<std::size_t>(excluded.size()));
-    current.MaximumConsecutive = ui->seMaximumConsecutive->value();
-    if (FRulesLength)
-        current.PasswordLength = *FRulesLength;
+    ReadControls(current);
+    const bool wasByLength = current.TargetPasswordByLength;
+    const std::int32_t length = current.PasswordLength;
 
     const QByteArray text = ui->edSiteRules->text().toLatin1();
     const std::string problem =
@@ -335,28 +336,13 @@ void TfrmOptions::pbApplySiteRulesClick()
         ShowWarningMessage(message, this);
         return;
     }
-    ui->ckUseUppercase->setChecked(current.UseUppercase);
-    ui->ckUseLowercase->setChecked(current.UseLowercase);
-    ui->ckUseNumbers->setChecked(current.UseNumbers);
-    ui->ckUsePunctuation->setChecked(current.UsePunctuation);
-    ui->ckUseSpace->setChecked(current.UseSpace);
-    ui->ckNoStartEndInSpace->setChecked(current.NoStartEndInSpace);
-    ui->edPunctuationSet->setText(QString::fromLatin1(current.PunctuationSet));
-    ui->rbMandatoryNone->setChecked(true);
-    if (current.ForceCharFromEachSelectedCharSetNotSpace)
-        ui->rbMandatoryOneFromEachSelectedExceptSpace->setChecked(true);
-    if (current.ForceCharFromEachSelectedCharSet)
-        ui->rbMandatoryOneFromEachSelected->setChecked(true);
-    ui->edExcludeCharacters->setText(QString::fromLatin1(current.ExcludeCharacters));
-    ui->seMaximumConsecutive->setValue(EffectiveMaxConsecutive(current.MaximumConsecutive));
+    ShowSettings(current);
     QString summary = QStringLiteral("Applied to the character sets and the rules above");
-    if (current.TargetPasswordByLength && (current.PasswordLength != Settings->PasswordLength ||
-                                           !Settings->TargetPasswordByLength || FRulesLength)) {
+    if (current.TargetPasswordByLength && (current.PasswordLength != length || !wasByLength || FRulesLength)) {
         FRulesLength = current.PasswordLength;
         summary += QStringLiteral("; passwords of %1 characters").arg(current.PasswordLength);
     }
     ui->lblSiteRulesResult->setText(summary + QStringLiteral(". OK stores them."));
-    EnableDisableControls();
 }
 
 void TfrmOptions::pbResetClick()

@@ -67,6 +67,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The one mapping from the settings to the controls, and the one back;
+    /// ReadControls leaves the settings no control shows as they are.
+    void ShowSettings(const TKorimboSettings& settings);
+    void ReadControls(TKorimboSettings& settings) const;
+
     void ScaleLayout();
     bool CaptionsFitAt(double scale) const;
     void CentreOverMainWindow();

@@ -5,6 +5,7 @@
 #include "KorimboSettings.h"
 #include "ModalHelper.h"
 #include "SettingsFixtures.h"
+#include "SettingsTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -248,6 +249,43 @@ TEST_F(OptionsTest, NoCharacterSetAtAllIsAccepted)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(settings.UseUppercase || settings.UseLowercase || settings.UseNumbers
                  || settings.UsePunctuation || settings.UseSpace);
+}
+
+// Every setting the dialog shows, off its default and inside its range: OK
+// without an edit must give back exactly what was shown, every field.
+TEST_F(OptionsTest, OKWithoutAnEditGivesBackEverySettingShown)
+{
+    settings.CopyToClipboard = false;
+    settings.WarnCopiedToClipboard = false;
+    settings.NoStartEndInSpace = true;
+    settings.ClearClipboardSeconds = 45;
+    settings.UseUppercase = settings.UseLowercase = settings.UseNumbers = false;
+    settings.UsePunctuation = settings.UseSpace = false;
+    settings.PunctuationSet = "#$%";
+    settings.ForceCharFromEachSelectedCharSet = true;
+    settings.ForceCharFromEachSelectedCharSetNotSpace = false;
+    settings.ExcludeLookAlike = true;
+    settings.ExcludeCharacters = "xyz";
+    settings.MinimumUppercase = 2;
+    settings.MinimumLowercase = 3;
+    settings.MinimumNumbers = 4;
+    settings.MinimumPunctuation = 5;
+    settings.MaximumConsecutive = 2;
+    settings.UseRNG = rngCryptoAPI;
+    settings.PasswordLength = 33;
+    settings.PasswordStrength = 99;
+    settings.TargetPasswordByLength = true;
+    settings.PassphraseMode = true;
+    settings.Words = 9;
+    settings.WordList = "my words.txt";
+    settings.WordSeparator = "-";
+    settings.WordCase = "random";
+    settings.WordAddDigit = true;
+    const TKorimboSettings before = settings;
+    EXPECT_EQ(DifferingSettings(before, SettingsFromMissingFile()).size(), SettingsTable().size());
+    Open();
+    PressOK();
+    EXPECT_EQ(DifferingSettings(settings, before), std::vector<std::string_view>{});
 }
 
 TEST_F(OptionsTest, CancelStoresNothingWhateverWasChanged)
