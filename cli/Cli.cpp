@@ -10,6 +10,7 @@
 #include "PasswordRules.h"
 #include "ResultReport.h"
 #include "SettingValues.h"
+#include "Utf8.h"
 #include "VelGeneral.h"
 #include "WipeString.h"
 
@@ -189,7 +190,7 @@ void AppendJsonUtf8String(TBatchWriter& out, std::string_view text)
             if (byte == '"' || byte == '\\') {
                 const char escaped[2] = {'\\', text[i]};
                 out.Append(std::string_view(escaped, 2));
-            } else if (byte < 0x20 || byte == 0x7F) {
+            } else if (IsControlCode(byte)) {
                 escape(byte);
             } else {
                 out.Append(text[i]);
@@ -197,16 +198,10 @@ void AppendJsonUtf8String(TBatchWriter& out, std::string_view text)
             ++i;
             continue;
         }
-        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-        std::uint32_t code = length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = code << 6 | (next & 0x3F);
-        }
-        const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        valid = valid && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        const TUtf8Char decoded = DecodeUtf8(text.substr(i));
+        const std::uint32_t code = decoded.Code;
+        const std::size_t length = decoded.Length;
+        const bool valid = length != 0;
         if (!valid) {
             escape(byte);
             ++i;

@@ -1,6 +1,7 @@
 #include "SettingValues.h"
 
 #include "SettingsTable.h"
+#include "Utf8.h"
 
 #include <algorithm>
 
@@ -11,8 +12,7 @@ std::int32_t ClearClipboardDelay(std::int32_t stored)
 
 bool IsControlCharacter(char c)
 {
-    const auto code = static_cast<unsigned char>(c);
-    return code < 0x20 || code == 0x7F;
+    return IsControlCode(static_cast<unsigned char>(c));
 }
 
 bool RemoveControlCharacters(std::string& set)

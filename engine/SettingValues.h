@@ -16,9 +16,9 @@ inline constexpr std::int32_t MaxClearClipboardSeconds = 3600;
 /// that a damaged value does not leave passwords on the clipboard.
 std::int32_t ClearClipboardDelay(std::int32_t stored);
 
-/// True for the control characters 0x00 to 0x1F and 0x7F, which a user can
-/// neither see in a password nor type. Characters 0x80 to 0xFF are not
-/// control characters here: the settings file stores them as single bytes.
+/// True for a Latin-1 character that IsControlCode counts as a control
+/// character (0x00 to 0x1F, 0x7F, 0x80 to 0x9F), which a user can neither see
+/// in a password nor type. The letters and signs 0xA0 to 0xFF are not.
 bool IsControlCharacter(char c);
 
 /// Takes the control characters out of `set`, keeping the order of the rest;

@@ -1,5 +1,7 @@
 #include "WordList.h"
 
+#include "Utf8.h"
+
 #include "EmbeddedWordLists.h"
 
 #include <algorithm>
@@ -30,81 +32,17 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `text`, 0 when
-// there is none: no overlong forms, no surrogates, nothing above U+10FFFF.
-std::size_t Utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    }
-    return length;
-}
-
-bool IsValidUtf8(std::string_view text)
-{
-    while (!text.empty()) {
-        const std::size_t length = Utf8SequenceLength(text);
-        if (length == 0)
-            return false;
-        text.remove_prefix(length);
-    }
-    return true;
-}
-
-std::string Latin1ToUtf8(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return out;
-}
-
 // C0 and C1 controls and DEL: they would make a passphrase that cannot be
 // typed, and in a file they mean it is not a word list.
 bool HasControlCharacter(std::string_view word)
 {
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(word[i]);
-        if (byte < 0x20 || byte == 0x7F)
+    for (std::size_t i = 0; i < word.size();) {
+        const TUtf8Char c = DecodeUtf8(word.substr(i));
+        if (c.Length == 0)
+            return false; // the text is valid UTF-8 by now
+        if (IsControlCode(c.Code))
             return true;
-        // U+0080 to U+009F are C2 80 to C2 9F.
-        if (byte == 0xC2 && i + 1 < word.size() && static_cast<unsigned char>(word[i + 1]) <= 0x9F)
-            return true;
+        i += c.Length;
     }
     return false;
 }
@@ -134,7 +72,7 @@ std::size_t ChangeCase(std::string& word, std::size_t i, bool toUpper)
             word[i] = static_cast<char>(byte + 0x20);
         return 1;
     }
-    const std::size_t length = Utf8SequenceLength(std::string_view(word).substr(i));
+    const std::size_t length = DecodeUtf8(std::string_view(word).substr(i)).Length;
     if (byte == 0xC3 && length == 2) {
         const auto tail = static_cast<unsigned char>(word[i + 1]);
         if (toUpper && IsLatin1LowerTail(tail))

@@ -1,5 +1,9 @@
 #include "PassphraseSpoken.h"
 
+#include "Utf8.h"
+
+#include <algorithm>
+
 namespace {
 
 // A character the translator has no name for is given as it stands: a
@@ -8,11 +12,9 @@ std::string SeparatorLine(std::string_view separator, const TCharToSpoken& spoke
 {
     std::string line;
     for (std::size_t i = 0; i < separator.size();) {
-        std::size_t length = 1;
         const auto byte = static_cast<unsigned char>(separator[i]);
-        if (byte >= 0xC0)
-            length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-        length = std::min(length, separator.size() - i);
+        // A byte that begins no character is given on its own.
+        const std::size_t length = std::max<std::size_t>(DecodeUtf8(separator.substr(i)).Length, 1);
         if (!line.empty())
             line += ", ";
         if (byte >= 0x20 && byte < 0x7F)

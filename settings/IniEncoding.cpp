@@ -1,8 +1,23 @@
 #include "IniEncoding.h"
 
+#include "Utf8.h"
+
 #include <cstdint>
 
 namespace {
+
+// One character of UTF-8 at `at`, surrogate codes included (they only come
+// from lone surrogates of a UTF-16 file); nothing taken for a byte that does
+// not begin a whole, shortest sequence.
+bool NextUtf8(std::string_view text, std::size_t& at, std::uint32_t& code)
+{
+    const TUtf8Char c = DecodeUtf8(text.substr(at), TUtf8Surrogates::Taken);
+    if (c.Length == 0)
+        return false;
+    code = c.Code;
+    at += c.Length;
+    return true;
+}
 
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16LEMark = "\xFF\xFE";
@@ -21,67 +36,6 @@ std::string_view MarkOf(TIniEncoding encoding)
         break;
     }
     return {};
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// One character of UTF-8 at `at`, surrogate codes included (they only come
-// from lone surrogates of a UTF-16 file); nothing taken for a byte that does
-// not begin a whole, shortest sequence.
-bool NextUtf8(std::string_view text, std::size_t& at, std::uint32_t& code)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t first = byte(at);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    if (first < 0x80) {
-        code = first;
-        ++at;
-        return true;
-    }
-    if ((first & 0xE0) == 0xC0) {
-        length = 2;
-        code = first & 0x1F;
-        minimum = 0x80;
-    } else if ((first & 0xF0) == 0xE0) {
-        length = 3;
-        code = first & 0x0F;
-        minimum = 0x800;
-    } else if ((first & 0xF8) == 0xF0) {
-        length = 4;
-        code = first & 0x07;
-        minimum = 0x10000;
-    } else {
-        return false;
-    }
-    if (at + length > text.size())
-        return false;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return false;
-        code = code << 6 | (byte(at + i) & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF)
-        return false;
-    at += length;
-    return true;
 }
 
 std::uint16_t Unit(std::string_view bytes, std::size_t at, bool bigEndian)

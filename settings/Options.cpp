@@ -11,6 +11,7 @@
 #include "Validity.h"
 #include "Passphrase.h"
 #include "SettingValues.h"
+#include "Utf8.h"
 
 #include <QApplication>
 #include <QFile>
@@ -56,7 +57,7 @@ public:
     State validate(QString& input, int& /*pos*/) const override
     {
         const bool typeable = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
-            return c.unicode() >= 0x20 && c.unicode() != 0x7F && !(c.unicode() >= 0x80 && c.unicode() < 0xA0);
+            return !IsControlCode(c.unicode());
         });
         return typeable ? Acceptable : Invalid;
     }

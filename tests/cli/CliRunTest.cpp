@@ -398,8 +398,8 @@ TEST_F(CliRun, ControlCharactersOfTheSettingsFileAreLeftOutWithAWarning)
         std::string err;
     };
     const Case cases[] = {
-        {"!\x01\t#\x1f\x7f", {}, ExitSuccess, "!#", leftOut},
-        {"\xa7\x80\xff", {}, ExitSuccess, "\xa7\x80\xff", ""}, // single bytes above 0x7F stay
+        {"!\x01\t#\x1f\x7f\x80\x9f", {}, ExitSuccess, "!#", leftOut},
+        {"\xa7\xa0\xff", {}, ExitSuccess, "\xa7\xa0\xff", ""}, // Latin-1's letters and signs stay
         {"!\x01", {"--punctuation=@%"}, ExitSuccess, "@%", ""},  // the file's set is not used
         {"\x01\x02\x7f", {}, ExitUsage, "",
          leftOut + "korimbo-cli: Please select one or more chacter sets from which passwords should be generated\n"},
@@ -458,12 +458,12 @@ TEST_F(CliRun, UnusableCharacterSetsAreRefusedBeforeAnyRandomData)
     // once, with a notice.
     std::string everyByte;
     for (int byte = ' '; byte < 256; ++byte) {
-        if (byte != 0x7F)
+        if (byte < 0x7F || byte >= 0xA0)
             everyByte += static_cast<char>(byte);
     }
     const TRunResult largest = RunCliWith({"--entropy", "-l", "1", "--rule=none", "--punctuation=" + everyByte});
     EXPECT_EQ(largest.Status, ExitSuccess) << largest.Err;
-    EXPECT_NE(largest.Out.find("Password entropy: 7.8009 bits"), std::string::npos) << largest.Out;
+    EXPECT_NE(largest.Out.find("Password entropy: 7.5774 bits"), std::string::npos) << largest.Out;
     EXPECT_EQ(largest.Err, "korimbo-cli: The character set holds 63 repeated characters; each character is used "
                            "once, so that every character is equally likely.\n");
 }
@@ -832,10 +832,10 @@ private:
 
 TEST_F(CliRun, JsonLinesParseForEveryByteAPasswordCanHold)
 {
-    // Quotes, the backslash and every byte above 0x7E, which the settings
-    // file stores as Latin-1.
+    // Quotes, the backslash and every byte of Latin-1's letters and signs,
+    // which the settings file stores as single bytes.
     std::string punctuation = "\"\\";
-    for (int byte = 0x80; byte < 0x100; ++byte)
+    for (int byte = 0xA0; byte < 0x100; ++byte)
         punctuation += static_cast<char>(byte);
     TStreamSource random(5);
     const TRunResult result = RunCliWith(
@@ -852,11 +852,11 @@ TEST_F(CliRun, JsonLinesParseForEveryByteAPasswordCanHold)
         std::map<std::string, std::string> members = TJsonLine(lines[i]).Object();
         EXPECT_EQ(members["password"], plain[i]) << "the same password as the plain output";
         EXPECT_EQ(members["length"], "24");
-        EXPECT_EQ(members["charset_size"], "192");
-        EXPECT_EQ(members["entropy_bits"], "182.0391");
+        EXPECT_EQ(members["charset_size"], "160");
+        EXPECT_EQ(members["entropy_bits"], "175.7263");
         EXPECT_EQ(std::count(members["spoken"].begin(), members["spoken"].end(), '\n'), 24);
-        EXPECT_LT(std::stod(members["entropy_after_rules_bits"]), 182.0391);
-        EXPECT_GT(std::stod(members["entropy_after_rules_bits"]), 181.0);
+        EXPECT_LT(std::stod(members["entropy_after_rules_bits"]), 175.7263);
+        EXPECT_GT(std::stod(members["entropy_after_rules_bits"]), 174.5);
     }
 }
 

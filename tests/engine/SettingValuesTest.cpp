@@ -17,10 +17,10 @@ TEST(SettingValues, ClearClipboardDelayKeepsTheRangeAndMendsTheRest)
         EXPECT_EQ(ClearClipboardDelay(stored), delay) << stored;
 }
 
-TEST(SettingValues, ControlCharactersAreTheC0RangeAndDeleteOnly)
+TEST(SettingValues, ControlCharactersAreTheC0RangeDeleteAndTheC1Range)
 {
     for (int code = 0; code < 256; ++code) {
-        const bool control = code < 0x20 || code == 0x7F;
+        const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
         EXPECT_EQ(IsControlCharacter(static_cast<char>(code)), control) << code;
     }
 }
@@ -37,7 +37,7 @@ TEST(SettingValues, RemovingControlCharactersKeepsTheOrderOfTheRest)
         {"", "", false},
         {std::string("\0!\t#\x7f", 5), "!#", true},
         {"\x01\x1f", "", true},
-        {"\x80\xa7\xff\x1b\xe9", "\x80\xa7\xff\xe9", true}, // 0x80 to 0xFF stay
+        {"\x80\xa7\xff\x1b\x9f\xe9\xa0", "\xa7\xff\xe9\xa0", true}, // Latin-1's letters and signs stay
     };
     for (const Case& c : cases) {
         std::string set = c.set;

@@ -399,19 +399,20 @@ TEST_F(OptionsTest, PunctuationEditRefusesWhatTheSettingsCannotHold)
     // A paste is refused whole rather than stored with characters missing.
     for (const QString& refused : {QString::fromUtf8("ab\u20ACc"), QString::fromUtf8("\u65E5"),
                                    QString("a\nb"), QString("a\rb"), QString(QChar(0)), QString("a\tb"),
-                                   QString("\x01"), QString("\x1f"), QString("\x7f")}) {
+                                   QString("\x01"), QString("\x1f"), QString("\x7f"), QString(QChar(0x80)),
+                                   QString(QChar(0x9F))}) {
         SCOPED_TRACE(refused.toStdString());
         QApplication::clipboard()->setText(refused);
         edit->paste();
         EXPECT_EQ(edit->text(), QString::fromUtf8("!x\u00E9"));
     }
     // Control characters are refused; every other single-byte character goes.
-    QApplication::clipboard()->setText(QString::fromUtf8("\u0080\u00A7\u00FF"));
+    QApplication::clipboard()->setText(QString::fromUtf8("\u00A0\u00A7\u00FF"));
     edit->paste();
-    EXPECT_EQ(edit->text(), QString::fromUtf8("!x\u00E9\u0080\u00A7\u00FF"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("!x\u00E9\u00A0\u00A7\u00FF"));
 
     PressOK();
-    EXPECT_EQ(settings.PunctuationSet, "!x\xE9\x80\xA7\xFF");
+    EXPECT_EQ(settings.PunctuationSet, "!x\xE9\xA0\xA7\xFF");
 }
 
 TEST_F(OptionsTest, EnterIsOkUnlessAnotherPushButtonHasTheFocus)
