@@ -126,6 +126,29 @@ using TDigits = std::vector<int>; // most significant first
 
 enum class TBound { All, Less, Greater };
 
+// A share of the weight at one character below which a counting state is set
+// aside; far below what a double or the figures shown can tell.
+const double NegligibleShare = std::ldexp(1.0, -100);
+
+// What the count set aside: at most Drops states, each of which could have
+// added at most 2^MostLog2 numerals.
+struct TDropped {
+    long long Drops = 0;
+    double MostLog2 = -std::numeric_limits<double>::infinity();
+
+    void Note(double log2)
+    {
+        ++Drops;
+        MostLog2 = std::max(MostLog2, log2);
+    }
+    /// log2 of the most the dropped states could have added; -inf for none.
+    double BoundLog2() const
+    {
+        return Drops == 0 ? -std::numeric_limits<double>::infinity()
+                          : MostLog2 + std::log2(static_cast<double>(Drops));
+    }
+};
+
 // The rules as a machine over the password's characters, one digit of the
 // numeral at a time. A state is the characters counted so far for each
 // required set (up to its minimum) and, with a longest run, the kind of the
@@ -184,6 +207,22 @@ public:
             }
         }
         FFullCount = FCountStates - 1; // every count at its minimum
+        // The fewest characters that reach every minimum (a character of two
+        // sets counts for both): a shorter numeral never meets the rules.
+        std::vector<int> fewest(static_cast<std::size_t>(FCountStates), -1);
+        std::vector<int> queue{0};
+        fewest[0] = 0;
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            const int state = queue[i];
+            for (int c = 0; c < FClasses; ++c) {
+                const int next = FCountNext[static_cast<std::size_t>(state * FClasses + c)];
+                if (fewest[static_cast<std::size_t>(next)] < 0) {
+                    fewest[static_cast<std::size_t>(next)] = fewest[static_cast<std::size_t>(state)] + 1;
+                    queue.push_back(next);
+                }
+            }
+        }
+        FFewestForFullCount = fewest[static_cast<std::size_t>(FFullCount)];
 
         FRun = rules.MaxConsecutive;
         // Run states: 0 before the first character, then (kind, run 1..FRun).
@@ -192,21 +231,39 @@ public:
 
     /// Valid numerals of `length` digits: all of them, or those below or
     /// above `bound` (of the same length); with `firstNonZero` only those
-    /// whose first digit is not 0.
-    TMagnitude Count(std::size_t length, TBound which, const TDigits& bound, bool firstNonZero) const
+    /// whose first digit is not 0. With `dropped` set, states too small to
+    /// matter are set aside on the way and noted there.
+    TMagnitude Count(std::size_t length, TBound which, const TDigits& bound, bool firstNonZero,
+                     TDropped* dropped) const
     {
-        if (length == 0)
+        if (length == 0 || FFewestForFullCount < 0 || length < static_cast<std::size_t>(FFewestForFullCount))
             return TMagnitude();
         const std::size_t states = static_cast<std::size_t>(FCountStates) * static_cast<std::size_t>(FRunStates);
         std::vector<TMagnitude> free(states), next(states);
+        // The counting states that hold anything: after the first few dozen
+        // characters nearly all the weight is in those whose counts reached
+        // their minimums, and only they need to be gone through.
+        std::vector<char> isLive(static_cast<std::size_t>(FCountStates), 0), nextIsLive(isLive.size(), 0);
+        std::vector<int> live, nextLive;
+        const auto markLive = [&](int count) {
+            if (!nextIsLive[static_cast<std::size_t>(count)]) {
+                nextIsLive[static_cast<std::size_t>(count)] = 1;
+                nextLive.push_back(count);
+            }
+        };
         bool tightAlive = which != TBound::All;
         int tightCount = 0, tightRunState = 0, tightLast = -1;
-        if (which == TBound::All)
+        if (which == TBound::All) {
             free[0] = TMagnitude(1.0);
+            isLive[0] = 1;
+            live.push_back(0);
+        }
+        const double digitLog2 = std::log2(static_cast<double>(FCharset.size()));
 
         std::vector<int> excluded(static_cast<std::size_t>(FClasses));
         std::vector<TMagnitude> sums(static_cast<std::size_t>(FClasses));
         std::vector<int> inRange(static_cast<std::size_t>(FClasses));
+        std::vector<TMagnitude> before(static_cast<std::size_t>(FClasses) + 1), slices;
         for (std::size_t position = 0; position < length; ++position) {
             const bool edge = position == 0 || position + 1 == length;
             const bool spaceBarred = FRules.NoStartEndInSpace && edge && FSpaceDigit >= 0;
@@ -220,20 +277,27 @@ public:
             if (zeroBarred && !(spaceBarred && FSpaceDigit == 0))
                 ++excluded[static_cast<std::size_t>(FDigitClass[0])];
 
-            std::fill(next.begin(), next.end(), TMagnitude());
+            for (const int count : nextLive) {
+                nextIsLive[static_cast<std::size_t>(count)] = 0;
+                std::fill_n(next.begin() + static_cast<std::ptrdiff_t>(count) * FRunStates, FRunStates, TMagnitude());
+            }
+            nextLive.clear();
             if (FRun == 0) {
-                for (int count = 0; count < FCountStates; ++count) {
+                for (const int count : live) {
                     const TMagnitude& value = free[static_cast<std::size_t>(count)];
                     if (value.IsZero())
                         continue;
                     for (int c = 0; c < FClasses; ++c) {
                         const int size = FClassSize[static_cast<std::size_t>(c)] - excluded[static_cast<std::size_t>(c)];
-                        if (size > 0)
-                            Add(next, value.Times(size), FCountNext[static_cast<std::size_t>(count * FClasses + c)], 0);
+                        if (size > 0) {
+                            const int nextCount = FCountNext[static_cast<std::size_t>(count * FClasses + c)];
+                            markLive(nextCount);
+                            Add(next, value.Times(size), nextCount, 0);
+                        }
                     }
                 }
             } else {
-                SpreadRuns(free, next, excluded, sums);
+                SpreadRuns(free, next, live, markLive, excluded, sums, before);
             }
 
             if (tightAlive) {
@@ -259,15 +323,20 @@ public:
                     int ways = inRange[static_cast<std::size_t>(c)];
                     if (lastInRange && FDigitClass[static_cast<std::size_t>(tightLast)] == c)
                         --ways;
-                    if (ways > 0)
-                        Add(next, one.Times(ways), FCountNext[static_cast<std::size_t>(tightCount * FClasses + c)],
-                            FRun > 0 ? RunState(c, 1) : 0);
+                    if (ways > 0) {
+                        const int nextCount = FCountNext[static_cast<std::size_t>(tightCount * FClasses + c)];
+                        markLive(nextCount);
+                        Add(next, one.Times(ways), nextCount, FRun > 0 ? RunState(c, 1) : 0);
+                    }
                 }
                 if (lastInRange) {
                     const int c = FDigitClass[static_cast<std::size_t>(tightLast)];
                     const int run = RunOf(tightRunState) + 1;
-                    if (run <= FRun)
-                        Add(next, one, FCountNext[static_cast<std::size_t>(tightCount * FClasses + c)], RunState(c, run));
+                    if (run <= FRun) {
+                        const int nextCount = FCountNext[static_cast<std::size_t>(tightCount * FClasses + c)];
+                        markLive(nextCount);
+                        Add(next, one, nextCount, RunState(c, run));
+                    }
                 }
 
                 // The numeral goes on equal to the bound.
@@ -286,6 +355,10 @@ public:
                 }
             }
             free.swap(next);
+            isLive.swap(nextIsLive);
+            live.swap(nextLive);
+            if (dropped && position + 1 < length)
+                DropNegligible(free, isLive, live, slices, dropped, static_cast<double>(length - position - 1) * digitLog2);
         }
 
         TMagnitude total;
@@ -317,6 +390,7 @@ private:
     int FCountStates = 1;
     std::vector<int> FCountNext;
     int FFullCount = 0;
+    int FFewestForFullCount = 0; // -1 when no numeral reaches every minimum
     int FRun = 0;
     int FRunStates = 1;
 
@@ -328,14 +402,55 @@ private:
         states[static_cast<std::size_t>(count) * static_cast<std::size_t>(FRunStates) + static_cast<std::size_t>(runState)] += value;
     }
 
+    // Sets aside the counting states whose weight is below 2^-100 of all
+    // the weight at this character: whatever follows them, they cannot add
+    // more than 2^-100 of the numerals that follow everything. What is set
+    // aside is noted with the most the rest of the numeral could multiply it
+    // by, N^(characters left), so that the caller can check the total it
+    // dropped against the count and count again without dropping if it was
+    // not negligible after all.
+    void DropNegligible(std::vector<TMagnitude>& free, std::vector<char>& isLive, std::vector<int>& live,
+                        std::vector<TMagnitude>& slices, TDropped* dropped, double remainingLog2) const
+    {
+        if (live.size() < 2)
+            return;
+        TMagnitude total;
+        slices.assign(live.size(), TMagnitude());
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            const std::size_t base = static_cast<std::size_t>(live[i]) * static_cast<std::size_t>(FRunStates);
+            for (int runState = 0; runState < FRunStates; ++runState)
+                slices[i] += free[base + static_cast<std::size_t>(runState)];
+            total += slices[i];
+        }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            const int count = live[i];
+            if (slices[i].IsZero()) {
+                isLive[static_cast<std::size_t>(count)] = 0;
+                continue;
+            }
+            if (slices[i].Over(total) >= NegligibleShare) {
+                live[kept++] = count;
+                continue;
+            }
+            dropped->Note(slices[i].Log2() + remainingLog2);
+            const std::size_t base = static_cast<std::size_t>(count) * static_cast<std::size_t>(FRunStates);
+            std::fill_n(free.begin() + static_cast<std::ptrdiff_t>(base), FRunStates, TMagnitude());
+            isLive[static_cast<std::size_t>(count)] = 0;
+        }
+        live.resize(kept);
+    }
+
     // One character more after every free state, with a longest run: the
     // states of one count are summed per kind first, since a different
     // character starts a run of 1 whatever run it follows; only a repeat of
     // the last character continues its run.
-    void SpreadRuns(const std::vector<TMagnitude>& free, std::vector<TMagnitude>& next, const std::vector<int>& excluded,
-                    std::vector<TMagnitude>& sums) const
+    template <typename TMarkLive>
+    void SpreadRuns(const std::vector<TMagnitude>& free, std::vector<TMagnitude>& next, const std::vector<int>& live,
+                    const TMarkLive& markLive, const std::vector<int>& excluded, std::vector<TMagnitude>& sums,
+                    std::vector<TMagnitude>& before) const
     {
-        for (int count = 0; count < FCountStates; ++count) {
+        for (const int count : live) {
             const std::size_t base = static_cast<std::size_t>(count) * static_cast<std::size_t>(FRunStates);
             const TMagnitude& start = free[base];
             bool any = !start.IsZero();
@@ -348,18 +463,25 @@ private:
             }
             if (!any)
                 continue;
+            // The other kinds' weight for each kind, from sums before and
+            // after it: only positive terms, so that nothing cancels.
+            before[0] = start;
             for (int c = 0; c < FClasses; ++c) {
+                before[static_cast<std::size_t>(c) + 1] = before[static_cast<std::size_t>(c)];
+                before[static_cast<std::size_t>(c) + 1] += sums[static_cast<std::size_t>(c)];
+            }
+            TMagnitude after;
+            for (int c = FClasses - 1; c >= 0; --c) {
                 const int size = FClassSize[static_cast<std::size_t>(c)] - excluded[static_cast<std::size_t>(c)];
+                TMagnitude others = before[static_cast<std::size_t>(c)];
+                others += after;
+                after += sums[static_cast<std::size_t>(c)];
                 if (size <= 0)
                     continue;
                 // The last character itself is allowed here unless its kind lost a character.
                 const bool sameAllowed = excluded[static_cast<std::size_t>(c)] == 0;
                 const int nextCount = FCountNext[static_cast<std::size_t>(count * FClasses + c)];
-                TMagnitude others = start;
-                for (int k = 0; k < FClasses; ++k) {
-                    if (k != c)
-                        others += sums[static_cast<std::size_t>(k)];
-                }
+                markLive(nextCount);
                 TMagnitude into = others.Times(size);
                 const int afterSameKind = sameAllowed ? size - 1 : size;
                 if (afterSameKind > 0)
@@ -431,7 +553,8 @@ TRuleCount Finish(const TMagnitude& valid, int requestBits)
 }
 
 template <typename TMagnitude>
-TRuleCount Count(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules)
+TRuleCount Count(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules,
+                 TDropped* dropped, double& weightLog2)
 {
     const int base = static_cast<int>(charset.size());
     if (base < 2 || base > 255)
@@ -448,15 +571,16 @@ TRuleCount Count(std::string_view charset, const TGenerationFigures& figures, co
         // one password per value.
         TMagnitude valid;
         if (mLength <= minLength)
-            valid += machine.Count(minLength, TBound::Less, PadFront(m, minLength), false);
+            valid += machine.Count(minLength, TBound::Less, PadFront(m, minLength), false, dropped);
         else
-            valid += machine.Count(minLength, TBound::All, {}, false);
+            valid += machine.Count(minLength, TBound::All, {}, false, dropped);
         for (std::size_t length = minLength + 1; length <= mLength; ++length) {
             if (length < mLength)
-                valid += machine.Count(length, TBound::All, {}, true);
+                valid += machine.Count(length, TBound::All, {}, true, dropped);
             else if (!mIsPower)
-                valid += machine.Count(length, TBound::Less, m, true);
+                valid += machine.Count(length, TBound::Less, m, true, dropped);
         }
+        weightLog2 = 0;
         TRuleCount result = Finish(valid, figures.RequestBits);
         result.EntropyBits = result.Meetable ? result.ValidValuesLog2 : 0;
         return result;
@@ -503,17 +627,20 @@ TRuleCount Count(std::string_view charset, const TGenerationFigures& figures, co
     };
     std::vector<TGroup> groups;
     if (partial) {
-        groups.push_back({machine.Count(length, TBound::Less, threshold, false), k + w});
+        groups.push_back({machine.Count(length, TBound::Less, threshold, false, dropped), k + w});
         groups.push_back({machine.IsValid(threshold) ? TMagnitude(1.0) : TMagnitude(), k + e});
-        groups.push_back({machine.Count(length, TBound::Greater, threshold, false), k});
+        groups.push_back({machine.Count(length, TBound::Greater, threshold, false, dropped), k});
     } else {
-        groups.push_back({machine.Count(length, TBound::All, {}, false), k});
+        groups.push_back({machine.Count(length, TBound::All, {}, false, dropped), k});
     }
     TMagnitude valid;
+    double weights = 0;
     for (const TGroup& group : groups) {
+        weights += static_cast<double>(group.values);
         if (group.values != 0)
             valid += group.passwords.Times(static_cast<double>(group.values));
     }
+    weightLog2 = std::log2(std::max(weights, 1.0));
     TRuleCount result = Finish(valid, figures.RequestBits);
     if (!result.Meetable)
         return result;
@@ -530,19 +657,43 @@ TRuleCount Count(std::string_view charset, const TGenerationFigures& figures, co
     return result;
 }
 
+// The count with the negligible states set aside, checked: when what was set
+// aside could reach 2^-64 of the count (or the count came out 0), it is
+// counted again through every state.
+template <typename TMagnitude>
+TRuleCount CountQuickly(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules)
+{
+    TDropped dropped;
+    double weightLog2 = 0;
+    const TRuleCount quick = Count<TMagnitude>(charset, figures, rules, &dropped, weightLog2);
+    if (dropped.Drops == 0 || (quick.Meetable && dropped.BoundLog2() + weightLog2 < quick.ValidValuesLog2 - 64))
+        return quick;
+    return Count<TMagnitude>(charset, figures, rules, nullptr, weightLog2);
+}
+
 } // namespace
 
 TRuleCount CountValidPasswords(std::string_view charset, const TGenerationFigures& figures,
                                const TValidityTable& rules)
 {
     if constexpr (ExtendedHoldsEveryCount)
-        return Count<TExtendedMagnitude>(charset, figures, rules);
+        return CountQuickly<TExtendedMagnitude>(charset, figures, rules);
     else
-        return Count<TWideMagnitude>(charset, figures, rules);
+        return CountQuickly<TWideMagnitude>(charset, figures, rules);
 }
 
 TRuleCount CountValidPasswordsPortably(std::string_view charset, const TGenerationFigures& figures,
                                        const TValidityTable& rules)
 {
-    return Count<TWideMagnitude>(charset, figures, rules);
+    return CountQuickly<TWideMagnitude>(charset, figures, rules);
+}
+
+TRuleCount CountValidPasswordsThroughEveryState(std::string_view charset, const TGenerationFigures& figures,
+                                                const TValidityTable& rules)
+{
+    double weightLog2 = 0;
+    if constexpr (ExtendedHoldsEveryCount)
+        return Count<TExtendedMagnitude>(charset, figures, rules, nullptr, weightLog2);
+    else
+        return Count<TWideMagnitude>(charset, figures, rules, nullptr, weightLog2);
 }

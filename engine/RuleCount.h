@@ -45,6 +45,11 @@ struct TRuleCount {
 TRuleCount CountValidPasswords(std::string_view charset, const TGenerationFigures& figures,
                                const TValidityTable& rules);
 
+/// The same count without setting aside the states too small to matter: the
+/// slow reference the tests hold CountValidPasswords against.
+TRuleCount CountValidPasswordsThroughEveryState(std::string_view charset, const TGenerationFigures& figures,
+                                                const TValidityTable& rules);
+
 /// The same count with the counts held as a double and an exponent of its
 /// own, as on platforms whose long double is no wider than a double; where it
 /// is wider, CountValidPasswords uses it, and the tests hold both against the

@@ -168,3 +168,49 @@ TEST(CountValidPasswords, LargeTargetsAgreeInBothNumberFormsAndStayBelowTheUsual
         EXPECT_GT(counted.EntropyBits, usual - 3);
     }
 }
+
+TEST(CountValidPasswords, SettingAsideNegligibleStatesKeepsEveryFigure)
+{
+    // Long numerals, where the count sets states aside, against the count
+    // through every state: heavy rules on the usual set, a small set whose
+    // one-character kinds fill their minimums late, and a strength whose
+    // longest numerals run into the bound.
+    struct Case {
+        const char* what;
+        TKorimboSettings settings;
+        bool byLength;
+        int target;
+    };
+    TKorimboSettings heavy = Selecting(true, true, true, "@[\\]^_!\"#$%&'()*+,-./:;<=>?`{|}~", true);
+    heavy.ForceCharFromEachSelectedCharSet = true;
+    heavy.NoStartEndInSpace = true;
+    heavy.MinimumUppercase = heavy.MinimumLowercase = heavy.MinimumNumbers = heavy.MinimumPunctuation = 5;
+    heavy.MaximumConsecutive = 5;
+    TKorimboSettings small = Selecting(true, false, true, "", true);
+    small.PunctuationSet.clear();
+    small.ForceCharFromEachSelectedCharSet = true;
+    small.MinimumNumbers = 4;
+    small.MaximumConsecutive = 2;
+    TKorimboSettings runsOnly = Selecting(true, true, true, "!", false);
+    runsOnly.MaximumConsecutive = 1;
+    const Case cases[] = {
+        {"every rule at its largest, 160 characters", heavy, true, 160},
+        {"every rule at its largest, 1024 bits", heavy, false, 1024},
+        {"26 letters, 10 digits, a space, 600 characters", small, true, 600},
+        {"runs of one, 2048 bits", runsOnly, false, 2048},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::string charset;
+        ASSERT_EQ(BuildCharset(test.settings, charset), TCharsetStatus::Ok);
+        const TValidityTable rules = BuildValidityTable(test.settings);
+        const TGenerationFigures figures = GenerationFigures(charset, test.byLength, test.target);
+        const TRuleCount quick = CountValidPasswords(charset, figures, rules);
+        const TRuleCount reference = CountValidPasswordsThroughEveryState(charset, figures, rules);
+        ASSERT_TRUE(reference.Meetable);
+        ASSERT_TRUE(quick.Meetable);
+        EXPECT_NEAR(quick.ValidValuesLog2, reference.ValidValuesLog2, 1e-9);
+        EXPECT_NEAR(quick.EntropyBits, reference.EntropyBits, 1e-9);
+        EXPECT_NEAR(quick.ValidFraction / reference.ValidFraction, 1.0, 1e-12);
+    }
+}
