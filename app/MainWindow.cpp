@@ -32,6 +32,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QPromise>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -39,6 +40,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
@@ -151,6 +153,8 @@ void TfrmKorimbo::SetUpControls()
                 QRCodeClick();
         });
     });
+    connect(&FCountWatcher, &QFutureWatcher<TRuleCount>::finished, this,
+            [this] { Guarded([this] { EntropyAfterRulesCounted(); }); });
 }
 
 void TfrmKorimbo::ScaleLayout()
@@ -383,7 +387,12 @@ void TfrmKorimbo::RefreshControls()
     if (!Settings)
         return;
     ShowLengthKind();
-    const TGenerationPlan plan = MakeGenerationPlan(*Settings);
+    // Only the maxima are needed here; the count follows off this thread.
+    const bool byLength = Settings->TargetPasswordByLength;
+    const int target = byLength ? (Settings->PassphraseMode ? Settings->Words : Settings->PasswordLength)
+                                : Settings->PasswordStrength;
+    const TGenerationPlan plan = MakeGenerationPlan(*Settings, byLength, target, TPlanCounting::Never);
+    CountAhead(plan);
     if (!plan.HasCharset()) {
         if (plan.Passphrase)
             ShowErrorMessage(PlanStatusMessage(plan), this);
@@ -418,7 +427,8 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     // brought into range, and the spin edit shows the target actually used.
     const bool byLength = ui->rbSizeByLength->isChecked();
     TSpinEdit* targetEdit = byLength ? ui->seLength : ui->seStrength;
-    const TGenerationPlan plan = MakeGenerationPlan(*Settings, byLength, targetEdit->Value());
+    const TGenerationPlan plan =
+        MakeGenerationPlan(*Settings, byLength, targetEdit->Value(), TPlanCounting::WhenItDecides);
     switch (PlanMessageStyle(plan.Status)) {
     case TPlanMessageStyle::None:
         break;
@@ -452,6 +462,8 @@ void TfrmKorimbo::pbGeneratePasswordClick()
         password);
 
     DisplayReport(FromLatin1(password), ReportPassword(plan, password, TCharToSpoken()));
+    if (!password.empty() && !PlanRuleCountIfKnown(plan))
+        CountEntropyAfterRules(plan);
     if (!password.empty() && Settings->CopyToClipboard) {
         CopyPasswordToClipboard(QString::fromLatin1(password));
         if (Settings->WarnCopiedToClipboard)
@@ -562,10 +574,48 @@ void TfrmKorimbo::DisplayReport(const QString& text, TResultReport report)
     RefreshControls();
 }
 
+void TfrmKorimbo::CountAhead(const TGenerationPlan& plan)
+{
+    if (!plan.Usable() || plan.Passphrase || PlanRuleCountIfKnown(plan) ||
+        RuleCountIsQuick(plan.Charset, plan.Setup.Figures, plan.Setup.Validity))
+        return;
+    QThreadPool::globalInstance()->start([plan] { PlanRuleCount(plan); });
+}
+
+void TfrmKorimbo::CountEntropyAfterRules(const TGenerationPlan& plan)
+{
+    FCountingPlan = std::make_unique<TGenerationPlan>(plan);
+    const QString counting = QStringLiteral("counting...");
+    ui->lblEntropyAfterRules->setText(QStringLiteral("after rules:\n%1").arg(counting));
+    ui->lblEntropyAfterRules->setAccessibleName(QStringLiteral("Password entropy after rules: %1").arg(counting));
+    // The worker keeps its own copy of the plan; the promise outlives both
+    // the worker and, through the future, the window.
+    auto promise = std::make_shared<QPromise<TRuleCount>>();
+    FCountWatcher.setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, copy = plan] {
+        promise->addResult(PlanRuleCount(copy));
+        promise->finish();
+    });
+}
+
+void TfrmKorimbo::EntropyAfterRulesCounted()
+{
+    // A count the display no longer waits for (a newer password, a cleared
+    // display) is dropped.
+    if (!FCountingPlan || FCountWatcher.future().resultCount() == 0)
+        return;
+    const TRuleCount count = FCountWatcher.result();
+    FCountingPlan.reset();
+    FReport->EntropyAfterRulesBits = count.Meetable ? std::optional<double>(count.EntropyBits) : std::nullopt;
+    ShowEntropyAfterRules(FReport->EntropyAfterRulesBits);
+}
+
 void TfrmKorimbo::ShowEntropyAfterRules(std::optional<double> bits)
 {
     // Beside the figure of the password's own length and set, the entropy of
     // what the generator hands out once the rules have rejected passwords.
+    FCountingPlan.reset();
     const QString figure = bits ? EntropyText(*bits) : QString();
     ui->lblEntropyAfterRules->setText(bits ? QStringLiteral("after rules:\n%1 bits").arg(figure) : QString());
     ui->lblEntropyAfterRules->setAccessibleName(
@@ -680,6 +730,13 @@ void TfrmKorimbo::pbAboutClick()
 
 void TfrmKorimbo::pbPrintClick()
 {
+    // The printout gives the true entropy too: what is still being counted
+    // is waited for.
+    if (FCountingPlan) {
+        const TRuleCount count = PlanRuleCount(*FCountingPlan);
+        FReport->EntropyAfterRulesBits = count.Meetable ? std::optional<double>(count.EntropyBits) : std::nullopt;
+        ShowEntropyAfterRules(FReport->EntropyAfterRulesBits);
+    }
     PrintResult(this, PrintBuffer(), PrintedResult(ui->edPassword->text(), *FReport));
 }
 

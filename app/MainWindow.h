@@ -2,7 +2,9 @@
 
 #include "LargeDivision.h"
 #include "OsRandom.h"
+#include "RuleCount.h"
 
+#include <QFutureWatcher>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -135,6 +137,16 @@ private:
     std::unique_ptr<TResultReport> FReport;
     void ShowEntropyAfterRules(std::optional<double> bits);
     TClipboardOwner* FClipboard;
+    /// Shows "counting..." for the true entropy and counts it off the
+    /// window's thread, for a plan whose count is not known yet.
+    void CountEntropyAfterRules(const TGenerationPlan& plan);
+    /// The plan whose count the figure waits for; none when it waits for none.
+    std::unique_ptr<TGenerationPlan> FCountingPlan;
+    QFutureWatcher<TRuleCount> FCountWatcher;
+    void EntropyAfterRulesCounted();
+    /// Starts the count for the settings' own plan off the window's thread,
+    /// so that it is ready when Generate is pressed.
+    void CountAhead(const TGenerationPlan& plan);
     /// The settings file was refused for its size and the user not yet told.
     bool FTellSettingsTooLarge = false;
     QTextEdit* FPrintBuffer = nullptr;

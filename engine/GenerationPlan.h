@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,19 @@ enum class TPlanMessageStyle {
     Warning, ///< a warning box with OK
 };
 
+/// When a plan makes the exact count behind the entropy after the rules,
+/// which for long passwords under many rules takes tens of milliseconds:
+/// every caller shares one count of each distinct plan (PlanRuleCount).
+enum class TPlanCounting {
+    Now,      ///< the plan holds the count
+    /// Only when it decides whether the rules can be met (rarely: an example
+    /// password usually shows they can) or takes no time: Counted says.
+    WhenItDecides,
+    /// Never: the status does not tell rules nobody can meet; for the
+    /// maxima of the window's controls.
+    Never,
+};
+
 /// Everything one generation needs, worked out from the settings.
 struct TGenerationPlan {
     TGenerationPlan() = default;
@@ -94,8 +108,9 @@ struct TGenerationPlan {
     /// attempt shares, worked out once.
     TGenerationSetup Setup;
     /// For a usable character set: how often an attempt is valid and the
-    /// true entropy of the password handed out.
+    /// true entropy of the password handed out, when Counted.
     TRuleCount Count;
+    bool Counted = false;
 
     /// Passphrases of words (the setting PassphraseMode). Charset is then
     /// empty, targets by length count words, MaxLength is MaxPassphraseWords,
@@ -131,7 +146,16 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings);
 
 /// The plan for the settings with another target: the window's spin edits
 /// hold the target being typed, which reaches the settings only later.
-TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLength, int askedTarget);
+TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLength, int askedTarget,
+                                   TPlanCounting counting = TPlanCounting::Now);
+
+/// The plan's count: the one the plan holds, or the one counted for an
+/// equal plan before, or counted now (from any thread). Only for a usable
+/// character plan.
+TRuleCount PlanRuleCount(const TGenerationPlan& plan);
+
+/// The plan's count if it is known without counting.
+std::optional<TRuleCount> PlanRuleCountIfKnown(const TGenerationPlan& plan);
 
 /// The text of a refusal, empty for Ok. Line breaks are LF CR, as the
 /// window's message boxes expect them; MessageForTerminal makes the form for

@@ -2,10 +2,15 @@
 
 #include "Charset.h"
 #include "LargeDivision.h"
+#include "WipeString.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <future>
+#include <list>
+#include <mutex>
 #include <limits>
 #include <type_traits>
 #include <map>
@@ -696,4 +701,143 @@ TRuleCount CountValidPasswordsThroughEveryState(std::string_view charset, const 
         return Count<TExtendedMagnitude>(charset, figures, rules, nullptr, weightLog2);
     else
         return Count<TWideMagnitude>(charset, figures, rules, nullptr, weightLog2);
+}
+
+namespace {
+
+// The count's whole input, written out: equal keys give equal counts.
+std::string CountKey(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules)
+{
+    std::string key(charset);
+    const auto append = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    append(figures.Bits);
+    append(figures.RequestBits);
+    append(figures.MinLength);
+    append(figures.Length);
+    // Only the characters of the set can make a difference in the table.
+    for (const char c : charset)
+        append(rules.Sets[static_cast<unsigned char>(c)]);
+    append(rules.Required);
+    append(rules.Minimum);
+    append(rules.Counts);
+    append(rules.NoStartEndInSpace);
+    append(rules.MaxConsecutive);
+    append(charset.size());
+    return key;
+}
+
+class TRuleCountCache {
+public:
+    static constexpr std::size_t Kept = 16;
+
+    ~TRuleCountCache()
+    {
+        for (TEntry& entry : FEntries)
+            WipeString(entry.Key);
+    }
+
+    std::shared_future<TRuleCount> Find(const std::string& key)
+    {
+        const std::lock_guard lock(FMutex);
+        const auto found = Locate(key);
+        return found == FEntries.end() ? std::shared_future<TRuleCount>() : found->Count;
+    }
+
+    // The count for the key: made by this caller, or by the one that began
+    // it first.
+    TRuleCount Get(std::string key, std::string_view charset, const TGenerationFigures& figures,
+                   const TValidityTable& rules)
+    {
+        std::promise<TRuleCount> promise;
+        const TEntry* mine = nullptr;
+        {
+            const std::lock_guard lock(FMutex);
+            if (const auto found = Locate(key); found != FEntries.end()) {
+                const std::shared_future<TRuleCount> count = found->Count;
+                WipeString(key);
+                return count.get();
+            }
+            FEntries.push_front({std::move(key), promise.get_future().share()});
+            mine = &FEntries.front();
+            if (FEntries.size() > Kept) {
+                WipeString(FEntries.back().Key);
+                FEntries.pop_back();
+            }
+        }
+        try {
+            const TRuleCount count = CountValidPasswords(charset, figures, rules);
+            promise.set_value(count);
+            return count;
+        } catch (...) {
+            // Out of memory: the next caller tries again.
+            promise.set_exception(std::current_exception());
+            const std::lock_guard lock(FMutex);
+            const auto found = std::find_if(FEntries.begin(), FEntries.end(),
+                                            [mine](const TEntry& entry) { return &entry == mine; });
+            if (found != FEntries.end()) {
+                WipeString(found->Key);
+                FEntries.erase(found);
+            }
+            throw;
+        }
+    }
+
+private:
+    struct TEntry {
+        std::string Key;
+        std::shared_future<TRuleCount> Count;
+    };
+    std::mutex FMutex;
+    std::list<TEntry> FEntries; // the latest first
+
+    std::list<TEntry>::iterator Locate(const std::string& key)
+    {
+        const auto found = std::find_if(FEntries.begin(), FEntries.end(), [&key](const TEntry& entry) {
+            return entry.Key.size() == key.size() && std::memcmp(entry.Key.data(), key.data(), key.size()) == 0;
+        });
+        if (found != FEntries.end() && found != FEntries.begin())
+            FEntries.splice(FEntries.begin(), FEntries, found);
+        return found == FEntries.end() ? FEntries.end() : FEntries.begin();
+    }
+};
+
+TRuleCountCache& Cache()
+{
+    static TRuleCountCache cache;
+    return cache;
+}
+
+} // namespace
+
+TRuleCount SharedRuleCount(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules)
+{
+    return Cache().Get(CountKey(charset, figures, rules), charset, figures, rules);
+}
+
+std::optional<TRuleCount> SharedRuleCountIfKnown(std::string_view charset, const TGenerationFigures& figures,
+                                                 const TValidityTable& rules)
+{
+    std::string key = CountKey(charset, figures, rules);
+    const std::shared_future<TRuleCount> count = Cache().Find(key);
+    WipeString(key);
+    if (!count.valid() || count.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return std::nullopt;
+    return count.get();
+}
+
+bool RuleCountIsQuick(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules)
+{
+    // The states the count goes through at each character, at most.
+    double states = 1;
+    for (int i = 0; i < RuleSetCount; ++i) {
+        if ((rules.Required >> i & 1u) != 0)
+            states *= rules.Minimum[static_cast<std::size_t>(i)] + 1;
+    }
+    if (rules.MaxConsecutive > 0)
+        states *= 1 + static_cast<double>(RuleSetCount + 1) * rules.MaxConsecutive;
+    const double characters = static_cast<double>(std::max<std::size_t>(figures.MinLength, figures.Length)) + 1;
+    const double passes = figures.Length != 0 ? 2 : 1 + (charset.size() < 4 ? 8 : 1);
+    return states * characters * passes <= 100000;
 }

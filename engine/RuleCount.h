@@ -3,6 +3,7 @@
 #include "Generation.h"
 #include "Validity.h"
 
+#include <optional>
 #include <string_view>
 
 /// What the rules make of the random data one attempt draws: how often an
@@ -56,3 +57,17 @@ TRuleCount CountValidPasswordsThroughEveryState(std::string_view charset, const 
 /// same cases.
 TRuleCount CountValidPasswordsPortably(std::string_view charset, const TGenerationFigures& figures,
                                        const TValidityTable& rules);
+
+/// CountValidPasswords, counted once for each distinct set, figures and
+/// rules and kept (the last few of them) for the program's life, so that the
+/// window, the plan and the printout share one count. Safe from any thread; a
+/// caller asking for a count another thread is making waits for it.
+TRuleCount SharedRuleCount(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules);
+
+/// The count SharedRuleCount has made already; nothing while it is not made.
+std::optional<TRuleCount> SharedRuleCountIfKnown(std::string_view charset, const TGenerationFigures& figures,
+                                                 const TValidityTable& rules);
+
+/// True when the count takes well under a millisecond: few enough states
+/// over few enough characters that it can be made where it is asked for.
+bool RuleCountIsQuick(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules);

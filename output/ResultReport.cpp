@@ -38,8 +38,11 @@ TResultReport ReportPassword(const TGenerationPlan& plan, std::string_view passw
                              TReportSpoken lines)
 {
     TResultReport report = ReportPassword(plan.Charset, password, spoken, lines);
-    if (!password.empty() && plan.Count.Meetable)
-        report.EntropyAfterRulesBits = plan.Count.EntropyBits;
+    if (password.empty())
+        return report;
+    // A count still being made off the window's thread follows later.
+    if (const std::optional<TRuleCount> count = PlanRuleCountIfKnown(plan); count && count->Meetable)
+        report.EntropyAfterRulesBits = count->EntropyBits;
     return report;
 }
 

@@ -4,6 +4,7 @@
 
 #include "CharToSpoken.h"
 #include "Charset.h"
+#include "EntropyText.h"
 #include "Generation.h"
 #include "KorimboIniFile.h"
 #include "ManualClock.h"
@@ -11,6 +12,7 @@
 #include "WindowTestSupport.h"
 #include "OsRandom.h"
 #include "QRCode.h"
+#include "RuleCount.h"
 #include "RandomGenerator.h"
 #include "ScratchMount.h"
 #include "SpinEdit.h"
@@ -32,6 +34,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1132,4 +1136,56 @@ TEST_F(MainWindowTest, TheTrueEntropyStandsBesideTheFigureAndNewRulesNoPasswordM
                                            "so that every character is equally likely."));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(edPassword()->text().size(), 8);
+}
+
+TEST_F(MainWindowTest, ALongCountShowsCountingOffTheWindowsThreadAndThenTheFigure)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n[RNG]\nUseRNG=1\n");
+    Open();
+    TKorimboIniFile& settings = *window->Settings;
+    settings.UseSpace = true;
+    settings.ForceCharFromEachSelectedCharSet = true;
+    settings.NoStartEndInSpace = true;
+    settings.MinimumUppercase = settings.MinimumLowercase = settings.MinimumNumbers = settings.MinimumPunctuation = 5;
+    settings.MaximumConsecutive = 5;
+    Control<QRadioButton>("rbSizeByLength")->setChecked(true);
+    Control<TSpinEdit>("seLength")->SetValue(600);
+    window->OsRandomSource = [](std::uint8_t* destination, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            destination[i] = static_cast<std::uint8_t>(i * 167 + 13);
+        return TOsRandomStatus::Ok;
+    };
+    // The pool's one thread is kept busy, so that the count cannot be done
+    // before the password is on display.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    pool->start([released] { released.wait(); });
+    const auto restore = qScopeGuard([&] {
+        release.set_value();
+        pool->waitForDone();
+        pool->setMaxThreadCount(threads);
+    });
+
+    pbGeneratePassword()->click();
+    ASSERT_EQ(edPassword()->text().size(), 600);
+    auto* afterRules = Control<QLabel>("lblEntropyAfterRules");
+    EXPECT_EQ(afterRules->text(), QStringLiteral("after rules:\ncounting..."));
+    EXPECT_EQ(afterRules->accessibleName(), QStringLiteral("Password entropy after rules: counting..."));
+
+    release.set_value();
+    release = std::promise<void>();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (afterRules->text().endsWith(QStringLiteral("counting...")) && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::string charset;
+    ASSERT_EQ(BuildCharset(settings, charset), TCharsetStatus::Ok);
+    const TRuleCount count = CountValidPasswords(charset, GenerationFigures(charset, true, 600),
+                                                 BuildValidityTable(settings));
+    const QString figure =
+        QString::fromStdString(FormatEntropy(count.EntropyBits, QLocale().decimalPoint().toStdString()));
+    EXPECT_EQ(afterRules->text(), QStringLiteral("after rules:\n%1 bits").arg(figure));
+    EXPECT_EQ(afterRules->accessibleName(), QStringLiteral("Password entropy after rules: %1 bits").arg(figure));
 }

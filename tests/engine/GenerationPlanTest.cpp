@@ -239,3 +239,60 @@ TEST(UnattendedRefusal, RulesThatLetAlmostNothingThroughAreRefusedWithTheShareTh
     EXPECT_TRUE(UnattendedRefusal(plan).starts_with("the rules let through only about one attempt in "));
     EXPECT_EQ(UnattendedAttemptBound(plan), 100u);
 }
+
+TEST(GenerationPlan, TheCountIsMadeOnlyWhenItDecidesAndSharedByEqualPlans)
+{
+    // Heavy rules over a long password: an example password shows they can
+    // be met, so the plan made for Generate leaves the count to later, and
+    // the one for the controls' maxima never counts.
+    TKorimboSettings heavy = SettingsFromMissingFile();
+    heavy.UseSpace = true;
+    heavy.ForceCharFromEachSelectedCharSet = true;
+    heavy.NoStartEndInSpace = true;
+    heavy.MinimumUppercase = heavy.MinimumLowercase = heavy.MinimumNumbers = heavy.MinimumPunctuation = 5;
+    heavy.MaximumConsecutive = 5;
+    const int length = 333; // counted by no other test of this program
+    const TGenerationPlan never = MakeGenerationPlan(heavy, true, length, TPlanCounting::Never);
+    EXPECT_EQ(never.Status, TPlanStatus::Ok);
+    EXPECT_FALSE(never.Counted);
+    const TGenerationPlan deferred = MakeGenerationPlan(heavy, true, length, TPlanCounting::WhenItDecides);
+    EXPECT_EQ(deferred.Status, TPlanStatus::Ok);
+    EXPECT_FALSE(deferred.Counted);
+    EXPECT_FALSE(PlanRuleCountIfKnown(deferred));
+
+    const TRuleCount count = PlanRuleCount(deferred);
+    const TRuleCount direct =
+        CountValidPasswords(deferred.Charset, deferred.Setup.Figures, deferred.Setup.Validity);
+    EXPECT_EQ(count.EntropyBits, direct.EntropyBits);
+    EXPECT_EQ(count.ValidFraction, direct.ValidFraction);
+    // Counted once: an equal plan finds it, also one made to count now.
+    ASSERT_TRUE(PlanRuleCountIfKnown(never));
+    EXPECT_EQ(PlanRuleCountIfKnown(never)->EntropyBits, direct.EntropyBits);
+    const TGenerationPlan now = MakeGenerationPlan(heavy, true, length);
+    EXPECT_TRUE(now.Counted);
+    EXPECT_EQ(now.Count.EntropyBits, direct.EntropyBits);
+
+    // Where the count decides (no example can be made), or is quick, the
+    // plan for Generate counts at once; the plan for the maxima still not.
+    struct Case {
+        const char* what;
+        int length;
+        int minimum;
+        TPlanStatus status;
+    };
+    const Case cases[] = {
+        {"minimums above the length", 12, 5, TPlanStatus::Unmeetable},
+        {"just room for every minimum", 21, 5, TPlanStatus::Ok},
+        {"a short password", 16, 1, TPlanStatus::Ok},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TKorimboSettings settings = heavy;
+        settings.MinimumUppercase = settings.MinimumLowercase = settings.MinimumNumbers =
+            settings.MinimumPunctuation = test.minimum;
+        const TGenerationPlan plan = MakeGenerationPlan(settings, true, test.length, TPlanCounting::WhenItDecides);
+        EXPECT_TRUE(plan.Counted);
+        EXPECT_EQ(plan.Status, test.status);
+        EXPECT_EQ(plan.Count.Meetable, test.status == TPlanStatus::Ok);
+    }
+}
