@@ -5,42 +5,11 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
-#include <QResource>
 #include <QStyle>
-#include <QSysInfo>
-
-#include <png.h>
 
 #include <cstring>
 
 namespace {
-
-const QString& GroupBoxFramePath()
-{
-    static const QString path = QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
-    return path;
-}
-
-// The pixels as Qt's PNG reader gives them for an RGBA file: ARGB32, not
-// premultiplied. libpng's simple reader would also apply a file gamma, which
-// Qt ignores; the frame image has none, and a test holds both readings equal.
-QImage DecodedPng(const QByteArray& bytes)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.constData(), static_cast<size_t>(bytes.size())))
-        return {};
-    // QRgb in memory order: B, G, R, A on little-endian machines.
-    png.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
-    if (image.isNull()
-        || !png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()),
-                                  nullptr)) {
-        png_image_free(&png);
-        return {};
-    }
-    return image;
-}
 
 // A value's bytes in memory order, each as two hexadecimal digits, low digit
 // first: how QPixmap::load writes the numbers of its cache keys.
@@ -60,6 +29,12 @@ QString HexBytes(T value)
 
 } // namespace
 
+const QString& GroupBoxFramePath()
+{
+    static const QString path = QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+    return path;
+}
+
 QString PixmapCacheKey(const QString& path)
 {
     // Its path, time and size, and the raster pixmap type (0).
@@ -67,12 +42,6 @@ QString PixmapCacheKey(const QString& path)
     return QLatin1String("qt_pixmap") + info.absoluteFilePath()
            + HexBytes(static_cast<uint>(info.lastModified().toSecsSinceEpoch()))
            + HexBytes(static_cast<quint64>(info.size())) + HexBytes(uint(0));
-}
-
-TStyleImages ReadStyleImages()
-{
-    const QResource resource(GroupBoxFramePath());
-    return {DecodedPng(resource.uncompressedData())};
 }
 
 void PreloadStyleImages(const TStyleImages& images)

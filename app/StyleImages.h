@@ -25,5 +25,8 @@ TStyleImages ReadStyleImages();
 /// thread once it is created.
 void PreloadStyleImages(const TStyleImages& images);
 
+/// The path in Qt's resources of the Fusion style's group-box frame.
+const QString& GroupBoxFramePath();
+
 /// The key under which QPixmap::load caches the image file at `path`.
 QString PixmapCacheKey(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "ControlsEnabled.h"
+#include "WipeString.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -11,8 +12,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
-
-#include <string.h>
 
 namespace {
 
@@ -34,8 +33,8 @@ bool MovedAway(int x, int y, const TTrailPoint& point)
 // dead just because the point is released right after.
 void WipePoint(TTrailPoint* point)
 {
-    explicit_bzero(&point->X, sizeof point->X);
-    explicit_bzero(&point->Y, sizeof point->Y);
+    WipeBytes(&point->X, sizeof point->X);
+    WipeBytes(&point->Y, sizeof point->Y);
 }
 
 // A drawing area to assistive technology, not an anonymous filler.
@@ -79,7 +78,7 @@ TMouseRNG::~TMouseRNG()
     setEnabled(false);
     while (FOldestPoint)
         RemoveOldestTrailPoint();
-    explicit_bzero(&FBitAccumulator, sizeof FBitAccumulator);
+    WipeBytes(&FBitAccumulator, sizeof FBitAccumulator);
 }
 
 void TMouseRNG::SetLineWidth(std::uint32_t value)

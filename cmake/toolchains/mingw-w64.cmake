@@ -6,7 +6,9 @@ set(CMAKE_SYSTEM_PROCESSOR ${KORIMBO_MINGW_ARCH})
 set(CMAKE_C_COMPILER ${KORIMBO_MINGW_ARCH}-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER ${KORIMBO_MINGW_ARCH}-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER ${KORIMBO_MINGW_ARCH}-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${KORIMBO_MINGW_ARCH}-w64-mingw32)
+# Beside the compilers' own root, the folders of what is cross-built here for
+# Windows (scripts/build-qt-windows: libqrencode), given as a list.
+set(CMAKE_FIND_ROOT_PATH /usr/${KORIMBO_MINGW_ARCH}-w64-mingw32 ${KORIMBO_WINDOWS_PREFIXES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
