@@ -330,10 +330,13 @@ bool PrintPrintout(QTextEdit& rePrint, QPrinter& printer, QString* error)
         painter.translate(0, -top);
         painter.setClipRect(pageRect);
         QAbstractTextDocumentLayout::PaintContext context;
-        // The first line of the next page starts at this page's bottom edge;
-        // a clip that reaches the edge would draw it here too, hidden by the
-        // painter's clip but there for anyone who copies the text out of a PDF.
-        context.clip = pageRect.adjusted(0, 0, 0, -0.5);
+        // The first line of the next page starts at this page's bottom edge,
+        // and the last line of the page before ends at its top: a clip that
+        // reaches either edge would draw that line here too, hidden by the
+        // painter's clip but there for anyone who copies the text out of a
+        // PDF or reads it with a screen reader. Only whole lines of this page
+        // lie inside.
+        context.clip = pageRect.adjusted(0, 0.5, 0, -0.5);
         context.palette.setColor(QPalette::Text, Qt::black);
         document.documentLayout()->draw(&painter, context);
         painter.restore();

@@ -430,6 +430,36 @@ TEST_F(PrintingTest, LongPasswordRunsOverMorePagesWithoutLoss)
     EXPECT_EQ(lines.last(), QStringLiteral("Password entropy: 7419.2 bits."));
 }
 
+// Read back glyph by glyph, as copying the text or a screen reader gets it:
+// every spoken line once, nothing of a page drawn hidden on another.
+TEST_F(PrintingTest, ThePdfsTextHoldsEveryLineOnceAcrossThePageBreaks)
+{
+    TPrintedResult result;
+    for (int i = 0; i < 1200; ++i) {
+        result.password += QLatin1Char(i % 3 == 0 ? ' ' : 'a' + i % 26);
+        result.spokenLines << QStringLiteral("Line %1").arg(i + 1, 4, 10, QLatin1Char('0'));
+    }
+    result.entropyText = QStringLiteral("7419.2");
+    const QString pdf = PrintToPdf(result);
+    const QStringList read = RunTool(QStringLiteral("/usr/bin/python3"),
+                                     {QStringLiteral(KORIMBO_PDF_TEXT_LINES), pdf})
+                                 .split(QLatin1Char('\n'));
+    QStringList spoken;
+    int entropyLines = 0;
+    int headings = 0;
+    for (const QString& line : read) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QStringLiteral("Line ")))
+            spoken << trimmed;
+        entropyLines += trimmed.startsWith(QStringLiteral("Password entropy")) ? 1 : 0;
+        headings += trimmed == QStringLiteral("Spoken representation:") ? 1 : 0;
+    }
+    EXPECT_EQ(spoken.size(), 1200);
+    EXPECT_EQ(spoken, result.spokenLines);
+    EXPECT_EQ(entropyLines, 1);
+    EXPECT_EQ(headings, 1);
+}
+
 // What the password runs of the paper say, in reading order: every
 // character of the bold fixed-pitch face, with the no-break spaces the
 // printout uses read back as the spaces they stand for.
