@@ -2,6 +2,7 @@
 
 #include "BigNumber.h"
 #include "Charset.h"
+#include "UniformDraw.h"
 #include "WipeString.h"
 
 #include <algorithm>
@@ -145,33 +146,10 @@ struct TDigits {
     ~TDigits() { WipeBytes(Values.data(), Values.size() * sizeof(std::uint32_t)); }
 };
 
-// Draws the mixed-radix digits of a number exactly uniform below the product
-// of `radices`, from draws of `request` bits. A draw below limit x count,
-// the largest multiple of the count that a draw can hold, is uniform modulo
-// that count; the comparison is made on the quotients, which the split into
-// digits leaves anyway: x < limit x count exactly when x / count < limit.
 bool DrawDigits(const std::vector<std::uint32_t>& radices, int request, std::vector<std::uint32_t>& digits,
                 const TGetRandomData& getRandomData)
 {
-    TBigNumber limit;
-    TBigNumber::PowerOfTwo(request, limit);
-    for (const std::uint32_t radix : radices)
-        limit.DivideBy(radix);
-    digits.assign(radices.size(), 0);
-    for (;;) {
-        TLargeNumber number;
-        LargeZero(number);
-        const bool ok = getRandomData(request, number);
-        TBigNumber draw;
-        TBigNumber::FromBytes(number.data(), static_cast<std::size_t>(request / 8), draw);
-        WipeBytes(number.data(), number.size());
-        if (!ok)
-            return false;
-        for (std::size_t i = 0; i < radices.size(); ++i)
-            digits[i] = draw.DivideBy(radices[i]);
-        if (draw.IsLessThan(limit))
-            return true;
-    }
+    return DrawUniformDigits(radices, request, digits, getRandomData);
 }
 
 // One word of a passphrase: its place in the list and whether random case
