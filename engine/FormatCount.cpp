@@ -8,13 +8,6 @@
 
 namespace {
 
-const char* const SetNames[RuleSetCount][2] = {
-    {"an upper-case letter", "upper-case letters"},
-    {"a lower-case letter", "lower-case letters"},
-    {"a digit", "digits"},
-    {"a punctuation character", "punctuation characters"},
-    {"a space", "spaces"},
-};
 
 // The characters counted per required set, each up to its minimum, as one
 // number: the state of the every-set rule.
@@ -203,8 +196,7 @@ TFormatCount CountPositions(const std::vector<std::string>& positions, const TVa
 
 std::string FormatRuleName(const TValidityTable& rules, int set)
 {
-    const int count = rules.Minimum[static_cast<std::size_t>(set)];
-    return count <= 1 ? SetNames[set][0] : std::to_string(count) + " " + SetNames[set][1];
+    return RuleSetsAsked(set, rules.Minimum[static_cast<std::size_t>(set)]);
 }
 
 TValidityTable FormatValidityTable(const TValidityTable& rules, std::string_view chars)

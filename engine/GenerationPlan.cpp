@@ -65,18 +65,6 @@ bool UsesNewRules(const TKorimboSettings& settings, const TValidityTable& validi
            validity.MaxConsecutive > 0;
 }
 
-const char* const SetNames[RuleSetCount][2] = {
-    {"an upper-case letter", "upper-case letters"},
-    {"a lower-case letter", "lower-case letters"},
-    {"a digit", "digits"},
-    {"a punctuation character", "punctuation characters"},
-    {"a space", "spaces"},
-};
-
-std::string SetsAsked(int set, int count)
-{
-    return count == 1 ? SetNames[set][0] : std::to_string(count) + " " + SetNames[set][1];
-}
 
 // True when a password that meets the rules is shown to be drawable by
 // making one: the required characters spread out over a filler of the set's
@@ -281,7 +269,7 @@ std::string UnmeetableRulesMessage(const TGenerationPlan& plan)
         });
         if (!present)
             return "The rule that every selected character set occurs asks for " +
-                   SetsAsked(set, rules.Minimum[static_cast<std::size_t>(set)]) +
+                   RuleSetsAsked(set, rules.Minimum[static_cast<std::size_t>(set)]) +
                    ", and the character set holds none (the set is empty or all of it is excluded).";
     }
     // More characters asked for than a password has.

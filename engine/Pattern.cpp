@@ -334,10 +334,7 @@ bool GeneratePatternPassword(const TPatternRecipe& recipe, std::string& password
     WipeString(password);
     password.clear();
     const std::vector<std::uint32_t> radices = PatternRadices(recipe);
-    struct TDigits {
-        std::vector<std::uint32_t> Values;
-        ~TDigits() { WipeDigits(Values); }
-    } held;
+    THeldDigits held;
     if (!DrawUniformDigits(radices, held.Values, getRandomData))
         return false;
     const std::vector<std::uint32_t>& digits = held.Values;

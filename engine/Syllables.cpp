@@ -142,10 +142,7 @@ bool GenerateSyllablePassword(const TSyllableRecipe& recipe, std::string& passwo
     if (Pairs(recipe) == 0 || (recipe.Digit && recipe.Digits.empty()))
         return false;
     const std::vector<std::uint32_t> radices = SyllableRadices(recipe);
-    struct TDigits {
-        std::vector<std::uint32_t> Values;
-        ~TDigits() { WipeDigits(Values); }
-    } held;
+    THeldDigits held;
     if (!DrawUniformDigits(radices, held.Values, getRandomData))
         return false;
     const std::vector<std::uint32_t>& digits = held.Values;

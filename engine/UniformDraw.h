@@ -34,3 +34,13 @@ bool DrawUniformDigits(const std::vector<std::uint32_t>& radices, int request, s
 
 /// Wipes a tuple of digits and empties it.
 void WipeDigits(std::vector<std::uint32_t>& digits);
+
+/// Digits that are a password in other words: wiped on every way out, also
+/// when the source throws.
+struct THeldDigits {
+    std::vector<std::uint32_t> Values;
+    THeldDigits() = default;
+    THeldDigits(const THeldDigits&) = delete;
+    THeldDigits& operator=(const THeldDigits&) = delete;
+    ~THeldDigits() { WipeDigits(Values); }
+};

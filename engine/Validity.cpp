@@ -86,3 +86,20 @@ bool IsPasswordValid(const TKorimboSettings& settings, std::string_view password
 {
     return IsPasswordValid(BuildValidityTable(settings), password);
 }
+
+namespace {
+
+const char* const RuleSetNames[RuleSetCount][2] = {
+    {"an upper-case letter", "upper-case letters"},
+    {"a lower-case letter", "lower-case letters"},
+    {"a digit", "digits"},
+    {"a punctuation character", "punctuation characters"},
+    {"a space", "spaces"},
+};
+
+} // namespace
+
+std::string RuleSetsAsked(int set, int count)
+{
+    return count <= 1 ? RuleSetNames[set][0] : std::to_string(count) + " " + RuleSetNames[set][1];
+}

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 /// The number of character sets the rules know, in the order of their bits.
@@ -37,6 +38,10 @@ int EffectiveMinimum(std::int32_t stored);
 /// The longest run a stored MaximumConsecutive stands for: 0 (no limit) for
 /// 0 and below, MaxRuleCount for values above it.
 int EffectiveMaxConsecutive(std::int32_t stored);
+
+/// How a message asks for `count` characters of rule set `set` ("a digit",
+/// "3 digits").
+std::string RuleSetsAsked(int set, int count);
 
 /// The table for the settings' rules, selected sets and PunctuationSet.
 TValidityTable BuildValidityTable(const TKorimboSettings& settings);
