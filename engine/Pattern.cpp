@@ -2,6 +2,7 @@
 
 #include "CharConsts.h"
 #include "Charset.h"
+#include "SettingValues.h"
 #include "UniformDraw.h"
 #include "WipeString.h"
 
@@ -18,12 +19,6 @@ constexpr std::string_view Placeholders = "dluLaAshHx";
 std::string At(std::size_t position)
 {
     return " at position " + std::to_string(position);
-}
-
-bool IsControl(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
 }
 
 // Reads the inside of a [...] starting after the '['; `i` ends on the ']'.
@@ -49,7 +44,7 @@ std::string ReadSet(std::string_view text, std::size_t& i, std::size_t open, std
                 c = text[at];
                 at += 1;
             }
-            if (IsControl(c))
+            if (IsControlCharacter(c))
                 return "a control character" + At(at);
             return {};
         };
@@ -103,7 +98,7 @@ TPatternParse ParsePattern(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::size_t position = i + 1;
         const char c = text[i];
-        if (IsControl(c)) {
+        if (IsControlCharacter(c)) {
             parse.Error = "a control character" + At(position);
             break;
         }
@@ -114,7 +109,7 @@ TPatternParse ParsePattern(std::string_view text)
                 parse.Error = "\\" + At(position) + " escapes nothing";
                 break;
             }
-            if (IsControl(text[i + 1])) {
+            if (IsControlCharacter(text[i + 1])) {
                 parse.Error = "a control character" + At(position + 1);
                 break;
             }

@@ -1,5 +1,6 @@
 #include "Syllables.h"
 
+#include "SettingValues.h"
 #include "UniformDraw.h"
 #include "WipeString.h"
 
@@ -51,8 +52,7 @@ std::uint32_t MarkedForms(const TSyllableRecipe& recipe)
 std::string MakeSyllableSets(const std::array<bool, 256>& excluded, TSyllableRecipe& recipe)
 {
     for (const char c : recipe.Separator) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
+        if (IsControlCharacter(c))
             return "The separator of the syllables holds a control character.";
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
             return "The separator of the syllables holds a letter or a digit, so the groups could not be told "
