@@ -16,7 +16,9 @@ version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version) || exit 1
 rm -rf "$scratch"
 mkdir -p "$scratch/korimbo-$version"
 trap 'rm -rf "$scratch"' EXIT
-tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$scratch/korimbo-$version" -xf -
+# The source alone: inside a package build the tree also holds the build
+# folder, this scratch folder among it.
+"$root/scripts/copy-source" "$root" "$scratch/korimbo-$version" || exit 1
 (cd "$scratch" && dpkg-source --build "korimbo-$version" >/dev/null) || exit 1
 # Root is warned about, not refused; the tags are what counts.
 lintian --fail-on error,warning --info "$scratch/korimbo_$version.dsc" 2> >(grep -v 'root privileges' >&2)
