@@ -2,6 +2,7 @@
 
 #include "CharConsts.h"
 #include "Charset.h"
+#include "Overloaded.h"
 #include "Passphrase.h"
 #include "SettingValues.h"
 #include "Validity.h"
@@ -82,11 +83,6 @@ constexpr std::array Rows{
     // A name that is none of the cases counts as lower.
     Text(SectionGenerate, KeyWordCase, &S::WordCase, "lower", TOutOfRange::NamesNothing),
     Flag(SectionGenerate, KeyWordAddDigit, &S::WordAddDigit, false),
-};
-
-template <typename... F>
-struct TOverloaded : F... {
-    using F::operator()...;
 };
 
 } // namespace

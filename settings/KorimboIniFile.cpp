@@ -1,5 +1,6 @@
 #include "KorimboIniFile.h"
 
+#include "Overloaded.h"
 #include "SettingValues.h"
 #include "VelGeneral.h"
 
@@ -23,15 +24,6 @@ bool TKorimboIniFile::WriteSettings()
     UpdateFile();
     return true;
 }
-
-namespace {
-
-template <typename... F>
-struct TOverloaded : F... {
-    using F::operator()...;
-};
-
-} // namespace
 
 void TKorimboIniFile::ReadIniFile()
 {

@@ -1,4 +1,5 @@
 #include "SettingsTable.h"
+#include "Overloaded.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,6 @@
 #include <set>
 
 namespace {
-
-template <typename... F>
-struct TOverloaded : F... {
-    using F::operator()...;
-};
 
 // The settings with the one field of `row` moved off its default.
 TKorimboSettings WithChanged(const TSettingRow& row)

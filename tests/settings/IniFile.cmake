@@ -18,5 +18,6 @@ if(KORIMBO_FUZZ)
     SOURCES fuzz/IniTextFuzz.cpp ${PROJECT_SOURCE_DIR}/settings/IniText.cpp
       ${PROJECT_SOURCE_DIR}/settings/IniEncoding.cpp
     INCLUDES ${PROJECT_SOURCE_DIR}/settings
+    LIBS korimbo_engine
     RUNS 20000 MAX_LEN 4096 CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
 endif()
