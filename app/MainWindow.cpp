@@ -51,6 +51,7 @@ namespace {
 
 constexpr std::string_view MsgGenerating = "Generating, please wait...";
 constexpr std::string_view MsgCopiedToClipboard = "The password generated has been copied to the clipboard.";
+const QString CaptionDoNotShowAgain = QStringLiteral("&Do not show this again");
 constexpr std::string_view MsgUnknownRng = "Unknown RNG?!!";
 constexpr std::string_view MsgSettingsFileTooLarge =
     " is larger than 1 MiB and was not read.\n\rThe default settings apply, and the file is not saved over.";
@@ -467,8 +468,14 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     if (!password.empty() && Settings->CopyToClipboard) {
         CopyPasswordToClipboard(QString::fromLatin1(password));
         if (Settings->WarnCopiedToClipboard)
-            ShowInformationMessage(MsgCopiedToClipboard, this);
+            TellCopiedToClipboard();
     }
+}
+
+void TfrmKorimbo::TellCopiedToClipboard()
+{
+    if (ShowInformationWithCheckBox(MsgCopiedToClipboard, CaptionDoNotShowAgain, this) && Settings)
+        Settings->WarnCopiedToClipboard = false;
 }
 
 void TfrmKorimbo::GeneratePassphraseClick(const TGenerationPlan& plan)
@@ -485,7 +492,7 @@ void TfrmKorimbo::GeneratePassphraseClick(const TGenerationPlan& plan)
         CopyPasswordToClipboard(text);
         text.fill(u'\0');
         if (Settings->WarnCopiedToClipboard)
-            ShowInformationMessage(MsgCopiedToClipboard, this);
+            TellCopiedToClipboard();
     }
 }
 

@@ -118,6 +118,9 @@ private:
     /// target: characters, or the words of a passphrase.
     void ShowLengthKind();
     void GeneratePassphraseClick(const TGenerationPlan& plan);
+    /// The notice that the password is on the clipboard, whose check box
+    /// turns the notice off (WarnCopiedToClipboard).
+    void TellCopiedToClipboard();
     bool ShowMouseDialog(int bits, std::uint8_t* destination);
     /// The hidden control the printout is composed in, made on first use.
     QTextEdit& PrintBuffer();

@@ -1,6 +1,9 @@
 #include "MessageBoxes.h"
 
+#include "Utf8.h"
+
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 
 #include <string>
@@ -31,13 +34,19 @@ QString toDisplayText(std::string_view text)
             lines += c;
         }
     }
+    // File names and words are UTF-8, settings values Latin-1: a text that
+    // is whole UTF-8 is shown as such, so that "w\xC3\xB6rter.txt" reads
+    // "w\u00F6rter.txt" and not as two Latin-1 characters.
+    if (IsValidUtf8(lines))
+        return QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));
     return QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size()));
 }
 
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, std::string_view text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton,
-                                    QMessageBox::StandardButton escapeButton, QWidget* parent)
+                                    QMessageBox::StandardButton escapeButton, QWidget* parent,
+                                    const QString& checkCaption = {}, bool* checked = nullptr)
 {
     const QString shown = toDisplayText(text);
     QMessageBox box(icon, ApplicationTitle(), shown, buttons, parent);
@@ -48,7 +57,17 @@ QMessageBox::StandardButton showBox(QMessageBox::Icon icon, std::string_view tex
     box.setEscapeButton(escapeButton);
     box.setAccessibleName(ApplicationTitle());
     box.setAccessibleDescription(shown);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    QCheckBox* checkBox = nullptr;
+    if (checked) {
+        // The box owns its check box and deletes it with itself.
+        checkBox = new QCheckBox(checkCaption);
+        checkBox->setObjectName(QStringLiteral("ckDoNotShowAgain"));
+        box.setCheckBox(checkBox);
+    }
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (checked)
+        *checked = checkBox->isChecked();
+    return answer;
 }
 
 void showOkBox(QMessageBox::Icon icon, std::string_view text, QWidget* parent)
@@ -88,6 +107,14 @@ bool AskWarningYesNo(std::string_view text, QWidget* parent, TDefaultAnswer defa
 void ShowInformationMessage(std::string_view text, QWidget* parent)
 {
     showOkBox(QMessageBox::Information, text, parent);
+}
+
+bool ShowInformationWithCheckBox(std::string_view text, const QString& checkCaption, QWidget* parent)
+{
+    bool checked = false;
+    showBox(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, parent, checkCaption,
+            &checked);
+    return checked;
 }
 
 void ShowApplicationException(const std::exception& error, QWidget* parent)

@@ -19,6 +19,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
@@ -297,6 +298,34 @@ TEST_F(MainWindowTest, LoweredMaximumLeavesTheShownLengthUntilTheFocusLeaves)
 
     Control<QRadioButton>("rbSizeByStrength")->setFocus();
     EXPECT_EQ(seLength()->Text(), QStringLiteral("1246"));
+}
+
+TEST_F(MainWindowTest, TheCopyNoticesCheckBoxTurnsTheNoticeOff)
+{
+    WriteIni("[Options]\nNoStartEndInSpace=1\n[RNG]\nUseRNG=1\n");
+    Open();
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick);
+        QString caption;
+        AnswerNextModal([&caption, tick](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(box->checkBox(), nullptr);
+            caption = box->checkBox()->text();
+            EXPECT_FALSE(box->checkBox()->isChecked());
+            if (tick)
+                box->checkBox()->click();
+            box->button(QMessageBox::Ok)->click();
+        });
+        pbGeneratePassword()->click();
+        ExpectNoPendingModalAnswers();
+        EXPECT_EQ(caption, QStringLiteral("&Do not show this again"));
+        EXPECT_EQ(window->Settings->WarnCopiedToClipboard, !tick);
+    }
+    // Off: the next copy comes without the notice.
+    pbGeneratePassword()->click();
+    ExpectNoPendingModalAnswers();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), edPassword()->text());
 }
 
 TEST_F(MainWindowTest, GenerationWithTheOsSourceAtTheDefaults)

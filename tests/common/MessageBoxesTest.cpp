@@ -157,6 +157,21 @@ TEST_F(MessageBoxesTest, ApplicationExceptionEndsWithOneFullStop)
     }
 }
 
+TEST_F(MessageBoxesTest, FileNamesInUtf8AndLatin1SettingsValuesShowAsTheyAre)
+{
+    const std::pair<std::string, QString> cases[] = {
+        {"The word list w\xC3\xB6rter.txt holds too few words.", QString::fromUtf8("The word list w\u00F6rter.txt holds too few words.")},
+        {"The set \"caf\xE9\" is stored as it is.", QString::fromUtf8("The set \"caf\u00E9\" is stored as it is.")},
+        {"Plain ASCII.", QStringLiteral("Plain ASCII.")},
+    };
+    for (const auto& [text, shown] : cases) {
+        SeenMessageBox seen;
+        AnswerNextMessageBox(QMessageBox::Ok, &seen);
+        ShowErrorMessage(text);
+        EXPECT_EQ(seen.text, shown);
+    }
+}
+
 TEST_F(MessageBoxesTest, TitleFollowsTheApplicationTitle)
 {
     SetApplicationTitle("Korimbo Test");
