@@ -44,10 +44,10 @@ private:
 
 // O_NONBLOCK keeps a FIFO or device that someone put in the file's place
 // from stalling us; only a regular file counts as the settings file.
-TReadResult ReadFileAndStatus(const std::string& path, std::string& content, struct stat* info)
+TReadResult ReadFileAndStatus(const std::string& path, std::string& content, struct stat* info, int flags = 0)
 {
     content.clear();
-    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags));
     if (fd.Get() < 0)
         return errno == ENOENT ? TReadResult::Missing : TReadResult::Failed;
     struct stat status {};
@@ -104,23 +104,54 @@ std::string BaseNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The kernel's rule for links in sticky world-writable directories (such as
+// /tmp), applied here since the save resolves links itself: a link there
+// that someone else planted is not followed. Beyond it, only links of the
+// user's own making, or root's, are followed at all.
+bool MayFollowLink(const std::string& path, const struct stat& link, uid_t user)
+{
+    if (link.st_uid != user && link.st_uid != 0)
+        return false;
+    struct stat directory {};
+    if (::stat(DirectoryOf(path).c_str(), &directory) != 0)
+        return false;
+    const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == user || link.st_uid == directory.st_uid;
+}
+
+// Where the save goes: the file to replace, and whether a link led there.
+struct TSaveTarget {
+    std::string Path;
+    bool ThroughLink = false;
+};
+
 // Follows symbolic links to the file that is really to be replaced, so that
 // the rename puts the new file where the link leads instead of turning the
-// link into a plain file. A name that does not exist (yet) is its own target.
-std::optional<std::string> ResolveLinks(std::string path)
+// link into a plain file. A name that does not exist (yet) is its own
+// target; a link that leads nowhere is refused, since following it would make
+// a file wherever whoever made the link chose.
+std::optional<TSaveTarget> ResolveLinks(std::string path)
 {
+    const uid_t user = ::geteuid();
+    bool throughLink = false;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0)
-            return errno == ENOENT ? std::optional<std::string>(path) : std::nullopt;
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno == ENOENT && !throughLink)
+                return TSaveTarget{path, false};
+            return std::nullopt;
+        }
         if (!S_ISLNK(status.st_mode))
-            return path;
+            return TSaveTarget{path, throughLink};
+        if (!MayFollowLink(path, status, user))
+            return std::nullopt;
         std::string target(PATH_MAX, '\0');
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
         if (length < 0 || static_cast<std::size_t>(length) >= target.size())
             return std::nullopt;
         target.resize(static_cast<std::size_t>(length));
         path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
+        throughLink = true;
     }
     return std::nullopt;
 }
@@ -223,26 +254,33 @@ TReadResult ReadWholeFile(const std::string& path, std::string& content)
 
 bool SaveWholeFile(const std::string& path, const std::function<std::string(const std::string&)>& compose)
 {
-    const auto target = ResolveLinks(path);
-    if (!target)
+    const auto resolved = ResolveLinks(path);
+    if (!resolved)
         return false;
+    const std::string& target = resolved->Path;
 
     std::string content;
     struct stat oldStatus {};
-    const TReadResult read = ReadFileAndStatus(*target, content, &oldStatus);
+    // O_NOFOLLOW: a link put in the target's place since it was resolved is
+    // not followed unchecked.
+    const TReadResult read = ReadFileAndStatus(target, content, &oldStatus, O_NOFOLLOW);
     // Saving over a file we cannot read would throw away everything in it
     // that the program does not know.
     if (read == TReadResult::Failed || read == TReadResult::TooLarge)
         return false;
     const bool existed = read == TReadResult::Ok;
-    if (existed && IsReadOnly(*target, oldStatus))
+    if (existed && IsReadOnly(target, oldStatus))
+        return false;
+    // Through a link only into the user's own file: a link can point
+    // anywhere, and whoever may write there need not be whoever made it.
+    if (resolved->ThroughLink && (!existed || oldStatus.st_uid != ::geteuid()))
         return false;
 
-    const std::string directoryName = DirectoryOf(*target);
+    const std::string directoryName = DirectoryOf(target);
     TFileDescriptor directory(::open(directoryName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() < 0)
         return false;
-    const std::string tempPrefix = IniTemporaryPrefix(BaseNameOf(*target));
+    const std::string tempPrefix = IniTemporaryPrefix(BaseNameOf(target));
     RemoveStaleTemporaries(directory.Get(), tempPrefix);
 
     const std::string newContent = compose(content);
@@ -274,7 +312,7 @@ bool SaveWholeFile(const std::string& path, const std::function<std::string(cons
             return false;
         }
     }
-    if (::renameat(directory.Get(), tempName->c_str(), directory.Get(), BaseNameOf(*target).c_str()) != 0) {
+    if (::renameat(directory.Get(), tempName->c_str(), directory.Get(), BaseNameOf(target).c_str()) != 0) {
         ::unlinkat(directory.Get(), tempName->c_str(), 0);
         return false;
     }

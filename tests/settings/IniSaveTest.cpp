@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,13 +47,107 @@ TEST_F(IniSave, SymbolicLinkStaysALinkToTheReplacedFile)
     EXPECT_EQ(ReadFile("real/settings.ini"), "[S]\nk=new\n");
     EXPECT_EQ(Listing("real"), std::set<std::string>{"settings.ini"});
 
-    // A link whose file is not there yet gets that file.
+    // A link whose file is not there makes no file where it points: whoever
+    // made the link chose that place.
     std::filesystem::create_symlink("real/later.ini", "dangling.ini");
     TIniFile later("dangling.ini");
     later.WriteString("S", "k", "v");
-    later.UpdateFile();
+    ExpectFailedSave(later, "real", "", "");
     EXPECT_TRUE(std::filesystem::is_symlink("dangling.ini"));
-    EXPECT_EQ(ReadFile("real/later.ini"), "[S]\nk=v\n");
+    EXPECT_FALSE(std::filesystem::exists("real/later.ini"));
+}
+
+// Two users other than root, for links one of them plants for the other.
+constexpr uid_t Planter = 4242;
+constexpr uid_t Victim = 4243;
+
+// Saves `name` in a child process that runs as `user` (root stays root):
+// true when the save went through.
+bool SavedAs(uid_t user, const std::string& name)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (user != 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
+            ::_exit(2);
+        TIniFile ini(name);
+        ini.WriteString("S", "k", "new");
+        try {
+            ini.UpdateFile();
+        } catch (const EIniFileWriteError&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become user " << user;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void MakeFileOf(const char* name, uid_t owner, mode_t mode)
+{
+    TempDirectoryTest::WriteFile(name, "[S]\nk=old\n");
+    ASSERT_EQ(::chown(name, owner, owner), 0) << name;
+    ASSERT_EQ(::chmod(name, mode), 0) << name;
+}
+
+void MakeLinkOf(const char* target, const char* name, uid_t owner)
+{
+    std::filesystem::create_symlink(target, name);
+    ASSERT_EQ(::lchown(name, owner, owner), 0) << name;
+}
+
+TEST_F(IniSave, LinksAreFollowedOnlyByTheirOwnerIntoTheOwnersFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links of two users need root to make them and to run as either user";
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    // A shared directory as /tmp is: sticky, anyone may write.
+    std::filesystem::create_directory("shared");
+    ASSERT_EQ(::chmod("shared", 01777), 0);
+    std::filesystem::create_directory("victim");
+    ASSERT_EQ(::chown("victim", Victim, Victim), 0);
+    MakeFileOf("victim/private", Victim, 0600);
+    MakeFileOf("victim/dotfile.ini", Victim, 0600);
+    // Writable by anyone, so that only the owner check can keep it.
+    MakeFileOf("root-owned", 0, 0666);
+
+    MakeLinkOf("../victim/private", "shared/Korimbo.ini", Planter);
+    MakeLinkOf("../victim/dotfile.ini", "shared/own.ini", Victim);
+    MakeLinkOf("private", "victim/planted.ini", Planter);
+    MakeLinkOf("../root-owned", "victim/to-root.ini", Victim);
+    MakeLinkOf("gone.ini", "victim/dangling.ini", Victim);
+    MakeLinkOf("root-owned", "root-link.ini", 0);
+    MakeLinkOf("root-owned", "planted-for-root.ini", Planter);
+
+    const struct {
+        const char* name;
+        uid_t user;
+        const char* file; // where the link leads
+        bool saved;
+    } cases[] = {
+        {"shared/Korimbo.ini", Victim, "victim/private", false}, // planted in a sticky directory
+        {"victim/planted.ini", Victim, "victim/private", false}, // planted in the user's own directory
+        {"victim/to-root.ini", Victim, "root-owned", false},     // the user's link, someone else's file
+        {"victim/dangling.ini", Victim, "victim/gone.ini", false},
+        {"planted-for-root.ini", 0, "root-owned", false},
+        {"shared/own.ini", Victim, "victim/dotfile.ini", true}, // the user's own dotfile link
+        {"root-link.ini", 0, "root-owned", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = std::filesystem::read_symlink(c.name).string();
+        EXPECT_EQ(SavedAs(c.user, c.name), c.saved);
+        EXPECT_EQ(std::filesystem::read_symlink(c.name).string(), before);
+        if (std::filesystem::exists(c.file)) {
+            EXPECT_EQ(ReadFile(c.file), c.saved ? "[S]\nk=new\n" : "[S]\nk=old\n");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists("victim/gone.ini"));
+    EXPECT_EQ(Listing("shared"), (std::set<std::string>{"Korimbo.ini", "own.ini"}));
+    EXPECT_EQ(Listing("victim"), (std::set<std::string>{"private", "dotfile.ini", "planted.ini", "to-root.ini",
+                                                         "dangling.ini"}));
 }
 
 TEST_F(IniSave, ExistingFileKeepsItsPermissionsAndNewFileFollowsTheUmask)
