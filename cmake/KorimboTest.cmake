@@ -25,9 +25,9 @@ endfunction()
 # korimbo_add_fuzz_test(NAME SOURCES ... RUNS n [MAX_LEN n] [CORPUS dir]
 #                       [LIBS ...] [INCLUDES ...])
 #
-# A libFuzzer target and its CTest run. The code under test is best listed in
-# SOURCES, so that it carries the coverage instrumentation; optimised even in
-# a debug tree, since the run is bounded by its inputs, not by time. A fixed
+# A libFuzzer target and its CTest run. The libraries it links carry the
+# coverage instrumentation as every file of a fuzzing build does; optimised
+# even in a debug tree, since the run is bounded by its inputs, not by time. A fixed
 # seed and number of runs keep the suite deterministic. With CORPUS the run
 # starts from those seeds, and what it finds goes to the build tree, never
 # into the seeds in the repository.

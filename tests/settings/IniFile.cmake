@@ -15,9 +15,7 @@ korimbo_add_test(korimbo_settings_no_version_test
 # The INI text layer under libFuzzer, from the seeds in fuzz/corpus.
 if(KORIMBO_FUZZ)
   korimbo_add_fuzz_test(korimbo_ini_fuzz
-    SOURCES fuzz/IniTextFuzz.cpp ${PROJECT_SOURCE_DIR}/settings/IniText.cpp
-      ${PROJECT_SOURCE_DIR}/settings/IniEncoding.cpp
-    INCLUDES ${PROJECT_SOURCE_DIR}/settings
-    LIBS korimbo_engine
+    SOURCES fuzz/IniTextFuzz.cpp
+    LIBS korimbo_settings
     RUNS 20000 MAX_LEN 4096 CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
 endif()
