@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 const std::string_view MsgStartsWithWhitespace = "WARNING: Password starts with whitespace";
 const std::string_view MsgEndsWithWhitespace = "WARNING: Password ends with whitespace";
@@ -203,8 +204,14 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
             plan.Count = *known;
             plan.Counted = true;
         }
-        if (plan.Counted && !plan.Count.Meetable && newRules)
-            plan.Status = TPlanStatus::Unmeetable;
+        // The window refuses what it can tell from a count it has; for the
+        // rest it asks its questions after every ten invalid passwords.
+        if (plan.Counted && newRules) {
+            if (!plan.Count.Meetable)
+                plan.Status = TPlanStatus::Unmeetable;
+            else if (!UnlikelyRulesMessage(plan).empty())
+                plan.Status = TPlanStatus::TooUnlikely;
+        }
     }
     return plan;
 }
@@ -237,6 +244,7 @@ std::string_view PlanStatusMessage(TPlanStatus status)
     case TPlanStatus::TooLarge:
         return MsgCharsetTooLarge;
     case TPlanStatus::Unmeetable:
+    case TPlanStatus::TooUnlikely:
         return {};
     case TPlanStatus::WordListRefused:
         return {};
@@ -252,6 +260,8 @@ std::string PlanStatusMessage(const TGenerationPlan& plan)
         return plan.WordListMessage;
     if (plan.Status == TPlanStatus::Unmeetable)
         return UnmeetableRulesMessage(plan);
+    if (plan.Status == TPlanStatus::TooUnlikely)
+        return UnlikelyRulesMessage(plan);
     return std::string(PlanStatusMessage(plan.Status));
 }
 
@@ -297,6 +307,95 @@ std::string UnmeetableRulesMessage(const TGenerationPlan& plan)
     return "No password of this size can meet the rules (" + rulesInUse + ").";
 }
 
+namespace {
+
+// One in 2^log2Odds, as a reader takes it in: a whole number while it is one
+// a double holds exactly, a power of two beyond.
+std::string OneIn(double log2Odds)
+{
+    if (log2Odds < 50) {
+        const auto whole = static_cast<std::uint64_t>(std::llround(std::exp2(log2Odds)));
+        std::string digits = std::to_string(whole);
+        for (std::size_t at = digits.size(); at > 3; at -= 3)
+            digits.insert(at - 3, ",");
+        return "one in " + digits;
+    }
+    return "one in 2^" + std::to_string(static_cast<long long>(std::llround(log2Odds)));
+}
+
+struct TRuleCost {
+    std::string Rule;
+    std::string Help;
+    double Log2Odds = 0; ///< log2 of attempts per valid password with this rule alone
+};
+
+double Log2Odds(const TRuleCount& count, const TGenerationFigures& figures)
+{
+    // From the logarithms: the share itself underflows for the rarest rules.
+    return std::max(0.0, figures.RequestBits - count.ValidValuesLog2);
+}
+
+// Each rule in use on its own, counted as the plan counts them all.
+std::vector<TRuleCost> RuleCosts(const TGenerationPlan& plan)
+{
+    const TValidityTable& rules = plan.Setup.Validity;
+    const TGenerationFigures& figures = plan.Setup.Figures;
+    std::vector<TRuleCost> costs;
+    const auto cost = [&](const TValidityTable& alone) {
+        const TRuleCount count = CountValidPasswords(plan.Charset, figures, alone);
+        return count.Meetable ? Log2Odds(count, figures) : HUGE_VAL;
+    };
+    TValidityTable none;
+    none.Sets = rules.Sets;
+    for (int set = 0; set < RuleSetCount; ++set) {
+        if ((rules.Required >> set & 1u) == 0)
+            continue;
+        TValidityTable alone = none;
+        alone.Required = static_cast<std::uint8_t>(1u << set);
+        alone.Minimum[static_cast<std::size_t>(set)] = rules.Minimum[static_cast<std::size_t>(set)];
+        alone.Counts = alone.Minimum[static_cast<std::size_t>(set)] > 1;
+        costs.push_back({"the rule that asks for " + RuleSetsAsked(set, rules.Minimum[static_cast<std::size_t>(set)]),
+                         "a longer password, a lower minimum or fewer other characters would help",
+                         cost(alone)});
+    }
+    if (rules.MaxConsecutive > 0) {
+        TValidityTable alone = none;
+        alone.MaxConsecutive = rules.MaxConsecutive;
+        costs.push_back({"at most " + std::to_string(rules.MaxConsecutive) + " of one character in a row",
+                         "a shorter password, a larger character set or a longer run allowed would help",
+                         cost(alone)});
+    }
+    if (rules.NoStartEndInSpace) {
+        TValidityTable alone = none;
+        alone.NoStartEndInSpace = true;
+        costs.push_back({"no space at the start or the end", "a larger character set would help", cost(alone)});
+    }
+    return costs;
+}
+
+} // namespace
+
+std::string UnlikelyRulesMessage(const TGenerationPlan& plan)
+{
+    if (plan.Passphrase || !plan.Count.Meetable || plan.Charset.size() < 2)
+        return {};
+    const double odds = Log2Odds(plan.Count, plan.Setup.Figures);
+    if (odds <= -std::log2(LeastValidFraction))
+        return {};
+    std::string message = "The rules let through only about " + OneIn(odds) + " attempts";
+    const std::vector<TRuleCost> costs = RuleCosts(plan);
+    const auto costliest = std::max_element(costs.begin(), costs.end(), [](const TRuleCost& a, const TRuleCost& b) {
+        return a.Log2Odds < b.Log2Odds;
+    });
+    if (costliest != costs.end()) {
+        message += ", and " + costliest->Rule + " costs most: on its own it lets through " +
+                   OneIn(costliest->Log2Odds) + "; " + costliest->Help + ".";
+    } else {
+        message += ".";
+    }
+    return message;
+}
+
 std::string RepeatsNotice(const TGenerationPlan& plan)
 {
     if (plan.RepeatsCountedOnce == 0)
@@ -314,11 +413,7 @@ std::string UnattendedRefusal(const TGenerationPlan& plan)
         return {};
     if (!plan.Count.Meetable)
         return UnmeetableRulesMessage(plan);
-    if (plan.Count.ValidFraction < LeastValidFraction)
-        return "the rules let through only about one attempt in " +
-               std::to_string(static_cast<long long>(std::llround(1 / plan.Count.ValidFraction))) +
-               "; loosen them or make the password longer";
-    return {};
+    return UnlikelyRulesMessage(plan);
 }
 
 std::uint64_t UnattendedAttemptBound(const TGenerationPlan& plan)
@@ -348,6 +443,7 @@ TPlanMessageStyle PlanMessageStyle(TPlanStatus status)
     case TPlanStatus::SingleCharacter:
         return TPlanMessageStyle::Plain;
     case TPlanStatus::Unmeetable:
+    case TPlanStatus::TooUnlikely:
         return TPlanMessageStyle::Warning;
     case TPlanStatus::TooLarge:
     case TPlanStatus::WordListRefused:

@@ -41,9 +41,19 @@ enum class TPlanStatus {
     /// Under the every-set rule alone the plan stays Ok and the window asks
     /// its questions after ten invalid passwords as it always did.
     Unmeetable,
+    /// Passwords can meet the rules, but fewer than one attempt in
+    /// 1 / LeastValidFraction does, and a rule beyond the every-set rule is
+    /// in use: refused before any random data is used, as Unmeetable is,
+    /// since generating would take too long to be of use (a warning box).
+    TooUnlikely,
     WordListRefused, ///< passphrases: the word list cannot be used (an error box)
     WordsRunTogether, ///< passphrases: no separator, and words begin others (an error box)
 };
+
+/// The share of valid attempts below which a request is refused: beyond
+/// 10,000 attempts for each password, generating takes too long to be of use,
+/// and the rules are better loosened or the size changed.
+inline constexpr double LeastValidFraction = 1e-4;
 
 /// How the window shows a plan's refusal.
 enum class TPlanMessageStyle {
@@ -169,22 +179,25 @@ std::string PlanStatusMessage(const TGenerationPlan& plan);
 /// holds none ..."); empty when they can be met.
 std::string UnmeetableRulesMessage(const TGenerationPlan& plan);
 
+/// Why the rules let through too few attempts ("The rules let through only
+/// about one attempt in 2^63; ..."), naming the rule that costs most on its
+/// own and what would help; empty when at least LeastValidFraction of them
+/// pass or none does. Made for every rule, the every-set rule alone
+/// included: korimbo-cli refuses such requests whatever the rules, the window
+/// only through TooUnlikely.
+std::string UnlikelyRulesMessage(const TGenerationPlan& plan);
+
 /// The notice that repeated characters were counted once ("The character set
 /// holds 19 repeated characters; each character is used once, so that every
 /// character is equally likely."); empty when there were none.
 std::string RepeatsNotice(const TGenerationPlan& plan);
 
-/// The share of valid attempts below which a request nobody can answer
-/// questions for is refused: a million attempts for each password would
-/// take too long to be of use.
-inline constexpr double LeastValidFraction = 1e-6;
-
 /// Why a program that cannot ask the window's questions (korimbo-cli) must
 /// refuse the plan, empty when it may generate: the plan's own refusal, then
 /// rules no password can meet (also under the every-set rule alone, where
 /// the window asks after ten invalid passwords instead), then rules that let
-/// through fewer than LeastValidFraction of the attempts. Line breaks are
-/// LF CR as in PlanStatusMessage.
+/// through fewer than LeastValidFraction of the attempts (UnlikelyRulesMessage).
+/// Line breaks are LF CR as in PlanStatusMessage.
 std::string UnattendedRefusal(const TGenerationPlan& plan);
 
 /// Invalid attempts in a row after which a working source has failed to

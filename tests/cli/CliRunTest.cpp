@@ -361,6 +361,16 @@ TEST_F(CliRun, RulesNoPasswordMeetsAreRefusedBeforeAnyRandomData)
           "--max-consecutive=1", "--exclude=123456789"},
          "korimbo-cli: No password of this size can meet the rules (the rule that every selected character set "
          "occurs, at most 1 of one character in a row).\n"},
+        // Too few attempts pass to be of use: refused at once, with figures
+        // that no count of attempts could hold.
+        {{"--max-consecutive=1", "-l", "1246"},
+         "korimbo-cli: The rules let through only about one in 526,880 attempts, and at most 1 of one character in "
+         "a row costs most: on its own it lets through one in 526,880; a shorter password, a larger character set or "
+         "a longer run allowed would help.\n"},
+        {{"--rules=allowed: [ab]; max-consecutive: 1; minlength: 64"},
+         "korimbo-cli: The rules let through only about one in 2^63 attempts, and at most 1 of one character in a "
+         "row costs most: on its own it lets through one in 2^63; a shorter password, a larger character set or a "
+         "longer run allowed would help.\n"},
     };
     for (const auto& [arguments, message] : cases)
         ExpectRefusedBeforeDrawing(arguments, message);

@@ -188,6 +188,62 @@ TEST(MakeGenerationPlan, ExcludedCharactersAndRepeatsLeaveTheSet)
     }
 }
 
+TEST(MakeGenerationPlan, RulesThatLetTooFewAttemptsThroughAreRefusedNamingTheCostliest)
+{
+    const struct {
+        const char* what;
+        std::function<void(TKorimboSettings&)> change;
+        const char* message; // empty: generated
+    } cases[] = {
+        {"no letter twice in a row over the longest length",
+         [](TKorimboSettings& s) {
+             s.PasswordLength = 1246;
+             s.MaximumConsecutive = 1;
+         },
+         "The rules let through only about one in 526,880 attempts, and at most 1 of one character in a row costs "
+         "most: on its own it lets through one in 526,880; a shorter password, a larger character set or a longer "
+         "run allowed would help."},
+        {"two characters at the longest length: far beyond a 64-bit count",
+         [](TKorimboSettings& s) {
+             s.UseUppercase = s.UseLowercase = s.UsePunctuation = s.UseSpace = false;
+             s.ExcludeCharacters = "23456789";
+             s.PasswordLength = 8192;
+             s.MaximumConsecutive = 1;
+         },
+         "The rules let through only about one in 2^8191 attempts, and at most 1 of one character in a row costs "
+         "most: on its own it lets through one in 2^8191; a shorter password, a larger character set or a longer "
+         "run allowed would help."},
+        {"minimums that fill most of the password",
+         [](TKorimboSettings& s) {
+             s.PasswordLength = 12;
+             s.MinimumNumbers = s.MinimumUppercase = 5;
+         },
+         "The rules let through only about one in 15,580 attempts, and the rule that asks for 5 digits costs most: "
+         "on its own it lets through one in 192; a longer password, a lower minimum or fewer other characters would "
+         "help."},
+        {"every rule at its largest, still often enough",
+         [](TKorimboSettings& s) {
+             s.PasswordLength = 200;
+             s.MinimumUppercase = s.MinimumLowercase = s.MinimumNumbers = s.MinimumPunctuation = 5;
+             s.MaximumConsecutive = 1;
+             s.UseSpace = true;
+             s.NoStartEndInSpace = true;
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKorimboSettings settings = SettingsFromMissingFile();
+        settings.TargetPasswordByLength = true;
+        c.change(settings);
+        const TGenerationPlan plan = MakeGenerationPlan(settings);
+        ASSERT_TRUE(plan.Count.Meetable);
+        EXPECT_EQ(plan.Status, *c.message ? TPlanStatus::TooUnlikely : TPlanStatus::Ok);
+        EXPECT_EQ(PlanStatusMessage(plan), c.message);
+        EXPECT_EQ(UnlikelyRulesMessage(plan), c.message);
+    }
+}
+
 TEST(MakeGenerationPlan, UnmeetableNewRulesAreRefusedAndTheUsualRuleIsLeftToTheQuestions)
 {
     TKorimboSettings settings = SettingsFromMissingFile();
