@@ -282,17 +282,20 @@ TEST(MakeGenerationPlan, UnmeetableNewRulesAreRefusedAndTheUsualRuleIsLeftToTheQ
 TEST(UnattendedRefusal, RulesThatLetAlmostNothingThroughAreRefusedWithTheShareTheyLetThrough)
 {
     // Five of the one punctuation character among 63 in twelve characters,
-    // and five digits beside them: about one password in ten million.
+    // and five digits beside them: about one password in two thousand million.
     TKorimboSettings settings = SettingsFromMissingFile();
     settings.TargetPasswordByLength = true;
     settings.PasswordLength = 12;
     settings.PunctuationSet = "!";
     settings.MinimumPunctuation = settings.MinimumNumbers = 5;
     const TGenerationPlan plan = MakeGenerationPlan(settings);
-    ASSERT_TRUE(plan.Usable());
+    EXPECT_EQ(plan.Status, TPlanStatus::TooUnlikely);
     ASSERT_TRUE(plan.Count.Meetable);
     ASSERT_LT(plan.Count.ValidFraction, LeastValidFraction) << plan.Count.ValidFraction;
-    EXPECT_TRUE(UnattendedRefusal(plan).starts_with("the rules let through only about one attempt in "));
+    EXPECT_EQ(UnattendedRefusal(plan),
+              "The rules let through only about one in 2,100,092,964 attempts, and the rule that asks for 5 "
+              "punctuation characters costs most: on its own it lets through one in 1,485,844; a longer password, a "
+              "lower minimum or fewer other characters would help.");
     EXPECT_EQ(UnattendedAttemptBound(plan), 100u);
 }
 
