@@ -10,23 +10,27 @@ TOsRandomStatus TOsRandomSource::Fill(std::uint8_t* destination, std::size_t cou
     return OsGetRandomBytes(destination, count);
 }
 
-TRandomPool::TRandomPool(TRandomSource& source) : FSource(source), FBytes(new std::uint8_t[Capacity]) {}
+TRandomPool::TRandomPool(TRandomSource& source) : FSource(source), FBytes(Capacity)
+{
+    FBytes.LockEveryPage();
+}
 
 TRandomPool::~TRandomPool()
 {
     // Bytes handed out are wiped as they go; only the unused rest is left.
-    WipeBytes(FBytes.get() + FStart, FEnd - FStart);
+    WipeBytes(FBytes.data() + FStart, FEnd - FStart);
 }
 
 TOsRandomStatus TRandomPool::Take(std::uint8_t* destination, std::size_t count)
 {
-    const std::uint64_t expected = std::max<std::uint64_t>(FExpectedRequests, 1);
+    const std::uint64_t expected =
+        FExpectedRequests != 0 ? FExpectedRequests : std::uint64_t{1} << std::min(FRefillsBeyondExpected, 16);
     if (FExpectedRequests != 0)
         --FExpectedRequests;
 
     const std::size_t fromPool = std::min(count, FEnd - FStart);
-    std::memcpy(destination, FBytes.get() + FStart, fromPool);
-    WipeBytes(FBytes.get() + FStart, fromPool);
+    std::memcpy(destination, FBytes.data() + FStart, fromPool);
+    WipeBytes(FBytes.data() + FStart, fromPool);
     FStart += fromPool;
     destination += fromPool;
     count -= fromPool;
@@ -38,15 +42,17 @@ TOsRandomStatus TRandomPool::Take(std::uint8_t* destination, std::size_t count)
         return FSource.Fill(destination, count);
 
     const std::size_t batch = expected > Capacity / count ? Capacity : static_cast<std::size_t>(count * expected);
+    if (FExpectedRequests == 0)
+        ++FRefillsBeyondExpected;
     FStart = FEnd = 0;
-    const TOsRandomStatus status = FSource.Fill(FBytes.get(), batch);
+    const TOsRandomStatus status = FSource.Fill(FBytes.data(), batch);
     if (status != TOsRandomStatus::Ok) {
-        WipeBytes(FBytes.get(), batch);
+        WipeBytes(FBytes.data(), batch);
         return status;
     }
     FEnd = batch;
-    std::memcpy(destination, FBytes.get(), count);
-    WipeBytes(FBytes.get(), count);
+    std::memcpy(destination, FBytes.data(), count);
+    WipeBytes(FBytes.data(), count);
     FStart = count;
     return TOsRandomStatus::Ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LockedStore.h"
 #include "OsRandom.h"
 
 #include <cstddef>
@@ -22,8 +23,10 @@ public:
 /// Hands out the source's bytes in the order the source produces them, but
 /// fetches them for many requests at once: the stream a caller sees is the
 /// one it would see asking the source request by request, with a system call
-/// for a whole batch of passwords instead of one per attempt. Bytes are wiped
-/// in the pool as they are handed out, and the rest when the pool goes.
+/// for a whole batch of passwords instead of one per attempt. The pool is
+/// locked in memory (where the limit allows) and kept out of core dumps;
+/// bytes are wiped in it as they are handed out, and the rest when the pool
+/// goes.
 class TRandomPool {
 public:
     static constexpr std::size_t Capacity = 64 * 1024;
@@ -35,14 +38,17 @@ public:
 
     /// How many more requests are likely: a refill fetches that many times
     /// the size of the request that runs the pool dry, within Capacity.
+    /// Beyond them (the attempts that rules turn down) each refill fetches
+    /// twice as many requests as the one before.
     void ExpectRequests(std::uint64_t requests) { FExpectedRequests = requests; }
 
     TOsRandomStatus Take(std::uint8_t* destination, std::size_t count);
 
 private:
     TRandomSource& FSource;
-    std::unique_ptr<std::uint8_t[]> FBytes;
+    TLockedStore FBytes;
     std::size_t FStart = 0;
     std::size_t FEnd = 0;
     std::uint64_t FExpectedRequests = 0;
+    int FRefillsBeyondExpected = 0;
 };

@@ -94,12 +94,17 @@ bool GeneratePassword(std::string_view charset, const TGenerationFigures& figure
     if (!UsableCharset(charset) || !getRandomData)
         return false;
 
+    // Only the bytes drawn, up to the whole 64-bit word the conversion reads
+    // them in, are zeroed and wiped: for a short password the rest of the
+    // 1,025 bytes would cost more than the conversion itself.
+    const auto drawn = static_cast<std::size_t>(figures.RequestBits / 8);
+    const std::size_t used = std::min(LargeNumberBytes, (drawn + 7) / 8 * 8);
     TLargeNumber number;
-    LargeZero(number);
-    const TWipeOnExit wipeNumber(number.data(), number.size());
+    std::memset(number.data(), 0, used);
+    const TWipeOnExit wipeNumber(number.data(), used);
     if (!getRandomData(figures.RequestBits, number))
         return false;
-    RandomDataToPassword(charset, number, static_cast<std::size_t>(figures.RequestBits / 8), password);
+    RandomDataToPassword(charset, number, drawn, password);
 
     // Padded in a buffer of its final size, instead of growing and leaving
     // copies of itself in freed memory.

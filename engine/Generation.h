@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-/// Fills bytes 0 to bits/8 - 1 of a zeroed number with random data and
-/// returns true; false when no data was obtained (the source has already told
+/// Fills bytes 0 to bits/8 - 1 of a number with random data and returns
+/// true (only the bytes up to the next multiple of 8 above them are zeroed
+/// before, and nothing beyond them may be read or written); false when no data was obtained (the source has already told
 /// the user why, or the user cancelled). `bits` is a multiple of 8 from 8 to
 /// MaxStrengthBits.
 using TGetRandomData = std::function<bool(int bits, TLargeNumber& buffer)>;

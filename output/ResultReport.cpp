@@ -18,8 +18,10 @@ void WipeReport(TResultReport& report)
     report = TResultReport();
 }
 
-TResultReport ReportPassword(std::string_view charset, std::string_view password, const TCharToSpoken& spoken,
-                             TReportSpoken lines)
+namespace {
+
+TResultReport ReportOverSet(double bitsPerChar, std::string_view password, const TCharToSpoken& spoken,
+                            TReportSpoken lines)
 {
     TResultReport report;
     if (password.empty())
@@ -29,15 +31,26 @@ TResultReport ReportPassword(std::string_view charset, std::string_view password
         for (const char c : password)
             report.SpokenLines.push_back(spoken.TranslateChar(c));
     }
-    report.EntropyBits = PasswordEntropy(charset, password);
+    report.EntropyBits = static_cast<double>(password.size()) * bitsPerChar;
     report.Notices = PasswordNotices(password);
     return report;
+}
+
+} // namespace
+
+TResultReport ReportPassword(std::string_view charset, std::string_view password, const TCharToSpoken& spoken,
+                             TReportSpoken lines)
+{
+    return ReportOverSet(BitsPerChar(charset), password, spoken, lines);
 }
 
 TResultReport ReportPassword(const TGenerationPlan& plan, std::string_view password, const TCharToSpoken& spoken,
                              TReportSpoken lines)
 {
-    TResultReport report = ReportPassword(plan.Charset, password, spoken, lines);
+    // The set's bits per character as the plan worked them out once, not
+    // again for each password of a batch.
+    TResultReport report = plan.Usable() ? ReportOverSet(plan.Setup.Figures.BitsPerChar, password, spoken, lines)
+                                         : ReportPassword(plan.Charset, password, spoken, lines);
     if (password.empty())
         return report;
     // A count still being made off the window's thread follows later.

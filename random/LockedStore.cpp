@@ -30,6 +30,19 @@ void TLockedStore::Store(std::size_t index, std::uint8_t value)
     FData[index] = value;
 }
 
+bool TLockedStore::LockEveryPage()
+{
+    for (std::size_t page = 0; page < FLockedPages.size(); ++page) {
+        if (FLockedPages[page])
+            continue;
+        FLockedPages[page] = true;
+        const std::size_t length = std::min(FPageSize, FSize - page * FPageSize);
+        if (!LockPage(FData + page * FPageSize, length))
+            FLockRefused = true;
+    }
+    return !FLockRefused;
+}
+
 void TLockedStore::Wipe()
 {
     if (!FData)

@@ -25,6 +25,10 @@ public:
     /// byte written through Store.
     void Store(std::size_t index, std::uint8_t value);
 
+    /// Locks every page at once, for a store filled through data(); false
+    /// when the limit on locked memory refused a page (the store goes on).
+    bool LockEveryPage();
+
     /// Zeroes every page that may hold something, also bytes written
     /// directly through data(); pages never touched stay untouched.
     void Wipe();

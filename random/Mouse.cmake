@@ -1,16 +1,9 @@
 # korimbo_random: the mouse-movement bit generator and its collection dialog
 add_library(korimbo_random STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/LockedStore.h
-  ${CMAKE_CURRENT_LIST_DIR}/LockedStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MouseRNG.h
   ${CMAKE_CURRENT_LIST_DIR}/MouseRNG.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RandomGenerator.h
   ${CMAKE_CURRENT_LIST_DIR}/RandomGenerator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RandomGenerator.ui)
 target_include_directories(korimbo_random PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(korimbo_random PUBLIC Qt6::Widgets PRIVATE korimbo_common korimbo_engine)
-if(WIN32)
-  target_sources(korimbo_random PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LockedStoreWin.cpp)
-else()
-  target_sources(korimbo_random PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LockedStorePosix.cpp)
-endif()
+target_link_libraries(korimbo_random PUBLIC Qt6::Widgets korimbo_osrandom PRIVATE korimbo_common korimbo_engine)

@@ -213,6 +213,38 @@ TEST_F(CliRun, SameBytesGiveTheWindowProgramsPasswords)
     }
 }
 
+TEST_F(CliRun, TheSameStreamGivesTheSamePasswordsAsItAlwaysHas)
+{
+    // The output for fixed streams, held to what it was before the bulk
+    // output, the count and the built-in word lists were made faster: a
+    // change of any password changes the digest.
+    struct TGolden {
+        std::vector<std::string> Arguments;
+        std::uint64_t Digest;
+    };
+    const TGolden cases[] = {
+        {{"-n", "500"}, 0x3C7EEC1DC0FE4B50ULL},
+        {{"-l", "1246", "-n", "3"}, 0x953198C8A9D1EF34ULL},
+        {{"-s", "8192", "--rule=all", "--min-digits=5", "--max-consecutive=2", "-n", "3"}, 0x52D038CAF9B51C58ULL},
+        {{"-l", "16", "--no-upper", "--no-punctuation", "--no-space", "-n", "200"}, 0x99E90E4C258768E9ULL},
+        {{"-l", "64", "--punctuation=!", "--exclude-similar", "--spoken", "-n", "5"}, 0xF48A1DD207EED225ULL},
+        {{"--words=6", "-n", "200"}, 0xD8EBFBAAED41D111ULL},
+        {{"--words=5", "--wordlist=eff-short", "--case=random", "--add-digit", "-n", "200"}, 0x54D649C87B814323ULL},
+    };
+    for (const TGolden& c : cases) {
+        std::vector<std::string> arguments = c.Arguments;
+        arguments.push_back("-q");
+        TStreamSource stream(42);
+        const TRunResult result = RunCliWith(arguments, stream);
+        ASSERT_EQ(result.Status, ExitSuccess) << result.Err;
+        // FNV-1a, 64 bits.
+        std::uint64_t digest = 0xCBF29CE484222325ULL;
+        for (const char c : result.Out)
+            digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+        EXPECT_EQ(digest, c.Digest) << ::testing::PrintToString(c.Arguments) << " gave\n" << result.Out.substr(0, 200);
+    }
+}
+
 TEST_F(CliRun, TheFilesRandomSourceIsIgnored)
 {
     WriteFile("Korimbo.ini", "[RNG]\nUseRNG=7\n[Generate]\nTargetPasswordByLength=1\nPasswordLength=10\n");
@@ -256,6 +288,15 @@ TEST(CliRandomPool, FetchesManyRequestsAtOnceButNoMoreThanExpected)
     small.ExpectRequests(1);
     ASSERT_EQ(small.Take(bytes, sizeof bytes), TOsRandomStatus::Ok);
     EXPECT_EQ(single.BytesDelivered, 16u);
+
+    // Attempts the rules turn down come on top of the passwords expected:
+    // the refills for them grow, instead of one system call per attempt.
+    TStreamSource beyond(1);
+    TRandomPool grown(beyond);
+    grown.ExpectRequests(100);
+    for (int i = 0; i < 100 + 20000; ++i)
+        ASSERT_EQ(grown.Take(bytes, sizeof bytes), TOsRandomStatus::Ok);
+    EXPECT_LE(beyond.Requests, 1 + 13 + 20000 * 16 / static_cast<int>(TRandomPool::Capacity) + 1);
 }
 
 // The descriptor calls the sink test needs, in each platform's spelling.
