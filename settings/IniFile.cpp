@@ -2,11 +2,14 @@
 #include "IniEncoding.h"
 #include "IniFileSystem.h"
 #include "IniText.h"
+#include "Profiles.h"
 
 std::string IniValueNoteText(const TIniValueNote& note, std::string_view fileName)
 {
     const char* problem =
         note.Problem == TIniValueNote::TProblem::OutOfRange ? " is too large a number; using " : " is not a number; using ";
+    if (const auto profile = ProfileNameOfSection(note.Section))
+        return note.Key + " in profile '" + *profile + "' of " + std::string(fileName) + problem + note.Default;
     return note.Key + " in " + std::string(fileName) + problem + note.Default;
 }
 
@@ -44,27 +47,57 @@ TIniText TIniFile::WorkingText(const std::string& content, TIniEncoding& encodin
     if (tail)
         *tail = std::move(file.Tail);
     TIniText text(file.Text);
-    for (const TPendingWrite& write : FPending)
-        text.SetValue(write.Section, write.Key, IniValueFromSingleByte(encoding, write.Value));
+    for (const TPendingWrite& write : FPending) {
+        // Section names are text of the file too: a profile's name may reach
+        // beyond ASCII.
+        const std::string section = IniValueFromSingleByte(encoding, write.Section);
+        if (write.EraseSection)
+            text.EraseSection(section);
+        else
+            text.SetValue(section, write.Key, IniValueFromSingleByte(encoding, write.Value));
+    }
     return text;
+}
+
+template <typename TUse>
+auto TIniFile::WithText(TUse use) const
+{
+    if (FBatchText)
+        return use(*FBatchText, FBatchEncoding);
+    std::string content;
+    if (ReadWholeFile(FFileName, content) != TReadResult::Ok)
+        content.clear();
+    TIniEncoding encoding = TIniEncoding::SingleByte;
+    const TIniText text = WorkingText(content, encoding);
+    return use(text, encoding);
 }
 
 std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::string_view key) const
 {
-    std::optional<std::string> value;
-    TIniEncoding encoding = TIniEncoding::SingleByte;
-    if (FBatchText) {
-        value = FBatchText->Value(section, key);
-        encoding = FBatchEncoding;
-    } else {
-        std::string content;
-        if (ReadWholeFile(FFileName, content) != TReadResult::Ok)
-            content.clear();
-        value = WorkingText(content, encoding).Value(section, key);
-    }
-    if (value)
-        *value = IniValueToSingleByte(encoding, *value);
-    return value;
+    return WithText([&](const TIniText& text, TIniEncoding encoding) {
+        std::optional<std::string> value = text.Value(IniValueFromSingleByte(encoding, section), key);
+        if (value)
+            *value = IniValueToSingleByte(encoding, *value);
+        return value;
+    });
+}
+
+std::vector<std::string> TIniFile::ReadSections() const
+{
+    return WithText([](const TIniText& text, TIniEncoding encoding) {
+        std::vector<std::string> names = text.Sections();
+        for (std::string& name : names)
+            name = IniValueToSingleByte(encoding, name);
+        return names;
+    });
+}
+
+void TIniFile::EraseSection(std::string_view section)
+{
+    std::erase_if(FPending, [section](const TPendingWrite& write) { return SameIniName(write.Section, section); });
+    FPending.push_back({std::string(section), {}, {}, true});
+    if (FBatchText)
+        FBatchText->EraseSection(IniValueFromSingleByte(FBatchEncoding, section));
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
@@ -105,13 +138,15 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         if (SameIniName(write.Section, section) && SameIniName(write.Key, key)) {
             write.Value = std::string(value);
             if (FBatchText)
-                FBatchText->SetValue(section, key, IniValueFromSingleByte(FBatchEncoding, value));
+                FBatchText->SetValue(IniValueFromSingleByte(FBatchEncoding, section), key,
+                                     IniValueFromSingleByte(FBatchEncoding, value));
             return;
         }
     }
     FPending.push_back({std::string(section), std::string(key), std::string(value)});
     if (FBatchText)
-        FBatchText->SetValue(section, key, IniValueFromSingleByte(FBatchEncoding, value));
+        FBatchText->SetValue(IniValueFromSingleByte(FBatchEncoding, section), key,
+                             IniValueFromSingleByte(FBatchEncoding, value));
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)

@@ -101,6 +101,13 @@ public:
     /// "1" or "0".
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
+    /// The names of the file's sections in the order they stand, with the
+    /// pending writes applied; a name that stands twice is listed twice.
+    std::vector<std::string> ReadSections() const;
+    /// Removes the section and all its keys from the file at the next save.
+    /// Writes to it made before are dropped; writes after make it anew.
+    void EraseSection(std::string_view section);
+
     /// Saves every pending write into the file, keeping all its other lines.
     /// A file that is a symbolic link stays one: the file it leads to is
     /// replaced. An existing file keeps its permissions; a new one gets those
@@ -116,11 +123,15 @@ private:
         std::string Section;
         std::string Key;
         std::string Value;
+        bool EraseSection = false; ///< the whole section goes; Key and Value unused
     };
 
     /// The text of a file's `content`, in the layer's form, with the pending
     /// writes applied; `encoding` and `tail` say how to turn it back into bytes.
     TIniText WorkingText(const std::string& content, TIniEncoding& encoding, std::string* tail = nullptr) const;
+    /// The file's text with the pending writes, from the batch or read anew.
+    template <typename TUse>
+    auto WithText(TUse use) const;
     /// The key's value as single-byte text.
     std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
     [[noreturn]] void FailWrite() const;

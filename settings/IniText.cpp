@@ -104,12 +104,50 @@ TIniText::TLine TIniText::MakeLine(std::string text, std::string end)
     return line;
 }
 
+namespace {
+
+std::string FoldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = FoldCase(c);
+    return folded;
+}
+
+} // namespace
+
 std::optional<std::size_t> TIniText::FindSection(std::string_view section) const
 {
-    for (std::size_t i = 0; i < FLines.size(); ++i)
-        if (FLines[i].Kind == TLineKind::Section && SameIniName(FLines[i].Name, section))
-            return i;
-    return std::nullopt;
+    if (!FSectionIndexValid) {
+        FSectionIndex.clear();
+        for (std::size_t i = 0; i < FLines.size(); ++i)
+            if (FLines[i].Kind == TLineKind::Section)
+                FSectionIndex.try_emplace(FoldedName(FLines[i].Name), i);
+        FSectionIndexValid = true;
+    }
+    const auto found = FSectionIndex.find(FoldedName(section));
+    if (found == FSectionIndex.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::vector<std::string> TIniText::Sections() const
+{
+    std::vector<std::string> names;
+    for (const TLine& line : FLines)
+        if (line.Kind == TLineKind::Section)
+            names.push_back(line.Name);
+    return names;
+}
+
+void TIniText::EraseSection(std::string_view section)
+{
+    const auto header = FindSection(section);
+    if (!header)
+        return;
+    const std::size_t end = SectionEnd(*header);
+    FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(*header), FLines.begin() + static_cast<std::ptrdiff_t>(end));
+    FSectionIndexValid = false;
 }
 
 std::size_t TIniText::SectionEnd(std::size_t header) const
@@ -175,6 +213,8 @@ void TIniText::SetValue(std::string_view section, std::string_view key, std::str
                 FLines.push_back(MakeLine({}, lineEnd));
         }
         FLines.push_back(MakeLine("[" + std::string(section) + "]", lineEnd));
+        if (FSectionIndexValid)
+            FSectionIndex.try_emplace(FoldedName(FLines.back().Name), FLines.size() - 1);
         FLines.push_back(MakeLine(std::string(key) + "=" + encoded, lineEnd));
         return;
     }
@@ -203,6 +243,10 @@ void TIniText::SetValue(std::string_view section, std::string_view key, std::str
         added.End.clear();
     }
     FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(added));
+    // The headers after the new line have moved down by one.
+    for (auto& [name, line] : FSectionIndex)
+        if (line >= insertAt)
+            ++line;
 }
 
 std::string TIniText::Content() const

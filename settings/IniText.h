@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     /// back: see EncodeIniValue.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
 
+    /// The names of the section headers in the order they stand, blanks
+    /// trimmed; a name that stands twice is listed twice.
+    std::vector<std::string> Sections() const;
+    /// Removes the first section named `section` (any case): its header and
+    /// every line up to the next header. Nothing when there is none.
+    void EraseSection(std::string_view section);
     /// The whole text, each line with the line end it came with; added lines
     /// end like the first line of the text, and when it had none with the
     /// platform's own: CR LF on Windows, LF elsewhere.
@@ -50,6 +57,11 @@ private:
     std::string LineEnd() const;
 
     std::vector<TLine> FLines;
+    // The first header of each section by its folded name, so that a file
+    // of many sections is read in time proportional to its size; rebuilt
+    // after an edit that moves headers.
+    mutable std::unordered_map<std::string, std::size_t> FSectionIndex;
+    mutable bool FSectionIndexValid = false;
 };
 
 /// The blanks trimmed from names and values: space, tab, 0x0B, 0x0C, 0x1A.

@@ -1,9 +1,11 @@
 #include "KorimboIniFile.h"
 
 #include "Overloaded.h"
+#include "Profiles.h"
 #include "SettingValues.h"
 #include "VelGeneral.h"
 
+#include <algorithm>
 #include <variant>
 
 TKorimboIniFile::TKorimboIniFile(const std::string& fileName) : TIniFile(fileName) {}
@@ -25,11 +27,15 @@ bool TKorimboIniFile::WriteSettings()
     return true;
 }
 
-void TKorimboIniFile::ReadIniFile()
+template <typename TWhich>
+void TKorimboIniFile::ReadRows(std::string_view profile, TKorimboSettings& settings, TWhich which) const
 {
-    TKorimboSettings& settings = *this;
+    const std::string profileSection = ProfileSection(profile);
     for (const TSettingRow& row : SettingsTable()) {
-        const std::string_view section = row.Section;
+        if (!which(row))
+            continue;
+        const std::string_view section =
+            !profile.empty() && IsGenerationSetting(row) ? std::string_view(profileSection) : row.Section;
         std::visit(TOverloaded{
                        [&](bool TKorimboSettings::*field) {
                            settings.*field = ReadBool(section, row.Key, row.Default != 0);
@@ -46,9 +52,73 @@ void TKorimboIniFile::ReadIniFile()
                    },
                    row.Field);
     }
+}
+
+void TKorimboIniFile::ReadIniFile()
+{
+    // No line of the file can hold a line break: it tells a missing key.
+    constexpr std::string_view missing = "\n";
+    const std::string named = ReadString(SectionOptions, KeyProfile, missing);
+    FProfileKeyInFile = named != missing;
+    FActiveProfile.clear();
+    if (FProfileKeyInFile && !named.empty())
+        FActiveProfile = FindProfileName(named).value_or(std::string());
+    ReadRows(FActiveProfile, *this, [](const TSettingRow&) { return true; });
     // A character the user can neither see nor type has no place in a
     // password; both programs get the set without them from here.
     FPunctuationControlCharactersLeftOut = RemoveControlCharacters(PunctuationSet);
+}
+
+std::vector<std::string> TKorimboIniFile::ProfileNames() const
+{
+    std::vector<std::string> names;
+    for (const std::string& section : ReadSections()) {
+        std::optional<std::string> name = ProfileNameOfSection(section);
+        if (!name)
+            continue;
+        const bool seen = std::any_of(names.begin(), names.end(),
+                                      [&](const std::string& other) { return SameProfileName(other, *name); });
+        if (!seen)
+            names.push_back(std::move(*name));
+    }
+    return names;
+}
+
+std::optional<std::string> TKorimboIniFile::FindProfileName(std::string_view name) const
+{
+    for (std::string& known : ProfileNames())
+        if (SameProfileName(known, name))
+            return std::move(known);
+    return std::nullopt;
+}
+
+bool TKorimboIniFile::ReadGenerationSettings(std::string_view profile, TKorimboSettings& settings) const
+{
+    const TReadBatch batch(*this);
+    std::string spelt;
+    if (!profile.empty()) {
+        const std::optional<std::string> found = FindProfileName(profile);
+        if (!found)
+            return false;
+        spelt = *found;
+    }
+    ReadRows(spelt, settings, [](const TSettingRow& row) { return IsGenerationSetting(row); });
+    RemoveControlCharacters(settings.PunctuationSet);
+    return true;
+}
+
+void TKorimboIniFile::WriteGenerationSettings(std::string_view profile, const TKorimboSettings& settings)
+{
+    const std::string profileSection = ProfileSection(profile);
+    for (const TSettingRow& row : SettingsTable())
+        if (IsGenerationSetting(row))
+            WriteString(profile.empty() ? row.Section : std::string_view(profileSection), row.Key,
+                        SettingText(settings, row));
+}
+
+void TKorimboIniFile::DeleteProfile(std::string_view name)
+{
+    EraseSection(ProfileSection(FindProfileName(name).value_or(std::string(name))));
 }
 
 void TKorimboIniFile::WriteIniFile()
@@ -61,6 +131,12 @@ void TKorimboIniFile::WriteIniFile()
     WriteInteger(SectionKorimbo, KeyBuildVersion, version.Build);
     WriteInteger(SectionKorimbo, KeyBETAVersion, BETAVersionValue);
 
-    for (const TSettingRow& row : SettingsTable())
-        WriteString(row.Section, row.Key, SettingText(*this, row));
+    const std::string profileSection = ProfileSection(FActiveProfile);
+    for (const TSettingRow& row : SettingsTable()) {
+        const bool inProfile = !FActiveProfile.empty() && IsGenerationSetting(row);
+        WriteString(inProfile ? std::string_view(profileSection) : row.Section, row.Key, SettingText(*this, row));
+    }
+    // A file that never had a profile is written as before profiles were.
+    if (!FActiveProfile.empty() || FProfileKeyInFile)
+        WriteString(SectionOptions, KeyProfile, FActiveProfile);
 }

@@ -4,7 +4,10 @@
 #include "IniFileConsts.h"
 #include "KorimboSettings.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 /// The program's one settings object: the settings as public fields
 /// (inherited from TKorimboSettings), moved to and from the settings file by
@@ -17,8 +20,35 @@ public:
     ~TKorimboIniFile() override;
 
     /// Reads every setting, each missing or unreadable one taking its
-    /// default, from one reading of the file. Always true.
+    /// default, from one reading of the file. Always true. With a profile
+    /// named in [Options] that the file holds, the generation settings come
+    /// from its section instead of the plain ones.
     bool ReadSettings();
+
+    /// The profile in use, as the file spells its name; empty for none.
+    const std::string& ActiveProfile() const { return FActiveProfile; }
+    /// Makes `name` the profile in use (empty: none). The caller has put its
+    /// generation settings into the fields; WriteSettings stores them into
+    /// its section and names it in [Options], leaving the plain sections.
+    void SetActiveProfile(std::string name) { FActiveProfile = std::move(name); }
+
+    /// The names of the file's profiles in the file's order; of two that
+    /// differ only in case, the first, as the sections are found.
+    std::vector<std::string> ProfileNames() const;
+    /// The profile's name as the file spells it, or nothing when there is no
+    /// such profile.
+    std::optional<std::string> FindProfileName(std::string_view name) const;
+    /// Reads the generation settings of the profile (empty: of the plain
+    /// sections) into `settings`, a missing key as its default and a value
+    /// that cannot be read noted in ReadReport when within a read batch;
+    /// the other fields stay. False, with nothing read, when there is no
+    /// such profile.
+    bool ReadGenerationSettings(std::string_view profile, TKorimboSettings& settings) const;
+    /// Writes the generation settings of `settings` into the profile's
+    /// section (empty: the plain sections) at the next save.
+    void WriteGenerationSettings(std::string_view profile, const TKorimboSettings& settings);
+    /// Removes the profile's section at the next save.
+    void DeleteProfile(std::string_view name);
 
     /// What the last ReadSettings found wrong with the file, for the callers
     /// that tell the user.
@@ -40,7 +70,13 @@ public:
 private:
     void ReadIniFile();
     void WriteIniFile();
+    // Reads the rows that `which` accepts, the generation settings from the
+    // profile's section when `profile` is not empty.
+    template <typename TWhich>
+    void ReadRows(std::string_view profile, TKorimboSettings& settings, TWhich which) const;
 
     TIniReadReport FReadReport;
+    std::string FActiveProfile;
+    bool FProfileKeyInFile = false;
     bool FPunctuationControlCharactersLeftOut = false;
 };

@@ -6,7 +6,7 @@ else()
   set(korimbo_ini_save_test IniSaveTest.cpp)
 endif()
 korimbo_add_test(korimbo_settings_test
-  SOURCES IniFileTest.cpp ${korimbo_ini_save_test} KorimboIniFileTest.cpp SettingsFileBytesTest.cpp
+  SOURCES IniFileTest.cpp ${korimbo_ini_save_test} KorimboIniFileTest.cpp SettingsFileBytesTest.cpp ProfilesTest.cpp
   LIBS korimbo_settings korimbo_version_note)
 korimbo_add_test(korimbo_settings_no_version_test
   SOURCES KorimboIniFileNoVersionTest.cpp
