@@ -8,6 +8,8 @@
 #include "GenerationPlan.h"
 #include "KorimboIniFile.h"
 #include "PasswordRules.h"
+#include "ProfileFile.h"
+#include "Profiles.h"
 #include "ResultReport.h"
 #include "SettingValues.h"
 #include "Utf8.h"
@@ -34,7 +36,8 @@ constexpr std::string_view HelpIntroduction =
 constexpr std::string_view HelpText =
     " in the current directory, as the\n"
     "window program reads them (the defaults when it is missing), and the file is\n"
-    "never written. The options below override them for this run only.\n"
+    "written only by the profile options. The options below override them for\n"
+    "this run only.\n"
     "\n";
 constexpr std::string_view HelpClosing =
     "\n"
@@ -302,8 +305,18 @@ void AppendSpokenJson(TBatchWriter& out, const TResultReport& report)
     out.Append(']');
 }
 
+// The profile the settings came from, null for none.
+void AppendProfileJson(TBatchWriter& out, std::string_view profile)
+{
+    out.Append(",\"profile\":");
+    if (profile.empty())
+        out.Append("null");
+    else
+        AppendJsonString(out, profile);
+}
+
 void AppendPasswordJson(TBatchWriter& out, bool spoken, const TGenerationPlan& plan, const TResultReport& report,
-                        const std::string& password)
+                        const std::string& password, std::string_view profile)
 {
     out.Append("{\"password\":");
     AppendJsonString(out, password);
@@ -311,6 +324,7 @@ void AppendPasswordJson(TBatchWriter& out, bool spoken, const TGenerationPlan& p
     out.Append(",\"charset_size\":" + std::to_string(plan.Charset.size()));
     out.Append(",\"entropy_bits\":" + JsonNumber(report.EntropyBits));
     out.Append(",\"entropy_after_rules_bits\":" + JsonNumber(report.EntropyAfterRulesBits.value_or(0)));
+    AppendProfileJson(out, profile);
     if (spoken)
         AppendSpokenJson(out, report);
     out.Append("}\n");
@@ -319,7 +333,7 @@ void AppendPasswordJson(TBatchWriter& out, bool spoken, const TGenerationPlan& p
 // The members a script finds for passwords where they mean the same, and the
 // word list's where passwords have the character set's.
 void AppendPassphraseJson(TBatchWriter& out, bool spoken, const TGenerationPlan& plan, const TResultReport& report,
-                          std::string_view wordList, const TPassphrase& passphrase)
+                          std::string_view wordList, const TPassphrase& passphrase, std::string_view profile)
 {
     const std::string entropy = JsonNumber(report.EntropyBits);
     out.Append("{\"password\":");
@@ -333,6 +347,7 @@ void AppendPassphraseJson(TBatchWriter& out, bool spoken, const TGenerationPlan&
     // No rules apply to passphrases: every one drawn is kept.
     out.Append(",\"entropy_bits\":" + entropy);
     out.Append(",\"entropy_after_rules_bits\":" + entropy);
+    AppendProfileJson(out, profile);
     if (spoken)
         AppendSpokenJson(out, report);
     out.Append("}\n");
@@ -383,9 +398,12 @@ public:
             return WriteInfo(std::string(CliProgramName) + " v" + OwnFileVersion().Text + "\n");
         FQuiet = options.Quiet;
 
-        TCliSettingsLoad loaded = LoadCliSettings(options.SettingsFile);
+        TCliSettingsLoad loaded = LoadCliSettings(options.SettingsFile, options.Profile);
         if (!loaded.Ok)
             return Fail(loaded.Error, ExitUsage);
+        FProfile = loaded.Profile;
+        if (options.ProfileCommand && *options.ProfileCommand != TCliProfileCommand::Save)
+            return RunProfileCommand(options, loaded);
         if (!loaded.Warning.empty())
             Warn(loaded.Warning);
         for (const TIniValueNote& note : loaded.ValueNotes)
@@ -404,6 +422,8 @@ public:
         if (settings.PassphraseMode && !ParseWordCase(settings.WordCase))
             Warn(std::string(KeyWordCase) + " in " + loaded.FileName + " is '" + settings.WordCase +
                  "', none of 'lower', 'title', 'upper' and 'random'; using lower");
+        if (options.ProfileCommand)
+            return SaveProfile(options, loaded);
 
         FPlan = MakeGenerationPlan(settings);
         if (!FPlan.Usable())
@@ -434,6 +454,7 @@ public:
 
 private:
     std::string FWordListName; // as the settings or --wordlist name it
+    std::string FProfile;      // the profile the settings come from, empty for none
     TOutputSink& FErr;
     TBatchWriter FWriter;
     TRandomSource& FRandom;
@@ -443,6 +464,115 @@ private:
     static constexpr int MaxEdgeWarnings = 100;
     int FEdgeWarnings = 0;
     std::uint64_t FEdgeWarningsLeftOut = 0;
+
+    // The settings file to change, refused when it is there but could not be
+    // read: saving would lose what it holds.
+    std::string CheckWritable(const TCliSettingsLoad& loaded)
+    {
+        if (!loaded.Warning.empty())
+            return "cannot change " + loaded.FileName + ": it cannot be read";
+        return {};
+    }
+
+    int Save(TKorimboIniFile& file)
+    {
+        try {
+            file.UpdateFile();
+        } catch (const EIniFileWriteError& error) {
+            return Fail(std::string("cannot save the profiles: ") + error.what(), ExitWriteFailed);
+        }
+        return Finish();
+    }
+
+    int UnknownProfile(const TCliSettingsLoad& loaded, const std::string& name)
+    {
+        return Fail("no profile '" + name + "' in " + loaded.FileName + ". " + ProfileNamesText(loaded.ProfileNames),
+                    ExitUsage);
+    }
+
+    int SaveProfile(const TCliOptions& options, const TCliSettingsLoad& loaded)
+    {
+        const std::string& name = options.ProfileArgument;
+        if (const TProfileNameStatus status = CheckProfileName(name); status != TProfileNameStatus::Ok)
+            return Fail("cannot save profile '" + name + "': " + ProfileNameRule(status), ExitUsage);
+        if (const std::string problem = CheckWritable(loaded); !problem.empty())
+            return Fail(problem, ExitUsage);
+        TKorimboIniFile file(loaded.FileName);
+        const std::optional<std::string> existing = file.FindProfileName(name);
+        if (existing && !options.Force)
+            return Fail("profile '" + *existing + "' is already in " + loaded.FileName +
+                            "; '--force' replaces it",
+                        ExitUsage);
+        file.WriteGenerationSettings(existing.value_or(name), loaded.Settings);
+        return Save(file);
+    }
+
+    int RunProfileCommand(const TCliOptions& options, const TCliSettingsLoad& loaded)
+    {
+        const std::string& argument = options.ProfileArgument;
+        switch (*options.ProfileCommand) {
+        case TCliProfileCommand::List:
+            for (const std::string& name : loaded.ProfileNames) {
+                FWriter.Append(SameProfileName(name, loaded.ActiveProfile) ? "* " : "  ");
+                FWriter.Append(name);
+                FWriter.Append('\n');
+            }
+            return Finish();
+        case TCliProfileCommand::Export: {
+            TKorimboIniFile file(loaded.FileName);
+            TProfile profile{file.FindProfileName(argument).value_or(std::string()), DefaultSettings()};
+            if (profile.Name.empty())
+                return UnknownProfile(loaded, argument);
+            file.ReadGenerationSettings(profile.Name, profile.Settings);
+            FWriter.Append(ProfileSectionText(profile));
+            return Finish();
+        }
+        case TCliProfileCommand::Delete: {
+            if (const std::string problem = CheckWritable(loaded); !problem.empty())
+                return Fail(problem, ExitUsage);
+            TKorimboIniFile file(loaded.FileName);
+            const std::optional<std::string> name = file.FindProfileName(argument);
+            if (!name)
+                return UnknownProfile(loaded, argument);
+            file.DeleteProfile(*name);
+            // The profile in use is gone: the plain sections apply again.
+            if (SameProfileName(*name, loaded.ActiveProfile))
+                file.WriteString(SectionOptions, KeyProfile, "");
+            return Save(file);
+        }
+        case TCliProfileCommand::Import:
+            return ImportProfiles(options, loaded);
+        case TCliProfileCommand::Save:
+            break;
+        }
+        return Finish();
+    }
+
+    int ImportProfiles(const TCliOptions& options, const TCliSettingsLoad& loaded)
+    {
+        const std::string& source = options.ProfileArgument;
+        const TProfileFileRead read = ReadProfileFile(source);
+        if (read.Status != TProfileFileStatus::Ok)
+            return Fail("cannot import " + source + ": " + ProfileFileProblem(read.Status), ExitUsage);
+        if (const std::string problem = CheckWritable(loaded); !problem.empty())
+            return Fail(problem, ExitUsage);
+        for (const TIniValueNote& note : read.Notes)
+            Warn(IniValueNoteText(note, source));
+        TKorimboIniFile file(loaded.FileName);
+        for (const TProfile& profile : read.Profiles) {
+            const std::optional<std::string> existing = file.FindProfileName(profile.Name);
+            if (existing && !options.Force) {
+                FWriter.Append("skipped '" + profile.Name + "': " + loaded.FileName + " has a profile '" + *existing +
+                               "' ('--force' replaces it)\n");
+                continue;
+            }
+            file.WriteGenerationSettings(existing.value_or(profile.Name), profile.Settings);
+            FWriter.Append(std::string(existing ? "replaced '" : "added '") + existing.value_or(profile.Name) + "'\n");
+        }
+        for (const std::string& skipped : read.Skipped)
+            FWriter.Append("skipped " + skipped + "\n");
+        return Save(file);
+    }
 
     int GeneratePassphrases(const TCliOptions& options)
     {
@@ -466,7 +596,7 @@ private:
             }
             TResultReport report = ReportPassphrase(FPlan, passphrase, spoken, lines);
             if (options.Json)
-                AppendPassphraseJson(FWriter, options.Spoken, FPlan, report, FWordListName, passphrase);
+                AppendPassphraseJson(FWriter, options.Spoken, FPlan, report, FWordListName, passphrase, FProfile);
             else
                 AppendResultBlock(FWriter, options, report, passphrase.Text);
             WipeReport(report);
@@ -500,7 +630,7 @@ private:
             }
             TResultReport report = ReportPassword(FPlan, password, spoken, lines);
             if (options.Json)
-                AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password);
+                AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
             else
                 AppendResultBlock(FWriter, options, report, password);
             WarnAboutEdges(report.Notices, options.Count > 1 ? number : 0);
@@ -576,7 +706,7 @@ private:
 
 } // namespace
 
-TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile)
+TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile, const std::optional<std::string>& profile)
 {
     TCliSettingsLoad result;
     const std::string name = settingsFile ? *settingsFile : std::string(KorimboIniFileName);
@@ -605,6 +735,26 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile)
     result.Settings = static_cast<const TKorimboSettings&>(file);
     result.FileName = name;
     result.ValueNotes = file.ReadReport().Values;
+    result.ActiveProfile = file.ActiveProfile();
+    result.Profile = file.ActiveProfile();
+    const TIniFile::TReadBatch batch(file);
+    result.ProfileNames = file.ProfileNames();
+    if (profile) {
+        const std::optional<std::string> found = file.FindProfileName(*profile);
+        if (!found) {
+            result.Error = "no profile '" + *profile + "' in " + name + ". " + ProfileNamesText(result.ProfileNames);
+            return result;
+        }
+        // The generation settings come from the profile alone: what the file
+        // says of them elsewhere does not matter.
+        std::erase_if(result.ValueNotes,
+                      [](const TIniValueNote& note) { return IsGenerationSetting(*FindSetting(note.Key)); });
+        file.ReadGenerationSettings(*found, result.Settings);
+        result.ValueNotes.insert(result.ValueNotes.end(), batch.Report().Values.begin(), batch.Report().Values.end());
+        result.Profile = *found;
+        // The file's plain set is not the one used.
+        result.PunctuationNotice.clear();
+    }
     result.Ok = true;
     return result;
 }

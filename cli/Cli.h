@@ -33,6 +33,9 @@ struct TCliSettingsLoad {
     /// settings then hold without: the warning for the user.
     std::string PunctuationNotice;
     TKorimboSettings Settings;
+    std::string ActiveProfile;              ///< the one the file names in use, empty for none
+    std::string Profile;                    ///< the one Settings come from, empty for none
+    std::vector<std::string> ProfileNames;  ///< the file's profiles, in its order
 };
 
 /// Reads the settings as the window program does: ./Korimbo.ini, with the
@@ -40,8 +43,12 @@ struct TCliSettingsLoad {
 /// of more than 1 MiB counts as unreadable). A file named on the command line
 /// must be a readable settings file: a missing, unreadable, too large or
 /// binary one is an error, since the user asked for it. Either way the values
-/// that could not be read, and so gave their defaults, are noted.
-TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile);
+/// that could not be read, and so gave their defaults, are noted. With
+/// `profile` the generation settings are that profile's (a name the file
+/// does not hold is an error that lists those it does); without, those of
+/// the profile the file names in use, if any.
+TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile,
+                                 const std::optional<std::string>& profile = std::nullopt);
 
 /// Generation as the window program does it with the operating system's
 /// source: the same rules, the same use of the random bytes, the retry rule

@@ -64,6 +64,23 @@ bool RuleCount(TCliOptionUse& use, std::string_view text, bool zero, std::option
     return true;
 }
 
+// One command on the profiles a run; a second is refused.
+bool ProfileCommand(TCliOptionUse& use, TCliProfileCommand command, TValue value)
+{
+    if (use.Options.ProfileCommand && *use.Options.ProfileCommand != command) {
+        use.Error = "option '" + std::string(use.Shown) + "' is a second command on the profiles: give one a run";
+        return false;
+    }
+    if (value && value->empty()) {
+        use.Error = "option '" + std::string(use.Shown) + "' needs a " +
+                    (command == TCliProfileCommand::Import ? "file name" : "profile name");
+        return false;
+    }
+    use.Options.ProfileCommand = command;
+    use.Options.ProfileArgument = value ? std::string(*value) : std::string();
+    return true;
+}
+
 constexpr TCliArgument None = TCliArgument::None;
 constexpr TCliArgument Required = TCliArgument::Required;
 constexpr TCliArgument Optional = TCliArgument::Optional;
@@ -215,6 +232,23 @@ const TCliOption Options[] = {
      "entropy_after_rules_bits, and spoken with --spoken;\nfor passphrases words, wordlist, wordlist_size\n"
      "and case instead of length and charset_size",
      "", [](TCliOptionUse& use, TValue) { use.Options.Json = true; return true; }},
+    {"profile", 0, Required, "NAME",
+     "use the generation settings of profile NAME;\nthe options above replace single values of it", "",
+     [](TCliOptionUse& use, TValue value) { use.Options.Profile = std::string(*value); return true; }},
+    {"list-profiles", 0, None, "", "list the profiles, one a line, '*' before the\none in use", "",
+     [](TCliOptionUse& use, TValue value) { return ProfileCommand(use, TCliProfileCommand::List, value); }},
+    {"save-profile", 0, Required, "NAME",
+     "store the settings this run would use as profile\nNAME in the settings file, and generate nothing",
+     "", [](TCliOptionUse& use, TValue value) { return ProfileCommand(use, TCliProfileCommand::Save, value); }},
+    {"delete-profile", 0, Required, "NAME", "remove profile NAME from the settings file", "",
+     [](TCliOptionUse& use, TValue value) { return ProfileCommand(use, TCliProfileCommand::Delete, value); }},
+    {"export-profile", 0, Required, "NAME", "write profile NAME's section to standard output", "",
+     [](TCliOptionUse& use, TValue value) { return ProfileCommand(use, TCliProfileCommand::Export, value); }},
+    {"import-profile", 0, Required, "FILE",
+     "add the profiles of FILE, a file of [Profile NAME]\nsections, to the settings file", "",
+     [](TCliOptionUse& use, TValue value) { return ProfileCommand(use, TCliProfileCommand::Import, value); }},
+    {"force", 0, None, "", "let --save-profile and --import-profile replace\na profile of the same name", "",
+     [](TCliOptionUse& use, TValue) { use.Options.Force = true; return true; }},
     {"settings", 0, Required, "FILE", "read the settings from FILE instead", "",
      [](TCliOptionUse& use, TValue value) {
          if (value->empty()) {

@@ -14,6 +14,15 @@ enum class TCliRule {
     None,    ///< no usage rule
 };
 
+/// The commands on the profiles of the settings file.
+enum class TCliProfileCommand {
+    List,   ///< --list-profiles
+    Save,   ///< --save-profile=NAME
+    Delete, ///< --delete-profile=NAME
+    Export, ///< --export-profile=NAME
+    Import, ///< --import-profile=FILE
+};
+
 /// What the command line asks for. Every setting override is optional: an
 /// absent one keeps the value of the settings file.
 struct TCliOptions {
@@ -47,6 +56,11 @@ struct TCliOptions {
     bool Entropy = false;
     bool Quiet = false;
     std::optional<std::string> SettingsFile;
+    std::optional<std::string> Profile;       ///< --profile=NAME
+    /// The one profile command given, which generates nothing.
+    std::optional<TCliProfileCommand> ProfileCommand;
+    std::string ProfileArgument;              ///< its NAME or FILE
+    bool Force = false;                       ///< --force
     bool Help = false;    ///< parsing stopped at --help
     bool Version = false; ///< parsing stopped at --version
     /// The keys of the settings that the options given replace, so that what

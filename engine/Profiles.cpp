@@ -98,3 +98,21 @@ std::string ProfileNamesText(const std::vector<std::string>& names)
     }
     return text;
 }
+
+TProfileMerge MergeProfiles(std::vector<TProfile>& profiles, const std::vector<TProfile>& imported, bool replace)
+{
+    TProfileMerge merge;
+    for (const TProfile& profile : imported) {
+        const std::optional<std::size_t> there = FindProfile(profiles, profile.Name);
+        if (!there) {
+            profiles.push_back(profile);
+            merge.Added.push_back(profile.Name);
+        } else if (replace) {
+            CopyGenerationSettings(profile.Settings, profiles[*there].Settings);
+            merge.Replaced.push_back(profiles[*there].Name);
+        } else {
+            merge.Skipped.push_back(profiles[*there].Name);
+        }
+    }
+    return merge;
+}

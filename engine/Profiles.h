@@ -60,3 +60,14 @@ void CopyGenerationSettings(const TKorimboSettings& from, TKorimboSettings& to);
 /// "The profiles are: bank, wifi" or "There are no profiles.", for a name
 /// that was not found.
 std::string ProfileNamesText(const std::vector<std::string>& names);
+
+/// What an import did with each profile it was given.
+struct TProfileMerge {
+    std::vector<std::string> Added;    ///< names, in the order given
+    std::vector<std::string> Replaced; ///< names that were there and were replaced
+    std::vector<std::string> Skipped;  ///< names that were there and were kept
+};
+
+/// Adds the profiles of `imported` to the end of `profiles`; one whose name
+/// is there already replaces it when `replace`, and is skipped otherwise.
+TProfileMerge MergeProfiles(std::vector<TProfile>& profiles, const std::vector<TProfile>& imported, bool replace);

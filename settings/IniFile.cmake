@@ -5,6 +5,7 @@ add_library(korimbo_settings STATIC
   IniFile.cpp IniFile.h IniFileSystem.h IniTemporaryName.h
   IniFileConsts.h
   KorimboIniFile.cpp KorimboIniFile.h
+  ProfileFile.cpp ProfileFile.h
 )
 korimbo_without_qt_tools(korimbo_settings)
 if(WIN32)

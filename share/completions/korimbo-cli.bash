@@ -8,8 +8,19 @@ _korimbo_cli()
     _init_completion -s || return
 
     case $prev in
-        --settings)
+        --settings | --import-profile)
             _filedir
+            return
+            ;;
+        --profile | --delete-profile | --export-profile)
+            # The profiles of the settings file the words so far name.
+            local settings=() i
+            for ((i = 1; i < cword; i++)); do
+                [[ ${words[i]} == --settings=* ]] && settings=("${words[i]}")
+            done
+            # One name a line: a name may hold spaces.
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -W "$(korimbo-cli "${settings[@]}" --list-profiles 2>/dev/null | cut -c3-)" -- "$cur"))
             return
             ;;
         --rule)
@@ -27,7 +38,8 @@ _korimbo_cli()
             return
             ;;
         --length | -l | --strength | -s | --count | -n | --words | --separator | --exclude | --min-upper | \
-            --min-lower | --min-digits | --min-punctuation | --max-consecutive | --rules | -h | --help | --version)
+            --min-lower | --min-digits | --min-punctuation | --max-consecutive | --rules | --save-profile | -h | --help | \
+            --version)
             # A number, the separator's characters, or nothing after these.
             return
             ;;
@@ -44,6 +56,8 @@ _korimbo_cli()
             --max-consecutive= --rules= --json --passphrase --no-passphrase --words=
             --wordlist= --separator= --case= --add-digit --no-add-digit
             --count= --spoken --entropy
+            --profile= --list-profiles --save-profile= --delete-profile=
+            --export-profile= --import-profile= --force
             --settings= --quiet --help --version' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi

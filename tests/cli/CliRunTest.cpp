@@ -871,6 +871,10 @@ private:
             Expect(']');
             return items;
         }
+        if (FText.substr(FAt).starts_with("null")) {
+            FAt += 4;
+            return "null";
+        }
         const std::size_t start = FAt;
         while (FAt < FText.size() && (std::isdigit(static_cast<unsigned char>(FText[FAt])) || FText[FAt] == '.'))
             ++FAt;
@@ -908,6 +912,7 @@ TEST_F(CliRun, JsonLinesParseForEveryByteAPasswordCanHold)
         EXPECT_EQ(std::count(members["spoken"].begin(), members["spoken"].end(), '\n'), 24);
         EXPECT_LT(std::stod(members["entropy_after_rules_bits"]), 175.7263);
         EXPECT_GT(std::stod(members["entropy_after_rules_bits"]), 174.5);
+        EXPECT_EQ(members["profile"], "null");
     }
 }
 
