@@ -1,4 +1,5 @@
 #include "KorimboIniFile.h"
+#include "Overloaded.h"
 #include "Profiles.h"
 #include "SettingsFixtures.h"
 #include "TempDirectory.h"
@@ -9,11 +10,6 @@ namespace {
 
 using Profiles = TempDirectoryTest;
 using TKeys = std::vector<std::string_view>;
-
-template <typename... F>
-struct TOverloaded : F... {
-    using F::operator()...;
-};
 
 // Defaults with every generation setting moved off its default, and nothing
 // else.
