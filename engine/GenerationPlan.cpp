@@ -40,12 +40,18 @@ void RemoveExcludedAndRepeats(const TKorimboSettings& settings, TGenerationPlan&
     }
     for (const char c : settings.ExcludeCharacters)
         excluded[static_cast<unsigned char>(c)] = true;
+    // A refused list keeps the set as it would be without layouts, so that
+    // the spin edits' maxima still follow the character sets.
+    const bool layouts = !NoLayoutsNamed(settings.SafeLayouts) && plan.Layouts.Status == TLayoutSafetyStatus::Ok;
     std::array<bool, 256> seen{};
     std::size_t kept = 0;
     for (const char c : plan.Charset) {
         const auto byte = static_cast<unsigned char>(c);
         if (excluded[byte]) {
             ++plan.ExcludedLeftOut;
+        } else if (layouts && !plan.Layouts.Typable[byte]) {
+            if (plan.LayoutLeftOut.find(c) == std::string::npos)
+                plan.LayoutLeftOut += c;
         } else if (seen[byte]) {
             ++plan.RepeatsCountedOnce;
         } else {
@@ -62,8 +68,8 @@ void RemoveExcludedAndRepeats(const TKorimboSettings& settings, TGenerationPlan&
 // refused before anything is drawn.
 bool UsesNewRules(const TKorimboSettings& settings, const TValidityTable& validity)
 {
-    return settings.ExcludeLookAlike || !settings.ExcludeCharacters.empty() || validity.Counts ||
-           validity.MaxConsecutive > 0;
+    return settings.ExcludeLookAlike || !settings.ExcludeCharacters.empty() || !NoLayoutsNamed(settings.SafeLayouts) ||
+           validity.Counts || validity.MaxConsecutive > 0;
 }
 
 
@@ -174,8 +180,12 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
         return plan;
     }
     const TCharsetStatus joined = BuildCharset(settings, plan.Charset);
+    if (!NoLayoutsNamed(settings.SafeLayouts))
+        plan.Layouts = LayoutSafetyFor(settings.SafeLayouts);
     RemoveExcludedAndRepeats(settings, plan);
-    if (joined == TCharsetStatus::NoSetSelected)
+    if (plan.Layouts.Status != TLayoutSafetyStatus::Ok)
+        plan.Status = TPlanStatus::LayoutRefused;
+    else if (joined == TCharsetStatus::NoSetSelected)
         plan.Status = TPlanStatus::NoSetSelected;
     else if (plan.Charset.empty())
         plan.Status = TPlanStatus::NothingLeft;
@@ -250,6 +260,8 @@ std::string_view PlanStatusMessage(TPlanStatus status)
         return {};
     case TPlanStatus::WordsRunTogether:
         return PassphraseStatusMessage(TPassphraseStatus::NotPrefixFree);
+    case TPlanStatus::LayoutRefused:
+        return {};
     }
     return {};
 }
@@ -262,6 +274,8 @@ std::string PlanStatusMessage(const TGenerationPlan& plan)
         return UnmeetableRulesMessage(plan);
     if (plan.Status == TPlanStatus::TooUnlikely)
         return UnlikelyRulesMessage(plan);
+    if (plan.Status == TPlanStatus::LayoutRefused)
+        return LayoutSafetyMessage(plan.Layouts);
     return std::string(PlanStatusMessage(plan.Status));
 }
 
@@ -426,6 +440,25 @@ std::uint64_t UnattendedAttemptBound(const TGenerationPlan& plan)
     return std::max<std::uint64_t>(100, static_cast<std::uint64_t>(attempts));
 }
 
+std::string LayoutNotice(const TKorimboSettings& settings, const TGenerationPlan& plan)
+{
+    if (plan.LayoutLeftOut.empty())
+        return {};
+    std::string named;
+    for (const char c : plan.LayoutLeftOut) {
+        if (!named.empty())
+            named += ' ';
+        named += c;
+    }
+    std::string layouts;
+    for (const char c : settings.SafeLayouts) {
+        if (c != ' ')
+            layouts += c;
+    }
+    return "The keyboard layouts " + layouts + " type these characters on different keys or not at all; " +
+           (plan.LayoutLeftOut.size() == 1 ? "it was" : "they were") + " left out: " + named;
+}
+
 double PlanPassphraseEntropy(const TGenerationPlan& plan)
 {
     if (!plan.Passphrase || !plan.WordList)
@@ -448,6 +481,7 @@ TPlanMessageStyle PlanMessageStyle(TPlanStatus status)
     case TPlanStatus::TooLarge:
     case TPlanStatus::WordListRefused:
     case TPlanStatus::WordsRunTogether:
+    case TPlanStatus::LayoutRefused:
         return TPlanMessageStyle::Error;
     }
     return TPlanMessageStyle::None;

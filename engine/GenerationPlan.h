@@ -3,6 +3,7 @@
 #include "Generation.h"
 #include "Charset.h"
 #include "KorimboSettings.h"
+#include "LayoutSafety.h"
 #include "Passphrase.h"
 #include "RuleCount.h"
 
@@ -48,6 +49,9 @@ enum class TPlanStatus {
     TooUnlikely,
     WordListRefused, ///< passphrases: the word list cannot be used (an error box)
     WordsRunTogether, ///< passphrases: no separator, and words begin others (an error box)
+    /// SafeLayouts names a layout that is not installed, or is no layout
+    /// name (an error box naming it).
+    LayoutRefused,
 };
 
 /// The share of valid attempts below which a request is refused: beyond
@@ -98,6 +102,11 @@ struct TGenerationPlan {
     std::size_t RepeatsCountedOnce = 0;
     /// How many characters of the joined sets were left out as excluded.
     std::size_t ExcludedLeftOut = 0;
+    /// The layouts of SafeLayouts as they were understood, and what they type.
+    TLayoutSafety Layouts;
+    /// The characters left out because they do not type alike on every
+    /// layout of SafeLayouts, each once, in the order of the joined sets.
+    std::string LayoutLeftOut;
     /// True when the target is a length in characters, false for bits.
     bool ByLength = false;
     /// The target the settings (or the command line) asked for.
@@ -204,6 +213,11 @@ std::string UnattendedRefusal(const TGenerationPlan& plan);
 /// give a valid password with a chance below 2^-64, at least 100: what an
 /// unattended generation gives up after.
 std::uint64_t UnattendedAttemptBound(const TGenerationPlan& plan);
+
+/// The notice naming the characters the keyboard layouts left out ("The
+/// keyboard layouts us,de type these characters on different keys or not at
+/// all; they were left out: y z Y Z ..."); empty when there were none.
+std::string LayoutNotice(const TKorimboSettings& settings, const TGenerationPlan& plan);
 
 /// The entropy of every passphrase the plan makes; 0 for character plans.
 double PlanPassphraseEntropy(const TGenerationPlan& plan);

@@ -26,6 +26,9 @@ struct TKorimboSettings {
     bool ForceCharFromEachSelectedCharSetNotSpace = false;
     bool ExcludeLookAlike = false;
     std::string ExcludeCharacters;
+    // Keyboard layouts the password must type alike on ("us,de,fr(azerty)");
+    // empty for none.
+    std::string SafeLayouts;
     // The least number of characters of each selected set while the usage
     // rule is on; a value below 1 counts as 1.
     std::int32_t MinimumUppercase = 0;
