@@ -4,6 +4,7 @@
 #include "About.h"
 #include "Accessibility.h"
 #include "CharToSpoken.h"
+#include "KeyboardLayouts.h"
 #include "ClipboardOwner.h"
 #include "Charset.h"
 #include "DesignLayout.h"
@@ -76,6 +77,9 @@ TfrmKorimbo::TfrmKorimbo(QWidget* parent)
     , FReport(std::make_unique<TResultReport>())
     , FClipboard(new TClipboardOwner(this))
 {
+    // Plans read the keyboard layouts that SafeLayouts names from the
+    // system's XKB data.
+    UseKeyboardLayouts();
     MouseRandomSource = [this](int bits, std::uint8_t* destination) {
         return ShowMouseDialog(bits, destination);
     };
@@ -444,6 +448,8 @@ void TfrmKorimbo::pbGeneratePasswordClick()
         return;
     }
     if (const std::string notice = RepeatsNotice(plan); !notice.empty())
+        ShowInformationMessage(notice, this);
+    if (const std::string notice = LayoutNotice(*Settings, plan); !notice.empty())
         ShowInformationMessage(notice, this);
     if (targetEdit->Text() != QString::number(plan.Target))
         targetEdit->SetText(QString::number(plan.Target));

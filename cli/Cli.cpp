@@ -6,6 +6,7 @@
 #include "CliSystem.h"
 #include "EntropyText.h"
 #include "GenerationPlan.h"
+#include "KeyboardLayouts.h"
 #include "KorimboIniFile.h"
 #include "PasswordRules.h"
 #include "ProfileFile.h"
@@ -95,6 +96,7 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
     if (options.ExcludeLookAlike)
         settings.ExcludeLookAlike = true;
     Override(settings.ExcludeCharacters, options.ExcludeCharacters);
+    Override(settings.SafeLayouts, options.SafeLayouts);
     const std::pair<const std::optional<int>&, std::int32_t&> minimums[] = {
         {options.MinimumUppercase, settings.MinimumUppercase},
         {options.MinimumLowercase, settings.MinimumLowercase},
@@ -377,12 +379,23 @@ void AppendResultBlock(TBatchWriter& out, const TCliOptions& options, const TRes
     }
 }
 
+// One installed layout a line: its name as --layouts takes it, a tab, and
+// its description.
+std::string LayoutList()
+{
+    std::string text;
+    for (const TKeyboardLayout& layout : InstalledKeyboardLayouts())
+        text += layout.Name + "\t" + layout.Description + "\n";
+    return text;
+}
+
 class TRun {
 public:
     TRun(TOutputSink& out, TOutputSink& err, TRandomSource& random) : FErr(err), FWriter(out), FRandom(random) {}
 
     int Run(const std::vector<std::string>& arguments)
     {
+        UseKeyboardLayouts();
         const TCliParseResult parsed = ParseCliOptions(arguments);
         if (!parsed.Ok) {
             FErr.Write(Message(parsed.Error) + std::string(UsageLine) +
@@ -396,6 +409,8 @@ public:
                              CliOptionsHelp() + std::string(HelpClosing));
         if (options.Version)
             return WriteInfo(std::string(CliProgramName) + " v" + OwnFileVersion().Text + "\n");
+        if (options.ListLayouts)
+            return WriteInfo(LayoutList());
         FQuiet = options.Quiet;
 
         TCliSettingsLoad loaded = LoadCliSettings(options.SettingsFile, options.Profile);
@@ -446,6 +461,8 @@ public:
         if (const std::string notice = TargetAdjustedNotice(FPlan); !notice.empty())
             Warn(notice);
         if (const std::string notice = RepeatsNotice(FPlan); !notice.empty())
+            Warn(notice);
+        if (const std::string notice = LayoutNotice(settings, FPlan); !notice.empty())
             Warn(notice);
 
         FWordListName = settings.WordList;

@@ -44,6 +44,8 @@ struct TCliOptions {
     std::optional<bool> AddDigit;          ///< --add-digit, --no-add-digit
     bool ExcludeLookAlike = false;              ///< --exclude-similar
     std::optional<std::string> ExcludeCharacters; ///< --exclude=SET
+    std::optional<std::string> SafeLayouts;     ///< --layouts=LIST
+    bool ListLayouts = false;                   ///< parsing stopped at --list-layouts
     std::optional<int> MinimumUppercase;        ///< --min-upper
     std::optional<int> MinimumLowercase;        ///< --min-lower
     std::optional<int> MinimumNumbers;          ///< --min-digits

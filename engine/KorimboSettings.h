@@ -16,6 +16,8 @@ struct TKorimboSettings {
     bool WarnCopiedToClipboard = false;
     bool NoStartEndInSpace = false;
     std::int32_t ClearClipboardSeconds = 0;
+    // Characters a group of the large view shows together; 0 for no groups.
+    std::int32_t ViewGroupSize = 0;
     bool UseUppercase = false;
     bool UseLowercase = false;
     bool UseNumbers = false;

@@ -7,6 +7,10 @@
 /// Seconds after a copy at which the window clears its password from the
 /// clipboard, as a first start sets it; 0 means never.
 inline constexpr std::int32_t DefaultClearClipboardSeconds = 30;
+
+/// The large view's groups: ViewGroupSize's default and largest value.
+inline constexpr std::int32_t DefaultViewGroupSize = 4;
+inline constexpr std::int32_t MaxViewGroupSize = 8;
 /// The longest delay the options dialog offers: an hour.
 inline constexpr std::int32_t MaxClearClipboardSeconds = 3600;
 

@@ -47,6 +47,9 @@ constexpr std::array Rows{
     Flag(SectionOptions, KeyNoStartEndInSpace, &S::NoStartEndInSpace, false),
     WindowOnly(Number(SectionOptions, KeyClearClipboardSeconds, &S::ClearClipboardSeconds,
                       DefaultClearClipboardSeconds, 0, MaxClearClipboardSeconds, TOutOfRange::NegativeIsDefault)),
+    // Characters a group of the large view; 0 (and 1) for no groups.
+    WindowOnly(Number(SectionOptions, KeyViewGroupSize, &S::ViewGroupSize, DefaultViewGroupSize, 0, MaxViewGroupSize,
+                      TOutOfRange::Clamped)),
 
     Flag(SectionCharacterSets, KeyUseUppercase, &S::UseUppercase, true),
     Flag(SectionCharacterSets, KeyUseLowercase, &S::UseLowercase, true),
@@ -66,6 +69,8 @@ constexpr std::array Rows{
     Number(SectionCharacterSets, KeyMinimumNumbers, &S::MinimumNumbers, 1, 1, MaxRuleCount),
     Number(SectionCharacterSets, KeyMinimumPunctuation, &S::MinimumPunctuation, 1, 1, MaxRuleCount),
     Number(SectionCharacterSets, KeyMaximumConsecutive, &S::MaximumConsecutive, 0, 0, MaxRuleCount),
+    // XKB layout names with optional variants, "us,de,fr(azerty)"; empty for none.
+    Text(SectionCharacterSets, KeySafeLayouts, &S::SafeLayouts, ""),
 
     // Only the low byte of the number is kept.
     WindowOnly({.Section = SectionRNG, .Key = KeyUseRNG, .Field = &S::UseRNG, .Default = rngMouseMovement,

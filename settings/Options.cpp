@@ -5,6 +5,7 @@
 #include "Accessibility.h"
 #include "CharConsts.h"
 #include "DesignLayout.h"
+#include "KeyboardLayouts.h"
 #include "KorimboSettings.h"
 #include "MessageBoxes.h"
 #include "PasswordRules.h"
@@ -14,6 +15,11 @@
 #include "Utf8.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetricsF>
@@ -161,6 +167,7 @@ TfrmOptions::TfrmOptions(QWidget* parent)
                               ui->seMinimumPunctuation})
         minimum->setRange(1, MaxRuleCount);
     ui->seMaximumConsecutive->setRange(0, MaxRuleCount);
+    ui->seViewGroupSize->setRange(0, MaxViewGroupSize);
 
     ui->edWordSeparator->setValidator(new TSeparatorValidator(ui->edWordSeparator));
     for (QGroupBox* group : {ui->GroupBox5, static_cast<QGroupBox*>(ui->rgWordCase)})
@@ -190,6 +197,7 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     connect(ui->ckPassphraseMode, &QCheckBox::toggled, this, &TfrmOptions::ckPassphraseModeClick);
     connect(ui->pbBrowseWordList, &QPushButton::clicked, this, &TfrmOptions::pbBrowseWordListClick);
     connect(ui->pbApplySiteRules, &QPushButton::clicked, this, &TfrmOptions::pbApplySiteRulesClick);
+    connect(ui->pbChooseLayouts, &QPushButton::clicked, this, &TfrmOptions::pbChooseLayoutsClick);
     // Naming a file means choosing it.
     connect(ui->edWordListFile, &QLineEdit::textEdited, ui->rbWordListFile, [this] { ui->rbWordListFile->setChecked(true); });
 
@@ -244,6 +252,8 @@ void TfrmOptions::ShowSettings(const TKorimboSettings& settings)
     ui->seMinimumNumbers->setValue(EffectiveMinimum(settings.MinimumNumbers));
     ui->seMinimumPunctuation->setValue(EffectiveMinimum(settings.MinimumPunctuation));
     ui->seMaximumConsecutive->setValue(EffectiveMaxConsecutive(settings.MaximumConsecutive));
+    ui->edSafeLayouts->setText(QString::fromUtf8(settings.SafeLayouts));
+    ui->seViewGroupSize->setValue(std::clamp(settings.ViewGroupSize, 0, MaxViewGroupSize));
 
     ui->ckPassphraseMode->setChecked(settings.PassphraseMode);
     // A file named before stays in its box while a built-in list is chosen.
@@ -293,6 +303,8 @@ void TfrmOptions::ReadControls(TKorimboSettings& settings) const
     settings.MinimumNumbers = ui->seMinimumNumbers->value();
     settings.MinimumPunctuation = ui->seMinimumPunctuation->value();
     settings.MaximumConsecutive = ui->seMaximumConsecutive->value();
+    settings.SafeLayouts = ui->edSafeLayouts->text().trimmed().toStdString();
+    settings.ViewGroupSize = ui->seViewGroupSize->value();
     if (FRulesLength) {
         settings.TargetPasswordByLength = true;
         settings.PasswordLength = *FRulesLength;
@@ -344,6 +356,67 @@ void TfrmOptions::pbApplySiteRulesClick()
         summary += QStringLiteral("; passwords of %1 characters").arg(current.PasswordLength);
     }
     ui->lblSiteRulesResult->setText(summary + QStringLiteral(". OK stores them."));
+}
+
+void TfrmOptions::pbChooseLayoutsClick()
+{
+    QDialog chooser(this);
+    chooser.setObjectName(QStringLiteral("frmChooseLayouts"));
+    chooser.setWindowTitle(QStringLiteral("Keyboard layouts"));
+    auto* layout = new QVBoxLayout(&chooser);
+    auto* caption = new QLabel(QStringLiteral("&Passwords type alike on every layout ticked:"), &chooser);
+    auto* list = new QListWidget(&chooser);
+    list->setObjectName(QStringLiteral("lbLayouts"));
+    caption->setBuddy(list);
+    list->setAccessibleName(QStringLiteral("Keyboard layouts"));
+    layout->addWidget(caption);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &chooser);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &chooser, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &chooser, &QDialog::reject);
+
+    // The field's names stay in their order; the rest are added in the
+    // list's order.
+    std::vector<std::string> chosen;
+    if (const auto names = ParseLayoutList(ui->edSafeLayouts->text().toStdString())) {
+        for (const TLayoutName& name : *names)
+            chosen.push_back(name.Variant.empty() ? name.Layout : name.Layout + "(" + name.Variant + ")");
+    }
+    for (const TKeyboardLayout& installed : InstalledKeyboardLayouts()) {
+        auto* item = new QListWidgetItem(QStringLiteral("%1 \u2014 %2").arg(QString::fromUtf8(installed.Description),
+                                                                          QString::fromStdString(installed.Name)),
+                                         list);
+        item->setData(Qt::UserRole, QString::fromStdString(installed.Name));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        const bool ticked = std::find(chosen.begin(), chosen.end(), installed.Name) != chosen.end();
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    chooser.resize(QSize(480, 420).expandedTo(chooser.sizeHint()));
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    std::vector<std::string> names;
+    for (const std::string& name : chosen) {
+        const auto items = list->findItems(QStringLiteral("*"), Qt::MatchWildcard);
+        const bool stillTicked = std::any_of(items.begin(), items.end(), [&](const QListWidgetItem* item) {
+            return item->data(Qt::UserRole).toString().toStdString() == name && item->checkState() == Qt::Checked;
+        });
+        const bool listed = std::any_of(items.begin(), items.end(), [&](const QListWidgetItem* item) {
+            return item->data(Qt::UserRole).toString().toStdString() == name;
+        });
+        // A name the system does not list is kept: the generation names it.
+        if (stillTicked || !listed)
+            names.push_back(name);
+    }
+    for (int i = 0; i < list->count(); ++i) {
+        const std::string name = list->item(i)->data(Qt::UserRole).toString().toStdString();
+        if (list->item(i)->checkState() == Qt::Checked && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ",") + name;
+    ui->edSafeLayouts->setText(QString::fromStdString(text));
 }
 
 void TfrmOptions::pbResetClick()

@@ -57,6 +57,7 @@ public:
     /// Turns the site's rules into the dialog's controls and the length
     /// that OK stores; a rule not understood is named in a message.
     void pbApplySiteRulesClick();
+    void pbChooseLayoutsClick();
     void EnableDisableControls();
 
     /// The factor by which the layout was enlarged so that the platform's

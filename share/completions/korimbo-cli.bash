@@ -37,7 +37,7 @@ _korimbo_cli()
             COMPREPLY=($(compgen -W 'lower title upper random' -- "$cur"))
             return
             ;;
-        --length | -l | --strength | -s | --count | -n | --words | --separator | --exclude | --min-upper | \
+        --length | -l | --strength | -s | --count | -n | --words | --separator | --exclude | --layouts | --min-upper | \
             --min-lower | --min-digits | --min-punctuation | --max-consecutive | --rules | --save-profile | -h | --help | \
             --version)
             # A number, the separator's characters, or nothing after these.
@@ -52,6 +52,7 @@ _korimbo_cli()
             --lower --no-lower --digits --no-digits --punctuation
             --punctuation= --no-punctuation --space --no-space --rule=
             --no-edge-space --edge-space --exclude-similar --exclude=
+            --layouts= --list-layouts
             --min-upper= --min-lower= --min-digits= --min-punctuation=
             --max-consecutive= --rules= --json --passphrase --no-passphrase --words=
             --wordlist= --separator= --case= --add-digit --no-add-digit

@@ -19,6 +19,8 @@ complete -c korimbo-cli -l no-edge-space -d 'A password must not begin or end wi
 complete -c korimbo-cli -l edge-space -d 'A password may begin or end with a space'
 complete -c korimbo-cli -l exclude-similar -d 'Leave out the look-alike characters 0 O 1 l I |'
 complete -c korimbo-cli -l exclude -x -d 'Leave out the characters of SET'
+complete -c korimbo-cli -l layouts -x -d 'Only characters that type alike on these keyboard layouts'
+complete -c korimbo-cli -l list-layouts -d 'List the installed keyboard layouts and exit'
 complete -c korimbo-cli -l min-upper -x -d 'At least K upper-case letters'
 complete -c korimbo-cli -l min-lower -x -d 'At least K lower-case letters'
 complete -c korimbo-cli -l min-digits -x -d 'At least K digits'

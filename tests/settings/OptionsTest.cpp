@@ -271,6 +271,8 @@ TEST_F(OptionsTest, OKWithoutAnEditGivesBackEverySettingShown)
     settings.MinimumNumbers = 4;
     settings.MinimumPunctuation = 5;
     settings.MaximumConsecutive = 2;
+    settings.SafeLayouts = "us,de";
+    settings.ViewGroupSize = 6;
     settings.UseRNG = rngCryptoAPI;
     settings.PasswordLength = 33;
     settings.PasswordStrength = 99;
@@ -586,7 +588,7 @@ TEST_F(OptionsTest, TabVisitsThePageInOrderThenTheButtons)
 
     Control<QTabWidget>("pcOptions")->setCurrentIndex(1);
     EXPECT_EQ(tabRound(), QStringList({"pcOptions", "rbRNGMouseMovement", "ckCopyToClipboard", "ckWarnClipboardCopy",
-                                       "ckNoStartEndInSpace", "seClearClipboardSeconds", "pbOK", "pbCancel"}));
+                                       "ckNoStartEndInSpace", "seClearClipboardSeconds", "seViewGroupSize", "pbOK", "pbCancel"}));
 }
 
 TEST_F(OptionsTest, LabelAcceleratorsFocusTheControlsTheyName)
