@@ -23,15 +23,6 @@ std::string TypableOf(const TLayoutSafety& safety)
     return set;
 }
 
-std::string Without(std::string_view all, std::string_view left)
-{
-    std::string rest;
-    for (const char c : all)
-        if (left.find(c) == std::string_view::npos)
-            rest += c;
-    return rest;
-}
-
 std::string PrintableAscii()
 {
     std::string all;
@@ -142,6 +133,16 @@ TEST(KeyboardLayouts, PlanKeepsOnlyWhatTheLayoutsTypeAndCountsTheRest)
 
 #ifdef KORIMBO_TEST_WITH_XKB
 namespace {
+
+std::string Without(std::string_view all, std::string_view left)
+{
+    std::string rest;
+    for (const char c : all)
+        if (left.find(c) == std::string_view::npos)
+            rest += c;
+    return rest;
+}
+
 
 // What the layouts have in common, worked out here without the library: every
 // key of a PC keyboard (evdev's key codes below 100: the extra keys of
