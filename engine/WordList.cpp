@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <unordered_set>
 
 const std::string_view WordListAttribution =
@@ -213,21 +214,22 @@ TWordListStatus ParseWordList(std::string_view text, TWordList& list, std::size_
 
 const TWordList* BuiltInWordList(std::string_view name)
 {
-    // Parsed from the embedded text like any file, so the built-in lists
-    // obey every rule a user's list does.
-    const auto parse = [](std::string_view text) {
+    // Read and checked when the program was built, as a file would be when
+    // it is read: only copied here.
+    const auto ready = [](const TEmbeddedWords& embedded) {
         TWordList list;
-        std::size_t count = 0;
-        std::size_t line = 0;
-        ParseWordList(text, list, count, line);
+        list.Words.assign(embedded.Words, embedded.Words + embedded.Count);
+        list.CasedWords.resize(embedded.Count);
+        std::iota(list.CasedWords.begin(), list.CasedWords.end(), std::size_t{0});
+        list.PrefixFree = embedded.PrefixFree;
         return list;
     };
     if (name == WordListEffLong) {
-        static const TWordList effLong = parse(EmbeddedEffLongWordList());
+        static const TWordList effLong = ready(EmbeddedEffLongWords());
         return &effLong;
     }
     if (name == WordListEffShort) {
-        static const TWordList effShort = parse(EmbeddedEffShortWordList());
+        static const TWordList effShort = ready(EmbeddedEffShortWords());
         return &effShort;
     }
     return nullptr;

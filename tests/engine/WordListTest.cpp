@@ -47,6 +47,16 @@ TEST(BuiltInWordList, HoldsTheInstalledListsWordForWord)
         // no word begins another, so they may run together.
         EXPECT_EQ(list->CasedWords.size(), c.size);
         EXPECT_TRUE(list->PrefixFree);
+        // Made ready when the program was built: what reading the file
+        // gives, word for word.
+        std::ifstream file(std::string(KORIMBO_WORDLIST_DIR) + "/" + c.file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        TWordList parsed;
+        std::size_t count = 0, line = 0;
+        ASSERT_EQ(ParseWordList(text, parsed, count, line), TWordListStatus::Ok);
+        EXPECT_EQ(list->Words, parsed.Words);
+        EXPECT_EQ(list->CasedWords, parsed.CasedWords);
+        EXPECT_EQ(list->PrefixFree, parsed.PrefixFree);
     }
     EXPECT_EQ(BuiltInWordList("eff-large"), nullptr);
     EXPECT_EQ(BuiltInWordList("EFF-LONG"), nullptr);
