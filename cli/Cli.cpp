@@ -79,8 +79,9 @@ void Override(TSetting& setting, const std::optional<TOption>& option)
         setting = *option;
 }
 
-// Empty, or why the site rules cannot be followed.
-std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
+// Empty, or why the site rules cannot be followed; `notice` receives what
+// the user is told of rules that were followed.
+std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings, std::string& notice)
 {
     Override(settings.UseUppercase, options.UseUppercase);
     Override(settings.UseLowercase, options.UseLowercase);
@@ -130,7 +131,7 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings)
     Override(settings.WordAddDigit, options.AddDigit);
     if (options.Rules) {
         const bool byStrength = options.Strength.has_value();
-        const std::string problem = ApplyPasswordRules(*options.Rules, options.Length, settings);
+        const std::string problem = ApplyPasswordRules(*options.Rules, options.Length, settings, &notice);
         if (problem.empty() && byStrength && settings.TargetPasswordByLength)
             return "they set a length, and '--strength' asks for bits: give '--length' or neither";
         return problem;
@@ -429,8 +430,11 @@ public:
         if (!loaded.PunctuationNotice.empty() && !options.PunctuationSet)
             Warn(loaded.PunctuationNotice);
         TKorimboSettings& settings = loaded.Settings;
-        if (const std::string problem = ApplyOptions(options, settings); !problem.empty())
+        std::string rulesNotice;
+        if (const std::string problem = ApplyOptions(options, settings, rulesNotice); !problem.empty())
             return Fail("cannot follow the site rules: " + problem, ExitUsage);
+        if (!rulesNotice.empty())
+            Warn(rulesNotice);
         if (settings.PassphraseMode && options.Length)
             return Fail("option '--length' counts characters and a passphrase words: use '--words', "
                         "or '--no-passphrase' for a password", ExitUsage);

@@ -1,6 +1,7 @@
 #include "PasswordRules.h"
 
 #include "CharConsts.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +31,15 @@ void Join(TCharacterClass& into, const TCharacterClass& from)
 {
     for (std::size_t i = 0; i < into.size(); ++i)
         into[i] = into[i] || from[i];
+}
+
+bool Contains(const TCharacterClass& set, const TCharacterClass& part)
+{
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (part[i] && !set[i])
+            return false;
+    }
+    return true;
 }
 
 bool Any(const TCharacterClass& set)
@@ -92,7 +102,30 @@ bool ParseCount(std::string_view text, int& value)
 
 std::string Quoted(std::string_view rule)
 {
-    return "'" + std::string(rule) + "'";
+    return "'" + EchoedText(rule) + "'";
+}
+
+// The characters of a [...] class, typed as UTF-8 (a byte that begins no
+// UTF-8 is taken as the Latin-1 character it is). A password holds Latin-1
+// characters that can be seen: others are left out, each named once in
+// `leftOut`.
+TCharacterClass ClassOfTyped(std::string_view characters, std::string& leftOut)
+{
+    TCharacterClass result{};
+    for (std::size_t at = 0; at < characters.size();) {
+        const TUtf8Char decoded = DecodeUtf8(characters.substr(at));
+        const std::size_t length = decoded.Length != 0 ? decoded.Length : 1;
+        const std::uint32_t code = decoded.Length != 0 ? decoded.Code : static_cast<unsigned char>(characters[at]);
+        if (code <= 0xFF && !IsControlCode(code)) {
+            result[code] = true;
+        } else {
+            const std::string shown = EchoedText(characters.substr(at, length));
+            if (leftOut.find(shown) == std::string::npos)
+                leftOut += (leftOut.empty() ? "" : " ") + shown;
+        }
+        at += length;
+    }
+    return result;
 }
 
 // The set's characters in the order they are listed in `order`, then the
@@ -160,12 +193,7 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text)
                     const std::string_view characters = cls.substr(1, cls.size() - 2);
                     if (characters.empty())
                         return fail("the rule " + Quoted(rule) + " has an empty class []");
-                    for (const char c : characters) {
-                        if (c < ' ' || c > '~')
-                            return fail("the rule " + Quoted(rule) +
-                                        " lists a character that is not printable ASCII");
-                    }
-                    Join(joined, ClassOf(characters));
+                    Join(joined, ClassOfTyped(characters, rules.LeftOut));
                     continue;
                 }
                 const std::string id = Lower(cls);
@@ -182,6 +210,13 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text)
                 else
                     return fail("the rule " + Quoted(rule) + " names the unknown class " + Quoted(cls) +
                                 " (known: upper, lower, digit, special, ascii-printable, unicode, [characters])");
+            }
+            if (!Any(joined)) {
+                if (name == "required")
+                    return fail("the rule " + Quoted(rule) +
+                                " asks for characters of which a password here can hold none (" +
+                                rules.LeftOut + ")");
+                continue;
             }
             anyClass = true;
             Join(rules.Allowed, joined);
@@ -220,12 +255,21 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
             needLower = true;
         } else if (required.first == digits) {
             needDigit = true;
+        } else if (Contains(required.first, upper)) {
+            // A union that holds a whole fixed set ("lower, upper", "digit,
+            // special") is met by every password that has one of that set,
+            // which the usage rule asks for.
+            needUpper = true;
+        } else if (Contains(required.first, lower)) {
+            needLower = true;
+        } else if (Contains(required.first, digits)) {
+            needDigit = true;
         } else if (custom == nullptr || custom->first == required.first) {
             custom = &required;
         } else {
             return "the rule " + Quoted(required.second) + " cannot be followed together with " +
                    Quoted(custom->second) +
-                   ": only one required class other than upper, lower and digit is supported";
+                   ": only one required class that holds neither all upper-case letters, all lower-case letters nor all digits is supported";
         }
     }
 
@@ -308,10 +352,21 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
     return {};
 }
 
-std::string ApplyPasswordRules(std::string_view text, std::optional<int> length, TKorimboSettings& settings)
+std::string ApplyPasswordRules(std::string_view text, std::optional<int> length, TKorimboSettings& settings,
+                               std::string* notice)
 {
     const TPasswordRulesParse parsed = ParsePasswordRules(text);
     if (!parsed.Ok)
         return parsed.Error;
-    return ApplyPasswordRules(parsed.Rules, length, settings);
+    std::string problem = ApplyPasswordRules(parsed.Rules, length, settings);
+    if (notice != nullptr)
+        *notice = problem.empty() ? PasswordRulesNotice(parsed.Rules) : std::string();
+    return problem;
+}
+
+std::string PasswordRulesNotice(const TPasswordRules& rules)
+{
+    if (rules.LeftOut.empty())
+        return {};
+    return "the site rules name characters a password here cannot hold, left out: " + rules.LeftOut;
 }

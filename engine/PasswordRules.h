@@ -18,7 +18,9 @@
 // (character classes separated by ","). A class is upper (A-Z), lower (a-z),
 // digit (0-9), special (-~!@#$%^&*_+=`|(){}[:;"'<>,.? ] and the space),
 // ascii-printable (the space to ~), unicode (taken as ascii-printable: the
-// settings file stores single bytes), or the characters between [ and ].
+// settings file stores single bytes), or the characters between [ and ]
+// (UTF-8; those a password cannot hold, beyond Latin-1 or control
+// characters, are left out with a notice).
 // Each required rule asks for one character of the union of its classes;
 // allowed widens what may occur; with neither, every printable ASCII character
 // may occur. Names and class names are read without regard to case.
@@ -35,6 +37,10 @@ struct TPasswordRules {
     std::vector<std::pair<TCharacterClass, std::string>> Required;
     /// Every character that may occur: allowed and required joined.
     TCharacterClass Allowed{};
+    /// Characters of [...] classes that a password cannot hold (beyond
+    /// Latin-1, or control characters), left out of their classes: each once,
+    /// as UTF-8 with control characters escaped, separated by spaces.
+    std::string LeftOut;
 };
 
 struct TPasswordRulesParse {
@@ -58,5 +64,12 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text);
 /// is unchanged.
 std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> length, TKorimboSettings& settings);
 
-/// ParsePasswordRules and ApplyPasswordRules in one.
-std::string ApplyPasswordRules(std::string_view text, std::optional<int> length, TKorimboSettings& settings);
+/// ParsePasswordRules and ApplyPasswordRules in one; `notice`, when given,
+/// receives PasswordRulesNotice of rules that could be followed.
+std::string ApplyPasswordRules(std::string_view text, std::optional<int> length, TKorimboSettings& settings,
+                               std::string* notice = nullptr);
+
+/// What the user is told of rules that were followed: the characters left
+/// out ("the site rules name characters a password here cannot hold, left
+/// out: ’ €"); empty when there were none.
+std::string PasswordRulesNotice(const TPasswordRules& rules);

@@ -99,3 +99,26 @@ TLatin1Conversion Utf8ToLatin1(std::string_view text, std::string& out)
     }
     return {};
 }
+
+std::string EchoedText(std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const TUtf8Char c = DecodeUtf8(text.substr(at));
+        if (c.Length != 0 && !IsControlCode(c.Code)) {
+            out.append(text.substr(at, c.Length));
+            at += c.Length;
+            continue;
+        }
+        // A C1 code is shown by its code, a stray byte by its value: both
+        // are one byte's worth.
+        const unsigned value = c.Length != 0 ? c.Code : static_cast<unsigned char>(text[at]);
+        out += "\\x";
+        out += Hex[value >> 4 & 15];
+        out += Hex[value & 15];
+        at += c.Length != 0 ? c.Length : 1;
+    }
+    return out;
+}

@@ -54,3 +54,8 @@ constexpr bool IsControlCode(std::uint32_t code)
 {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
+
+/// Text the user typed, as a message echoes it: UTF-8 as it is, each control
+/// character (C1 ones by their code) and each byte that is no UTF-8 as \xNN,
+/// so that nothing invisible reaches a message box or a terminal.
+std::string EchoedText(std::string_view text);

@@ -339,13 +339,14 @@ void TfrmOptions::pbApplySiteRulesClick()
     const bool wasByLength = current.TargetPasswordByLength;
     const std::int32_t length = current.PasswordLength;
 
-    const QByteArray text = ui->edSiteRules->text().toLatin1();
+    const QByteArray text = ui->edSiteRules->text().toUtf8();
+    std::string notice;
     const std::string problem =
         ApplyPasswordRules(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), std::nullopt,
-                           current);
+                           current, &notice);
     if (!problem.empty()) {
         const std::string message = "The site rules cannot be followed: " + problem + ".";
-        ui->lblSiteRulesResult->setText(QString::fromLatin1(message));
+        ui->lblSiteRulesResult->setText(QString::fromUtf8(message));
         ShowWarningMessage(message, this);
         return;
     }
@@ -355,7 +356,11 @@ void TfrmOptions::pbApplySiteRulesClick()
         FRulesLength = current.PasswordLength;
         summary += QStringLiteral("; passwords of %1 characters").arg(current.PasswordLength);
     }
-    ui->lblSiteRulesResult->setText(summary + QStringLiteral(". OK stores them."));
+    summary += QStringLiteral(". OK stores them.");
+    // The characters left out are said beside what was applied.
+    if (!notice.empty())
+        summary += QStringLiteral(" Note: ") + QString::fromUtf8(notice) + QStringLiteral(".");
+    ui->lblSiteRulesResult->setText(summary);
 }
 
 void TfrmOptions::pbChooseLayoutsClick()

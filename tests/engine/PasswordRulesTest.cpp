@@ -123,7 +123,9 @@ TEST(PasswordRules, RulesNotUnderstoodAreNamed)
         {"required: uper", "the rule 'required: uper' names the unknown class 'uper' (known: upper, lower, digit, "
                            "special, ascii-printable, unicode, [characters])"},
         {"required: []", "the rule 'required: []' has an empty class []"},
-        {"required: [\xe9]", "the rule 'required: [\xe9]' lists a character that is not printable ASCII"},
+        {"required: [\xe2\x80\x99\x01]",
+         "the rule 'required: [\xe2\x80\x99\\x01]' asks for characters of which a password here can hold none "
+         "(\xe2\x80\x99 \\x01)"},
         {"minchars: 3", "the rule 'minchars: 3' is unknown (known: minlength, maxlength, max-consecutive, required, "
                         "allowed)"},
         {"minlength: 30; maxlength: 20", "the rules 'minlength: 30' and 'maxlength: 20' contradict each other"},
@@ -137,7 +139,7 @@ TEST(PasswordRules, RulesNotUnderstoodAreNamed)
     const TKorimboSettings before = settings;
     EXPECT_EQ(ApplyPasswordRules("required: [ab]; required: [cd]", std::nullopt, settings),
               "the rule 'required: [cd]' cannot be followed together with 'required: [ab]': only one required class "
-              "other than upper, lower and digit is supported");
+              "that holds neither all upper-case letters, all lower-case letters nor all digits is supported");
     EXPECT_EQ(settings.PunctuationSet, before.PunctuationSet) << "nothing changed";
 
     // Names and classes in any case, ] inside a class, spaces around.
