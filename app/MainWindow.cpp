@@ -463,6 +463,11 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     TGenerationQuestions questions;
     questions.TryAgain = [this] { return AskWarningYesNo(MsgPasswordNotValidTryAgain, this); };
     questions.TryTenMore = [this] { return AskWarningYesNo(MsgTenAttemptsTryAgain, this); };
+    // Another round of the mouse says why it is needed.
+    questions.Rejected = [this, &plan](std::string_view attempt) {
+        FRetryNotice = QString::fromStdString(BrokenRuleNotice(plan.Setup.Validity, attempt));
+    };
+    const auto forgetNotice = qScopeGuard([this] { FRetryNotice.clear(); });
     GenerateValidPassword(
         plan.Charset, plan.Setup,
         [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); }, questions,
@@ -517,14 +522,8 @@ bool TfrmKorimbo::GetRandomData(int bits, TLargeNumber& buffer)
     switch (Settings->UseRNG) {
     case rngMouseMovement:
         return MouseRandomSource(bits, buffer.data());
-    case rngCryptoAPI: {
-        const TOsRandomStatus status = OsRandomSource(buffer.data(), static_cast<std::size_t>(bits / 8));
-        if (status != TOsRandomStatus::Ok) {
-            ShowErrorMessage(OsRandomStatusMessage(status), this);
-            return false;
-        }
-        return true;
-    }
+    case rngCryptoAPI:
+        return OsRandomData(bits, buffer.data());
     default:
         ShowPlainMessage(MsgUnknownRng, this);
         return false;
@@ -535,9 +534,29 @@ bool TfrmKorimbo::ShowMouseDialog(int bits, std::uint8_t* destination)
 {
     auto dialog = std::make_unique<TRandomGenerator_F>();
     dialog->BitsRequired = bits;
-    if (dialog->exec() != QDialog::Accepted)
+    dialog->SetRetryNotice(FRetryNotice);
+    const int result = dialog->exec();
+    // Ticked, the box takes the mouse out of every later request, however
+    // this one was answered.
+    if (result != QDialog::Rejected && dialog->AlwaysUseSystemGenerator() && Settings)
+        Settings->UseRNG = rngCryptoAPI;
+    if (result == TRandomGenerator_F::SystemGeneratorChosen) {
+        dialog.reset();
+        return OsRandomData(bits, destination);
+    }
+    if (result != QDialog::Accepted)
         return false;
     dialog->CopyRandomData(bits, destination);
+    return true;
+}
+
+bool TfrmKorimbo::OsRandomData(int bits, std::uint8_t* destination)
+{
+    const TOsRandomStatus status = OsRandomSource(destination, static_cast<std::size_t>(bits / 8));
+    if (status != TOsRandomStatus::Ok) {
+        ShowErrorMessage(OsRandomStatusMessage(status), this);
+        return false;
+    }
     return true;
 }
 

@@ -122,6 +122,9 @@ private:
     /// turns the notice off (WarnCopiedToClipboard).
     void TellCopiedToClipboard();
     bool ShowMouseDialog(int bits, std::uint8_t* destination);
+    /// Bytes from the operating system's source; false after telling the
+    /// user why there are none.
+    bool OsRandomData(int bits, std::uint8_t* destination);
     /// The hidden control the printout is composed in, made on first use.
     QTextEdit& PrintBuffer();
     /// Runs a handler so that an exception it raises reaches the
@@ -153,4 +156,6 @@ private:
     /// The settings file was refused for its size and the user not yet told.
     bool FTellSettingsTooLarge = false;
     QTextEdit* FPrintBuffer = nullptr;
+    /// Why the mouse dialog is shown again: the rule the last password broke.
+    QString FRetryNotice;
 };

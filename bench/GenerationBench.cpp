@@ -44,7 +44,7 @@ void GenerateOne(benchmark::State& state, const TGenerationPlan& plan)
             buffer[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(random());
         return true;
     };
-    const TGenerationQuestions questions{nullptr, [] { return true; }};
+    const TGenerationQuestions questions{nullptr, [] { return true; }, nullptr};
     std::string password;
     if (!plan.Usable()) {
         state.SkipWithError("the request is refused");

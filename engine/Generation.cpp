@@ -206,6 +206,8 @@ TGenerateOutcome GenerateValidPassword(std::string_view charset, const TGenerati
         done = IsPasswordValid(setup.Validity, attempt);
         if (done)
             outcome = TGenerateOutcome::Valid;
+        else if (questions.Rejected)
+            questions.Rejected(attempt);
         if (!done && setup.AskAfterEveryInvalid && !ask(questions.TryAgain))
             done = true;
         if (!done) {

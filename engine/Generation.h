@@ -26,6 +26,10 @@ struct TGenerationQuestions {
     std::function<bool()> TryAgain;
     /// After ten invalid passwords in a row: Yes grants ten more attempts.
     std::function<bool()> TryTenMore;
+    /// Told of each invalid attempt before any question about it, so that
+    /// the next round can say which rule it broke; the attempt is wiped
+    /// afterwards and must not be kept.
+    std::function<void(std::string_view attempt)> Rejected;
 };
 
 enum class TGenerateOutcome {

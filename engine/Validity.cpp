@@ -71,6 +71,34 @@ bool IsPasswordValid(const TValidityTable& rules, std::string_view password)
     return true;
 }
 
+std::string BrokenRuleNotice(const TValidityTable& rules, std::string_view password)
+{
+    const std::string broke = "The last password broke a rule: ";
+    std::array<std::size_t, RuleSetCount> counts{};
+    for (const char c : password) {
+        const std::uint8_t sets = rules.Sets[static_cast<unsigned char>(c)];
+        for (int i = 0; i < RuleSetCount; ++i)
+            counts[static_cast<std::size_t>(i)] += (sets >> i) & 1u;
+    }
+    for (int i = 0; i < RuleSetCount; ++i) {
+        const auto set = static_cast<std::size_t>(i);
+        const int minimum = std::max(rules.Minimum[set], 1);
+        if ((rules.Required >> i & 1u) != 0 && counts[set] < static_cast<std::size_t>(minimum))
+            return broke + "it must hold " + RuleSetsAsked(i, minimum) + ".";
+    }
+    if (rules.NoStartEndInSpace && !password.empty() && (password.front() == ' ' || password.back() == ' '))
+        return broke + "it must not start or end with a space.";
+    if (rules.MaxConsecutive > 0) {
+        int run = 0;
+        for (std::size_t i = 0; i < password.size(); ++i) {
+            run = i > 0 && password[i] == password[i - 1] ? run + 1 : 1;
+            if (run > rules.MaxConsecutive)
+                return broke + "at most " + std::to_string(rules.MaxConsecutive) + " of one character in a row.";
+        }
+    }
+    return {};
+}
+
 int EffectiveMinimum(std::int32_t stored)
 {
     // Every minimum has the same range.

@@ -49,6 +49,12 @@ TValidityTable BuildValidityTable(const TKorimboSettings& settings);
 /// True when the password meets every rule the table was built from.
 bool IsPasswordValid(const TValidityTable& rules, std::string_view password);
 
+/// The first rule `password` breaks, in the words of a one-line notice
+/// ("The last password broke a rule: it must hold 2 digits."), checked in the
+/// order required sets, the space at either end, the longest run; empty when
+/// it breaks none. The password itself is never quoted.
+std::string BrokenRuleNotice(const TValidityTable& rules, std::string_view password);
+
 /// True when the password meets every rule switched on in the settings: the
 /// character-set usage rule (with or without the space set, with its
 /// minimums), the rule against a space at the start or the end, and the

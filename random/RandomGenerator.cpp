@@ -5,6 +5,7 @@
 #include "MouseRNG.h"
 #include "ui_RandomGenerator.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
@@ -18,8 +19,9 @@
 namespace {
 
 // How far apart the area's collecting and complete colours must be for the
-// change to be seen at a glance.
-constexpr double MinimumStateContrast = 1.5;
+// change to be seen at a glance: 3:1, what a state that only colour shows
+// needs for those who see contrast poorly.
+constexpr double MinimumStateContrast = 3.0;
 
 // The area takes the dialog's colour when enough is in. Where the theme
 // makes that colour hard to tell from the collecting area's (a light grey
@@ -40,6 +42,13 @@ TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
     ui->MouseRNG->setAccessibleName(QStringLiteral("Random data area"));
     ui->MouseRNG->setAccessibleDescription(
         QStringLiteral("Move the mouse randomly over this area until it changes colour, then press OK"));
+    // Read out when the dialog opens: what it asks for, and the way out for
+    // those who cannot use a mouse.
+    setAccessibleDescription(ui->lblInstructions->text());
+    ui->pbUseSystemGenerator->setAccessibleDescription(
+        QStringLiteral("Takes the random data from the operating system's generator instead and closes"));
+    ui->ckAlwaysUseSystemGenerator->setAccessibleDescription(
+        QStringLiteral("From now on the operating system's generator is used without this dialog"));
 
     FitToFont();
 
@@ -48,10 +57,13 @@ TRandomGenerator_F::TRandomGenerator_F(QWidget* parent)
     FStoredFromBottom = height() - ui->lblStored->y();
     FRequiredFromBottom = height() - ui->lblRequired->y();
     FButtonsFromBottom = height() - ui->pbOK->y();
+    FSystemFromBottom = height() - ui->pbUseSystemGenerator->y();
+    FCheckFromBottom = height() - ui->ckAlwaysUseSystemGenerator->y();
     FProgressFromBottom = height() - ui->prbBitsCollected->y();
 
     connect(ui->pbOK, &QPushButton::clicked, this, &TRandomGenerator_F::pbOKClick);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TRandomGenerator_F::pbCancelClick);
+    connect(ui->pbUseSystemGenerator, &QPushButton::clicked, this, &TRandomGenerator_F::pbUseSystemGeneratorClick);
     connect(ui->MouseRNG, &TMouseRNG::OnByteGenerated, this, &TRandomGenerator_F::MouseRNGByteGenerated);
 }
 
@@ -89,6 +101,12 @@ void TRandomGenerator_F::FitToFont()
     const QSize button(std::max(ok->width(), caption + frame), std::max(ok->height(), metrics.height() + frame));
     ok->resize(button);
     cancel->resize(button);
+    QPushButton* system = ui->pbUseSystemGenerator;
+    system->resize(std::max(system->width(), metrics.horizontalAdvance(system->text()) + frame), button.height());
+    QCheckBox* always = ui->ckAlwaysUseSystemGenerator;
+    always->resize(always->sizeHint());
+    // The retry line takes room only when it is shown.
+    ui->lblRetry->setGeometry(QRect());
     ui->lblStored->adjustSize();
     ui->lblRequired->adjustSize();
     QProgressBar* bar = ui->prbBitsCollected;
@@ -97,6 +115,12 @@ void TRandomGenerator_F::FitToFont()
     int top = height() - margin - button.height();
     ok->move(ok->x(), top);
     cancel->move(cancel->x(), top);
+    // Above OK and Cancel, the way to the system's generator for those who
+    // cannot use a mouse, its check box under it.
+    top -= gapAboveButtons + always->height();
+    always->move(always->x(), top);
+    top -= gapBetweenLabels + button.height();
+    system->move(system->x(), top);
     top -= gapAboveButtons + ui->lblRequired->height();
     ui->lblRequired->move(ui->lblRequired->x(), top);
     top -= gapBetweenLabels + ui->lblStored->height();
@@ -148,6 +172,8 @@ void TRandomGenerator_F::resizeEvent(QResizeEvent* event)
     ui->lblRequired->move(ui->lblRequired->x(), height() - FRequiredFromBottom);
     ui->pbOK->move(ui->pbOK->x(), height() - FButtonsFromBottom);
     ui->pbCancel->move(ui->pbCancel->x(), height() - FButtonsFromBottom);
+    ui->pbUseSystemGenerator->move(ui->pbUseSystemGenerator->x(), height() - FSystemFromBottom);
+    ui->ckAlwaysUseSystemGenerator->move(ui->ckAlwaysUseSystemGenerator->x(), height() - FCheckFromBottom);
     // The progress bar runs under the area, as wide as it.
     ui->prbBitsCollected->setGeometry(areaPos.x(), height() - FProgressFromBottom, width() - 2 * areaPos.x(),
                                       ui->prbBitsCollected->height());
@@ -166,6 +192,9 @@ void TRandomGenerator_F::FormResize()
     const int gap = cancel->x() - (ok->x() + ok->width());
     ok->move((width() - (ok->width() + gap + cancel->width())) / 2, ok->y());
     cancel->move(ok->x() + ok->width() + gap, cancel->y());
+    for (QWidget* centred : {static_cast<QWidget*>(ui->pbUseSystemGenerator),
+                             static_cast<QWidget*>(ui->ckAlwaysUseSystemGenerator)})
+        centred->move((width() - centred->width()) / 2, centred->y());
 }
 
 void TRandomGenerator_F::UpdateDisplay()
@@ -241,6 +270,44 @@ void TRandomGenerator_F::pbCancelClick()
     ui->MouseRNG->setEnabled(false);
     WipeRandomData();
     QDialog::reject();
+}
+
+void TRandomGenerator_F::pbUseSystemGeneratorClick()
+{
+    // Nothing collected so far is used: the request is the system's now.
+    WipeRandomData();
+    done(SystemGeneratorChosen);
+}
+
+bool TRandomGenerator_F::AlwaysUseSystemGenerator() const
+{
+    return ui->ckAlwaysUseSystemGenerator->isChecked();
+}
+
+void TRandomGenerator_F::SetRetryNotice(const QString& notice)
+{
+    QLabel* line = ui->lblRetry;
+    const bool shown = !line->text().isEmpty();
+    if (notice.isEmpty() && !shown)
+        return;
+    // The area gives up the line's height, or takes it back.
+    const QRect area = ui->MouseRNG->geometry();
+    line->setText(notice);
+    line->setVisible(!notice.isEmpty());
+    line->setAccessibleName(notice);
+    if (notice.isEmpty() == !shown)
+        return;
+    // One line at the usual sizes; a large font may wrap it.
+    line->setWordWrap(true);
+    const int room = notice.isEmpty() ? line->height() + 4 : line->heightForWidth(area.width()) + 4;
+    const int shift = notice.isEmpty() ? -room : room;
+    if (notice.isEmpty())
+        line->setGeometry(QRect());
+    else
+        line->setGeometry(area.x(), area.y(), area.width(), room - 4);
+    ui->MouseRNG->SetBounds(area.x(), area.y() + shift, area.width(), area.height() - shift);
+    setAccessibleDescription(notice.isEmpty() ? ui->lblInstructions->text()
+                                              : notice + QLatin1Char(' ') + ui->lblInstructions->text());
 }
 
 void TRandomGenerator_F::reject()

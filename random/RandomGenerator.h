@@ -28,6 +28,11 @@ class TRandomGenerator_F : public QDialog {
     Q_OBJECT
 
 public:
+    /// What exec() returns when the user chose "Use the system generator":
+    /// the request's bits are to come from the operating system instead,
+    /// and nothing collected is handed over.
+    static constexpr int SystemGeneratorChosen = 2;
+
     /// The most bits the storage can take: eight for each of its bytes.
     static constexpr int MaxBitsStored = 8 * 8388608;
 
@@ -56,6 +61,12 @@ public:
     /// chosen bytes.
     void MouseRNGByteGenerated(TMouseRNG* Sender, std::uint8_t random);
 
+    /// Shows `notice` in one line above the area (empty: none), as the reason
+    /// for another round; set before the dialog is shown.
+    void SetRetryNotice(const QString& notice);
+    /// True when "Always use the system generator" is ticked.
+    bool AlwaysUseSystemGenerator() const;
+
     /// Cancels from every path (the Cancel button, Esc, the close box).
     void reject() override;
 
@@ -71,6 +82,7 @@ private:
     void WipeRandomData();
     void pbOKClick();
     void pbCancelClick();
+    void pbUseSystemGeneratorClick();
     bool Complete() const;
 
     std::unique_ptr<Ui::TRandomGenerator_F> ui;
@@ -82,4 +94,6 @@ private:
     int FRequiredFromBottom = 0;
     int FButtonsFromBottom = 0;
     int FProgressFromBottom = 0;
+    int FSystemFromBottom = 0;
+    int FCheckFromBottom = 0;
 };

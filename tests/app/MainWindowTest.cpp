@@ -595,6 +595,44 @@ TEST_F(MainWindowTest, CancelledMouseDialogLeavesTheDisplayEmptyAndTheClipboardA
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
 }
 
+// Without a mouse: the dialog's own way to the system's generator, which
+// also says why a second round is asked for.
+TEST_F(MainWindowTest, TheMouseDialogHandsTheRequestToTheSystemGeneratorAndSaysWhyItComesAgain)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n");
+    Open();
+    int calls = 0;
+    FeedOsSource({}, &calls); // zero bytes: a run of "A", which breaks the every-set rule
+    QString firstNotice = QStringLiteral("unset");
+    QString secondNotice;
+    const auto useSystem = [](QString* notice, bool always) {
+        return [notice, always](QWidget* modal) {
+            auto* dialog = qobject_cast<TRandomGenerator_F*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* retry = dialog->findChild<QLabel*>(QStringLiteral("lblRetry"));
+            ASSERT_NE(retry, nullptr);
+            *notice = retry->isVisible() ? retry->text() : QString();
+            EXPECT_FALSE(dialog->accessibleDescription().isEmpty());
+            if (always)
+                dialog->findChild<QCheckBox*>(QStringLiteral("ckAlwaysUseSystemGenerator"))->setChecked(true);
+            dialog->findChild<QPushButton*>(QStringLiteral("pbUseSystemGenerator"))->click();
+        };
+    };
+    AnswerNextModal(useSystem(&firstNotice, false));
+    SeenMessageBox question;
+    AnswerNextMessageBox(QMessageBox::Yes, &question); // the password is not valid: try again?
+    AnswerNextModal(useSystem(&secondNotice, true));
+    AnswerNextMessageBox(QMessageBox::No);
+    pbGeneratePassword()->click();
+    ExpectNoPendingModalAnswers();
+
+    EXPECT_EQ(calls, 2) << "each round's bits came from the system";
+    EXPECT_EQ(firstNotice, QString());
+    EXPECT_EQ(secondNotice, QStringLiteral("The last password broke a rule: it must hold a lower-case letter."));
+    EXPECT_EQ(edPassword()->text(), QString(20, u'A')) << "the last invalid password is kept, as ever";
+    EXPECT_EQ(window->Settings->UseRNG, 1) << "Always use the system generator";
+}
+
 TEST_F(MainWindowTest, MouseDialogIsAskedForTheRoundedBitsAndItsBytesMakeThePassword)
 {
     WriteIni("[Options]\nCopyToClipboard=0\n[CharacterSets]\nForceCharFromEachSelectedCharSetNotSpace=0\n"

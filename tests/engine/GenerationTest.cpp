@@ -291,9 +291,15 @@ TEST(GenerateValidPassword, AsksTheQuestionsOfTheRetryRule)
         };
         int tryAgain = 0;
         int tryTenMore = 0;
+        int rejected = 0;
+        std::string notice;
         const TGenerationQuestions questions{
             [&] { return Next(s.tryAgain, tryAgain) == 'y'; },
             [&] { return Next(s.tryTenMore, tryTenMore) == 'y'; },
+            [&](std::string_view attempt) {
+                ++rejected;
+                notice = BrokenRuleNotice(BuildValidityTable(settings), attempt);
+            },
         };
 
         std::string password = "previous";
@@ -304,6 +310,11 @@ TEST(GenerateValidPassword, AsksTheQuestionsOfTheRetryRule)
         EXPECT_EQ(draw, s.draws) << what;
         EXPECT_EQ(tryAgain, s.tryAgainAsked) << what;
         EXPECT_EQ(tryTenMore, s.tryTenMoreAsked) << what;
+        // Each invalid attempt is told before any question about it.
+        EXPECT_EQ(rejected, s.draws - (s.outcome == I ? 0 : 1)) << what;
+        if (rejected > 0) {
+            EXPECT_EQ(notice, "The last password broke a rule: it must not start or end with a space.") << what;
+        }
         const std::string_view expected = s.outcome == V ? "xxxxxx" : s.outcome == I ? "      " : "";
         EXPECT_EQ(password, expected) << what;
     }

@@ -40,10 +40,11 @@ Parts PartsOf(TRandomGenerator_F& dialog)
 }
 
 // The 8 MiB storage belongs inside the object, so the dialog lives on the heap.
-std::unique_ptr<TRandomGenerator_F> ShownDialog(int bitsRequired)
+std::unique_ptr<TRandomGenerator_F> ShownDialog(int bitsRequired, const QString& retryNotice = {})
 {
     auto dialog = std::make_unique<TRandomGenerator_F>(nullptr);
     dialog->BitsRequired = bitsRequired;
+    dialog->SetRetryNotice(retryNotice);
     dialog->show();
     QApplication::processEvents();
     return dialog;
@@ -72,12 +73,13 @@ bool StorageIsZero(const TRandomGenerator_F& dialog)
 // where the face is hard to tell from the collecting area's colour.
 void ExpectCompleteColour(const QColor& shown)
 {
-    if (ColourContrast(clBtnFace(), clWindow()) >= 1.5) {
+    // 3:1, what a state shown by colour alone needs to be seen.
+    if (ColourContrast(clBtnFace(), clWindow()) >= 3.0) {
         EXPECT_EQ(shown, clBtnFace());
         return;
     }
-    EXPECT_GE(ColourContrast(shown, clWindow()), 1.5) << shown.name().toStdString();
-    EXPECT_LT(ColourContrast(shown, clWindow()), 1.7) << "a shade, not another colour";
+    EXPECT_GE(ColourContrast(shown, clWindow()), 3.0) << shown.name().toStdString();
+    EXPECT_LT(ColourContrast(shown, clWindow()), 3.3) << "a shade, not another colour";
     EXPECT_NEAR(shown.hsvHue(), clBtnFace().hsvHue(), 2);
 }
 
@@ -323,15 +325,20 @@ TEST(RandomGenerator, CompleteAreaStandsApartOnLightAndDarkThemes)
 TEST(RandomGenerator, NoCaptionIsClippedAtTheDesktopFontAndLarger)
 {
     const QFont platform = QApplication::font();
-    for (const int points : {0, 12, 16}) {
+    const QString retry = QStringLiteral("The last password broke a rule: it must hold 2 punctuation characters.");
+    for (const auto& [points, notice] : {std::pair{0, QString()}, std::pair{12, QString()}, std::pair{16, QString()},
+                                         std::pair{0, retry}, std::pair{16, retry}}) {
         SCOPED_TRACE(points);
+        SCOPED_TRACE(notice.toStdString());
         if (points) {
             QFont font = platform;
             font.setPointSize(points);
             QApplication::setFont(font);
         }
-        auto dialog = ShownDialog(128);
-        const QList<QWidget*> controls = dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        auto dialog = ShownDialog(128, notice);
+        QList<QWidget*> controls = dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        // What is hidden can be neither clipped nor in the way.
+        controls.removeIf([](const QWidget* control) { return control->isHidden(); });
         for (QWidget* control : controls) {
             const std::string name = control->objectName().toStdString();
             EXPECT_TRUE(dialog->rect().contains(control->geometry())) << name;
