@@ -29,7 +29,7 @@ struct TGenerationQuestions {
     /// Told of each invalid attempt before any question about it, so that
     /// the next round can say which rule it broke; the attempt is wiped
     /// afterwards and must not be kept.
-    std::function<void(std::string_view attempt)> Rejected;
+    std::function<void(std::string_view attempt)> Rejected = nullptr;
 };
 
 enum class TGenerateOutcome {
