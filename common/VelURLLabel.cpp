@@ -1,18 +1,13 @@
 #include "VelURLLabel.h"
+#include "VelURLOpen.h"
 
 #include "Accessibility.h"
 
-#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
-#include <QUrl>
 
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-#endif
 
 TVelURLLabel::TVelURLLabel(QWidget* parent)
     : QLabel(parent)
@@ -68,17 +63,7 @@ void TVelURLLabel::Click()
     // The click handler may have closed the dialog that holds the label.
     if (!self || FURL.isEmpty())
         return;
-#ifdef _WIN32
-    // The shell starts the user's default program for the address. The
-    // label has no window of its own; the window that holds it owns any box
-    // the shell shows. The address goes in the system's ANSI code page, as
-    // the A function reads it. A failure is not reported.
-    const QByteArray address = FURL.toLocal8Bit();
-    const auto owner = reinterpret_cast<HWND>(window()->winId());
-    ShellExecuteA(owner, "open", address.constData(), "", "", SW_SHOW);
-#else
-    QDesktopServices::openUrl(QUrl(FURL));
-#endif
+    OpenAddress(*this, FURL);
 }
 
 void TVelURLLabel::setFontColor(const QColor& color, bool hovered)

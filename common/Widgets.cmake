@@ -3,15 +3,19 @@
 # screen-reader users need of the forms.
 target_sources(korimbo_common PRIVATE
   MessageBoxes.cpp
-  VelURLLabel.cpp VelURLLabel.h
+  VelURLLabel.cpp VelURLLabel.h VelURLOpen.h
   About.cpp About.h About.ui
   DesignLayout.cpp DesignLayout.h
   Accessibility.cpp Accessibility.h
   KorimboIcon.cpp KorimboIcon.h resources/KorimboIconPixels.h
 )
+# How the hyperlink label opens its address, one file per platform.
 if(WIN32)
-  # ShellExecuteA, with which the hyperlink label opens its address.
+  # ShellExecuteA
+  target_sources(korimbo_common PRIVATE VelURLOpenWin.cpp)
   target_link_libraries(korimbo_common PRIVATE shell32)
+else()
+  target_sources(korimbo_common PRIVATE VelURLOpenDesktop.cpp)
 endif()
 target_compile_definitions(korimbo_common PRIVATE KORIMBO_HOMEPAGE_URL="${KORIMBO_HOMEPAGE}")
 

@@ -1,22 +1,5 @@
 #include "WipeString.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <string.h>
-#endif
-
-void WipeBytes(void* data, std::size_t size)
-{
-    if (size == 0)
-        return;
-#ifdef _WIN32
-    SecureZeroMemory(data, size);
-#else
-    explicit_bzero(data, size);
-#endif
-}
-
 void WipeString(std::string& s)
 {
     const std::size_t oldLength = s.size();

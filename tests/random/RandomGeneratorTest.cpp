@@ -22,7 +22,7 @@
 
 namespace {
 
-struct Parts {
+struct Controls {
     QPushButton* ok;
     QPushButton* cancel;
     TMouseRNG* area;
@@ -30,13 +30,13 @@ struct Parts {
     QLabel* required;
 };
 
-Parts PartsOf(TRandomGenerator_F& dialog)
+Controls ControlsOf(TRandomGenerator_F& dialog)
 {
-    Parts parts{dialog.findChild<QPushButton*>("pbOK"), dialog.findChild<QPushButton*>("pbCancel"),
-                dialog.findChild<TMouseRNG*>("MouseRNG"), dialog.findChild<QLabel*>("lblStored"),
-                dialog.findChild<QLabel*>("lblRequired")};
-    EXPECT_TRUE(parts.ok && parts.cancel && parts.area && parts.stored && parts.required);
-    return parts;
+    Controls controls{dialog.findChild<QPushButton*>("pbOK"), dialog.findChild<QPushButton*>("pbCancel"),
+                      dialog.findChild<TMouseRNG*>("MouseRNG"), dialog.findChild<QLabel*>("lblStored"),
+                      dialog.findChild<QLabel*>("lblRequired")};
+    EXPECT_TRUE(controls.ok && controls.cancel && controls.area && controls.stored && controls.required);
+    return controls;
 }
 
 // The 8 MiB storage belongs inside the object, so the dialog lives on the heap.
@@ -86,35 +86,35 @@ void ExpectCompleteColour(const QColor& shown)
 TEST(RandomGenerator, CollectsUntilRequiredThenStopsAndOffersOK)
 {
     auto dialog = ShownDialog(128);
-    const Parts parts = PartsOf(*dialog);
+    const Controls controls = ControlsOf(*dialog);
     EXPECT_EQ(dialog->windowTitle(), "Random Data Generation");
-    EXPECT_EQ(parts.required->text(), "Bits required: 128");
-    EXPECT_EQ(parts.stored->text(), "Bits generated: 0");
-    EXPECT_FALSE(parts.ok->isEnabled());
-    EXPECT_TRUE(parts.area->isEnabled());
-    EXPECT_EQ(parts.area->Color(), clWindow());
+    EXPECT_EQ(controls.required->text(), "Bits required: 128");
+    EXPECT_EQ(controls.stored->text(), "Bits generated: 0");
+    EXPECT_FALSE(controls.ok->isEnabled());
+    EXPECT_TRUE(controls.area->isEnabled());
+    EXPECT_EQ(controls.area->Color(), clWindow());
 
     auto* progress = dialog->findChild<QProgressBar*>("prbBitsCollected");
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->maximum(), 128);
     EXPECT_EQ(progress->value(), 0);
     for (int bits = 8; bits <= 128; bits += 8) {
-        WaggleOneByte(*parts.area);
+        WaggleOneByte(*controls.area);
         ASSERT_EQ(dialog->BitsCollected, bits);
-        ASSERT_EQ(parts.stored->text(), QString("Bits generated: %1").arg(bits));
+        ASSERT_EQ(controls.stored->text(), QString("Bits generated: %1").arg(bits));
         ASSERT_EQ(progress->value(), bits);
-        ASSERT_EQ(parts.ok->isEnabled(), bits == 128);
+        ASSERT_EQ(controls.ok->isEnabled(), bits == 128);
     }
     EXPECT_EQ(progress->text(), "128 of 128 bits");
-    EXPECT_FALSE(parts.area->isEnabled());
-    ExpectCompleteColour(parts.area->Color());
-    EXPECT_EQ(parts.area->Canvas().pixel(10, 10) | 0xff000000u, parts.area->Color().rgb());
-    EXPECT_EQ(dialog->focusWidget(), parts.ok);
+    EXPECT_FALSE(controls.area->isEnabled());
+    ExpectCompleteColour(controls.area->Color());
+    EXPECT_EQ(controls.area->Canvas().pixel(10, 10) | 0xff000000u, controls.area->Color().rgb());
+    EXPECT_EQ(dialog->focusWidget(), controls.ok);
 
     // After completion nothing more is taken, neither from the area nor a
     // stray byte.
-    WaggleOneByte(*parts.area);
-    dialog->MouseRNGByteGenerated(parts.area, 0xAB);
+    WaggleOneByte(*controls.area);
+    dialog->MouseRNGByteGenerated(controls.area, 0xAB);
     EXPECT_EQ(dialog->BitsCollected, 128);
     EXPECT_EQ(dialog->CollectedBytes[16], 0);
 }
@@ -122,32 +122,32 @@ TEST(RandomGenerator, CollectsUntilRequiredThenStopsAndOffersOK)
 TEST(RandomGenerator, EnterDoesNothingWhileCollectingAndAcceptsWhenComplete)
 {
     auto dialog = ShownDialog(16);
-    const Parts parts = PartsOf(*dialog);
+    const Controls controls = ControlsOf(*dialog);
     // A focused button of an active dialog may take the Enter key itself.
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    for (QWidget* target : {static_cast<QWidget*>(dialog.get()), static_cast<QWidget*>(parts.cancel)}) {
-        parts.cancel->setFocus();
+    for (QWidget* target : {static_cast<QWidget*>(dialog.get()), static_cast<QWidget*>(controls.cancel)}) {
+        controls.cancel->setFocus();
         QTest::keyClick(target, Qt::Key_Return);
         QTest::keyClick(target, Qt::Key_Enter);
         EXPECT_TRUE(dialog->isVisible());
     }
 
-    WaggleOneByte(*parts.area);
-    WaggleOneByte(*parts.area);
-    ASSERT_TRUE(parts.ok->isEnabled());
+    WaggleOneByte(*controls.area);
+    WaggleOneByte(*controls.area);
+    ASSERT_TRUE(controls.ok->isEnabled());
     QTest::keyClick(dialog.get(), Qt::Key_Return);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->BitsCollected, 16) << "OK keeps the bytes for CopyRandomData";
-    EXPECT_FALSE(parts.area->isEnabled());
+    EXPECT_FALSE(controls.area->isEnabled());
 }
 
 TEST(RandomGenerator, EveryWayOfCancellingWipesAllStorage)
 {
     const std::vector<std::pair<const char*, std::function<void(TRandomGenerator_F&)>>> ways = {
-        {"Cancel button", [](TRandomGenerator_F& d) { PartsOf(d).cancel->click(); }},
-        {"Esc", [](TRandomGenerator_F& d) { QTest::keyClick(PartsOf(d).cancel, Qt::Key_Escape); }},
+        {"Cancel button", [](TRandomGenerator_F& d) { ControlsOf(d).cancel->click(); }},
+        {"Esc", [](TRandomGenerator_F& d) { QTest::keyClick(ControlsOf(d).cancel, Qt::Key_Escape); }},
         {"close box", [](TRandomGenerator_F& d) { d.close(); }},
     };
     for (const auto& way : ways) {
@@ -169,7 +169,7 @@ TEST(RandomGenerator, EveryWayOfCancellingWipesAllStorage)
         EXPECT_EQ(dialog->BitsCollected, 0);
         EXPECT_EQ(dialog->BitsRequired, 0);
         EXPECT_TRUE(StorageIsZero(*dialog));
-        EXPECT_FALSE(PartsOf(*dialog).area->isEnabled());
+        EXPECT_FALSE(ControlsOf(*dialog).area->isEnabled());
     }
 }
 
@@ -181,7 +181,7 @@ TEST(RandomGenerator, ModalRunFromPointerToCallerBuffer)
     dialog->BitsRequired = 16;
     TRandomGenerator_F* raw = dialog.get();
     AnswerNextModal([raw](QWidget*) {
-        TMouseRNG& area = *PartsOf(*raw).area;
+        TMouseRNG& area = *ControlsOf(*raw).area;
         // 0x9C, then 0x8D.
         for (QPoint p : {QPoint(11, 20), QPoint(14, 25), QPoint(19, 31), QPoint(24, 36), QPoint(61, 60),
                          QPoint(66, 66), QPoint(71, 71), QPoint(76, 77)}) {
@@ -191,7 +191,7 @@ TEST(RandomGenerator, ModalRunFromPointerToCallerBuffer)
             QApplication::sendEvent(&area, &move);
             area.SampleTimerTick();
         }
-        PartsOf(*raw).ok->click();
+        ControlsOf(*raw).ok->click();
     });
     ASSERT_EQ(dialog->exec(), QDialog::Accepted);
     ExpectNoPendingModalAnswers();
@@ -261,19 +261,19 @@ TEST(RandomGenerator, RequirementsOutsideTheUsualRange)
     // Met before anything is collected: OK at once, no sampling.
     for (int bits : {0, -8}) {
         auto dialog = ShownDialog(bits);
-        const Parts parts = PartsOf(*dialog);
-        EXPECT_TRUE(parts.ok->isEnabled()) << bits;
-        EXPECT_FALSE(parts.area->isEnabled()) << bits;
+        const Controls controls = ControlsOf(*dialog);
+        EXPECT_TRUE(controls.ok->isEnabled()) << bits;
+        EXPECT_FALSE(controls.area->isEnabled()) << bits;
     }
 
     // Not a multiple of 8: the byte that reaches it completes it.
     {
         auto dialog = ShownDialog(12);
-        const Parts parts = PartsOf(*dialog);
-        dialog->MouseRNGByteGenerated(parts.area, 1);
-        EXPECT_FALSE(parts.ok->isEnabled());
-        dialog->MouseRNGByteGenerated(parts.area, 2);
-        EXPECT_TRUE(parts.ok->isEnabled());
+        const Controls controls = ControlsOf(*dialog);
+        dialog->MouseRNGByteGenerated(controls.area, 1);
+        EXPECT_FALSE(controls.ok->isEnabled());
+        dialog->MouseRNGByteGenerated(controls.area, 2);
+        EXPECT_TRUE(controls.ok->isEnabled());
         EXPECT_EQ(dialog->BitsCollected, 16);
         std::uint8_t out[2] = {0, 0};
         dialog->CopyRandomData(12, out);
@@ -284,14 +284,14 @@ TEST(RandomGenerator, RequirementsOutsideTheUsualRange)
     // Beyond the storage: it fills up, then refuses; OK is never offered.
     {
         auto dialog = ShownDialog(TRandomGenerator_F::MaxBitsStored + 8);
-        const Parts parts = PartsOf(*dialog);
+        const Controls controls = ControlsOf(*dialog);
         dialog->BitsCollected = TRandomGenerator_F::MaxBitsStored - 8;
-        dialog->MouseRNGByteGenerated(parts.area, 0x77);
+        dialog->MouseRNGByteGenerated(controls.area, 0x77);
         EXPECT_EQ(dialog->CollectedBytes.back(), 0x77);
-        dialog->MouseRNGByteGenerated(parts.area, 0x78);
+        dialog->MouseRNGByteGenerated(controls.area, 0x78);
         EXPECT_EQ(dialog->BitsCollected, TRandomGenerator_F::MaxBitsStored);
-        EXPECT_FALSE(parts.ok->isEnabled());
-        EXPECT_FALSE(parts.area->isEnabled());
+        EXPECT_FALSE(controls.ok->isEnabled());
+        EXPECT_FALSE(controls.area->isEnabled());
     }
 }
 
@@ -310,12 +310,12 @@ TEST(RandomGenerator, CompleteAreaStandsApartOnLightAndDarkThemes)
         palette.setColor(QPalette::Window, QColor::fromRgb(theme.window));
         QApplication::setPalette(palette);
         auto dialog = ShownDialog(8);
-        const Parts parts = PartsOf(*dialog);
-        EXPECT_EQ(parts.area->Color(), clWindow());
-        WaggleOneByte(*parts.area);
-        ASSERT_TRUE(parts.ok->isEnabled());
+        const Controls controls = ControlsOf(*dialog);
+        EXPECT_EQ(controls.area->Color(), clWindow());
+        WaggleOneByte(*controls.area);
+        ASSERT_TRUE(controls.ok->isEnabled());
         SCOPED_TRACE(QColor(theme.window).name().toStdString());
-        ExpectCompleteColour(parts.area->Color());
+        ExpectCompleteColour(controls.area->Color());
         auto* progress = dialog->findChild<QProgressBar*>("prbBitsCollected");
         EXPECT_EQ(progress->value(), progress->maximum());
     }
@@ -369,10 +369,10 @@ TEST(RandomGenerator, NoCaptionIsClippedAtTheDesktopFontAndLarger)
 TEST(RandomGenerator, ResizingCentresButtonsAndAnchorsTheArea)
 {
     auto dialog = ShownDialog(128);
-    const Parts parts = PartsOf(*dialog);
+    const Controls controls = ControlsOf(*dialog);
     EXPECT_EQ(dialog->minimumSize(), QSize(600, 400));
-    const int okFromBottom = parts.ok->y() - dialog->height();
-    const int requiredFromBottom = parts.required->y() - dialog->height();
+    const int okFromBottom = controls.ok->y() - dialog->height();
+    const int requiredFromBottom = controls.required->y() - dialog->height();
 
     struct Case {
         QSize size;
@@ -383,26 +383,26 @@ TEST(RandomGenerator, ResizingCentresButtonsAndAnchorsTheArea)
         dialog->resize(c.size);
         QApplication::processEvents();
         ASSERT_EQ(dialog->size(), c.size);
-        EXPECT_EQ(parts.ok->x(), c.ok) << c.size.width();
-        EXPECT_EQ(parts.cancel->x(), c.cancel) << c.size.width();
+        EXPECT_EQ(controls.ok->x(), c.ok) << c.size.width();
+        EXPECT_EQ(controls.cancel->x(), c.cancel) << c.size.width();
         // The rows keep their distances from the bottom edge.
-        EXPECT_EQ(parts.ok->y() - c.size.height(), okFromBottom);
-        EXPECT_EQ(parts.required->y() - c.size.height(), requiredFromBottom);
-        EXPECT_EQ(parts.stored->x(), (c.size.width() - parts.stored->width()) / 2);
+        EXPECT_EQ(controls.ok->y() - c.size.height(), okFromBottom);
+        EXPECT_EQ(controls.required->y() - c.size.height(), requiredFromBottom);
+        EXPECT_EQ(controls.stored->x(), (c.size.width() - controls.stored->width()) / 2);
 
         // The area keeps even margins, within its own size rule, and the
         // progress bar runs under it as wide as the room for it.
-        const QRect area = parts.area->geometry();
+        const QRect area = controls.area->geometry();
         const QRect instructions = dialog->findChild<QLabel*>("lblInstructions")->geometry();
         EXPECT_EQ(area.topLeft(), QPoint(8, std::max(44, instructions.bottom() + 1 + 10)));
-        EXPECT_EQ(area.width(), parts.area->ConstrainedSize({c.size.width() - 16, 1}).width());
+        EXPECT_EQ(area.width(), controls.area->ConstrainedSize({c.size.width() - 16, 1}).width());
         const QRect bar = dialog->findChild<QProgressBar*>("prbBitsCollected")->geometry();
-        EXPECT_EQ(area.height(), parts.area->ConstrainedSize({1, bar.top() - 8 - area.top()}).height());
+        EXPECT_EQ(area.height(), controls.area->ConstrainedSize({1, bar.top() - 8 - area.top()}).height());
         EXPECT_EQ(bar.left(), 8);
         EXPECT_EQ(bar.width(), c.size.width() - 16);
         EXPECT_GT(bar.top(), area.bottom());
-        EXPECT_LT(bar.bottom(), parts.stored->y());
-        EXPECT_EQ(c.size.height() - (parts.ok->y() + parts.ok->height()), area.left()) << "bottom margin";
+        EXPECT_LT(bar.bottom(), controls.stored->y());
+        EXPECT_EQ(c.size.height() - (controls.ok->y() + controls.ok->height()), area.left()) << "bottom margin";
         EXPECT_EQ((area.width() - 2) % 2, 0);
         EXPECT_EQ((area.height() - 2) % 2, 0);
     }

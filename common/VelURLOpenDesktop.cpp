@@ -1,0 +1,9 @@
+#include "VelURLOpen.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void OpenAddress(QWidget& /*owner*/, const QString& address)
+{
+    QDesktopServices::openUrl(QUrl(address));
+}
