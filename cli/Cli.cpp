@@ -447,9 +447,6 @@ public:
         FPlan = MakeGenerationPlan(settings);
         if (!FPlan.Usable())
             return Fail(MessageForTerminal(PlanStatusMessage(FPlan)), ExitUsage);
-        if (FPlan.Passphrase && !options.Json && FPlan.Recipe.Separator.find_first_of("\n\r") != std::string::npos)
-            return Fail("the word separator holds a line break, and passphrases are written one per line",
-                        ExitUsage);
         // Only a set typed on the command line can still hold these: the
         // settings file's comes without them.
         if (!options.Json && FPlan.Charset.find_first_of("\n\r") != std::string::npos)

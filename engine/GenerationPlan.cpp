@@ -165,6 +165,10 @@ void PlanPassphrase(const TKorimboSettings& settings, TGenerationPlan& plan)
     plan.Recipe.Words = plan.ByLength ? plan.Target : FewestWordsFor(words, plan.Target, wordCase, digit);
     plan.Status = CheckPassphraseRecipe(plan.Recipe) == TPassphraseStatus::Ok ? TPlanStatus::Ok
                                                                               : TPlanStatus::WordsRunTogether;
+    plan.SeparatorMessage =
+        SeparatorRefusal(words, plan.Recipe.Separator, wordCase, BuiltInWordList(settings.WordList) == nullptr);
+    if (plan.Status == TPlanStatus::Ok && !plan.SeparatorMessage.empty())
+        plan.Status = TPlanStatus::SeparatorRefused;
 }
 
 } // namespace
@@ -257,6 +261,7 @@ std::string_view PlanStatusMessage(TPlanStatus status)
     case TPlanStatus::TooUnlikely:
         return {};
     case TPlanStatus::WordListRefused:
+    case TPlanStatus::SeparatorRefused:
         return {};
     case TPlanStatus::WordsRunTogether:
         return PassphraseStatusMessage(TPassphraseStatus::NotPrefixFree);
@@ -270,6 +275,8 @@ std::string PlanStatusMessage(const TGenerationPlan& plan)
 {
     if (plan.Status == TPlanStatus::WordListRefused)
         return plan.WordListMessage;
+    if (plan.Status == TPlanStatus::SeparatorRefused)
+        return plan.SeparatorMessage;
     if (plan.Status == TPlanStatus::Unmeetable)
         return UnmeetableRulesMessage(plan);
     if (plan.Status == TPlanStatus::TooUnlikely)
@@ -481,6 +488,7 @@ TPlanMessageStyle PlanMessageStyle(TPlanStatus status)
     case TPlanStatus::TooLarge:
     case TPlanStatus::WordListRefused:
     case TPlanStatus::WordsRunTogether:
+    case TPlanStatus::SeparatorRefused:
     case TPlanStatus::LayoutRefused:
         return TPlanMessageStyle::Error;
     }

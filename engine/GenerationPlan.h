@@ -49,6 +49,9 @@ enum class TPlanStatus {
     TooUnlikely,
     WordListRefused, ///< passphrases: the word list cannot be used (an error box)
     WordsRunTogether, ///< passphrases: no separator, and words begin others (an error box)
+    /// Passphrases: the separator holds a control character, or occurs in a
+    /// word of the user's own list (an error box; SeparatorMessage says which).
+    SeparatorRefused,
     /// SafeLayouts names a layout that is not installed, or is no layout
     /// name (an error box naming it).
     LayoutRefused,
@@ -140,6 +143,8 @@ struct TGenerationPlan {
     /// How the list was read, and the message for a refused one.
     TWordListLoad WordListLoad;
     std::string WordListMessage;
+    /// Why the separator was refused (SeparatorRefusal).
+    std::string SeparatorMessage;
     /// What a passphrase is made of: its List is WordList, its Words the
     /// target by length or the fewest words that reach the target by strength.
     TPassphraseRecipe Recipe;

@@ -1,11 +1,14 @@
 #include "Passphrase.h"
 
+#include "Utf8.h"
+
 #include "BigNumber.h"
 #include "Charset.h"
 #include "UniformDraw.h"
 #include "WipeString.h"
 
 #include <algorithm>
+#include <cctype>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -83,6 +86,29 @@ TPassphraseStatus CheckPassphraseRecipe(const TPassphraseRecipe& recipe)
     if (recipe.Separator.empty() && !recipe.List->PrefixFree)
         return TPassphraseStatus::NotPrefixFree;
     return TPassphraseStatus::Ok;
+}
+
+std::string SeparatorRefusal(const TWordList& list, std::string_view separator, TWordCase wordCase, bool ownList)
+{
+    const std::string shown = EchoedText(separator);
+    if (shown != separator)
+        return "The word separator '" + shown + "' holds a control character, which nobody can see in a passphrase.";
+    if (!ownList || separator.empty())
+        return {};
+    // The words are held in lower case; in the other cases their letters may
+    // be written in upper case, so a separator's letters match either way.
+    std::string sought(separator);
+    if (wordCase != TWordCase::Lower) {
+        for (char& c : sought)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const std::string& word : list.Words) {
+        if (word.find(sought) != std::string::npos)
+            return "The word separator '" + shown + "' occurs in the word '" + EchoedText(word) +
+                   "' of the list: two passphrases could read the same, and the entropy shown would be wrong. "
+                   "Please choose another separator.";
+    }
+    return {};
 }
 
 std::string_view PassphraseStatusMessage(TPassphraseStatus status)

@@ -46,6 +46,15 @@ enum class TPassphraseStatus {
 /// words run together without a separator must be told apart again.
 TPassphraseStatus CheckPassphraseRecipe(const TPassphraseRecipe& recipe);
 
+/// Why a word separator cannot be used, empty when it can: a control
+/// character in it (nobody could see it in the passphrase), or, for a list
+/// of the user's own (`ownList`), a word that holds it, so that two draws
+/// could read as the same passphrase while the entropy counts them apart.
+/// The built-in lists are known and left to their users: only "-" occurs in
+/// their words (drop-down, felt-tip, t-shirt, yo-yo) besides letters. The
+/// message names the separator with control characters shown as \xNN.
+std::string SeparatorRefusal(const TWordList& list, std::string_view separator, TWordCase wordCase, bool ownList);
+
 /// The message for a refused recipe; empty for Ok.
 std::string_view PassphraseStatusMessage(TPassphraseStatus status);
 

@@ -193,8 +193,22 @@ TEST_F(CliPassphrase, UnusableListsAndOptionsAreRefusedBeforeAnyRandomData)
         {{"--passphrase", "-l", "5"},
          "korimbo-cli: option '--length' counts characters and a passphrase words: use '--words', or "
          "'--no-passphrase' for a password\n"},
+        // The options dialog's check of a separator, and its line breaks
+        // with --json too.
         {{"--words=4", "--separator=a\nb"},
-         "korimbo-cli: the word separator holds a line break, and passphrases are written one per line\n"},
+         "korimbo-cli: The word separator 'a\\x0Ab' holds a control character, which nobody can see in a "
+         "passphrase.\n"},
+        {{"--words=4", "--json", "--separator=\x01"},
+         "korimbo-cli: The word separator '\\x01' holds a control character, which nobody can see in a "
+         "passphrase.\n"},
+        // A separator inside a word of an own list: "w1", "0", "w2" and
+        // "w10", "w2" could read the same.
+        {{"--words=4", "--wordlist", "numbered.txt", "--separator=0"},
+         "korimbo-cli: The word separator '0' occurs in the word 'w0' of the list: two passphrases could read the "
+         "same, and the entropy shown would be wrong. Please choose another separator.\n"},
+        {{"--words=4", "--wordlist", "numbered.txt", "--case=title", "--separator=W"},
+         "korimbo-cli: The word separator 'W' occurs in the word 'w0' of the list: two passphrases could read the "
+         "same, and the entropy shown would be wrong. Please choose another separator.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -205,8 +219,12 @@ TEST_F(CliPassphrase, UnusableListsAndOptionsAreRefusedBeforeAnyRandomData)
         EXPECT_EQ(result.Err, c.error);
         EXPECT_EQ(stream.Requests, 0);
     }
-    // A separator makes the same list usable.
+    // A separator makes the same list usable; the built-in lists keep the
+    // hyphen that four of their words hold.
     EXPECT_EQ(RunWith({"--words=4", "--wordlist", "numbered.txt"}).Status, ExitSuccess);
+    EXPECT_EQ(RunWith({"--words=4", "--wordlist", "numbered.txt", "--separator=W"}).Status, ExitSuccess);
+    EXPECT_EQ(RunWith({"--words=4", "--separator=-"}).Status, ExitSuccess);
+    EXPECT_EQ(RunWith({"--words=4", "--wordlist=eff-short", "--separator=-"}).Status, ExitSuccess);
 }
 
 TEST_F(CliPassphrase, TargetsBeyondTheMaximaAreClampedWithAWarning)
@@ -277,9 +295,9 @@ TEST_F(CliPassphrase, JsonGivesTheFiguresAndEscapesEveryCharacterBeyondAscii)
          "\"case\":\"lower\",\"entropy_bits\":25.8496,\"entropy_after_rules_bits\":25.8496,\"profile\":null,"
          "\"spoken\":[\"abacus\",\"Space\",\"abacus\"]}\n"},
         // A separator beyond ASCII, beyond the first plane, and one that
-        // only JSON can carry on one line.
-        {{"--words=2", "--json", "--wordlist=eff-short", "--case=upper", "--separator=\xC3\xA9\xF0\x9F\x98\x80\"\n"},
-         "{\"password\":\"ACID\\u00e9\\ud83d\\ude00\\\"\\u000aACID\",\"words\":2,\"wordlist\":\"eff-short\","
+        // JSON escapes.
+        {{"--words=2", "--json", "--wordlist=eff-short", "--case=upper", "--separator=\xC3\xA9\xF0\x9F\x98\x80\""},
+         "{\"password\":\"ACID\\u00e9\\ud83d\\ude00\\\"ACID\",\"words\":2,\"wordlist\":\"eff-short\","
          "\"wordlist_size\":1296,\"case\":\"upper\",\"entropy_bits\":20.6797,\"entropy_after_rules_bits\":20.6797,\"profile\":null}\n"},
     };
     for (const Case& c : cases) {
