@@ -15,3 +15,9 @@ if(NOT WIN32)
     SOURCES LockedStoreTest.cpp
     LIBS korimbo_random korimbo_common)
 endif()
+
+korimbo_add_test(DiceRollsTest GUI TIMEOUT 60
+  SOURCES DiceRollsTest.cpp
+  LIBS korimbo_random korimbo_common)
+add_executable(DiceDialogDemo DiceDialogDemo.cpp)
+target_link_libraries(DiceDialogDemo PRIVATE korimbo_random korimbo_common)
