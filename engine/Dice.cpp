@@ -50,6 +50,11 @@ bool IsDiceSides(int sides)
     return std::find(DiceSidesChoices.begin(), DiceSidesChoices.end(), sides) != DiceSidesChoices.end();
 }
 
+int DiceSidesOf(int stored)
+{
+    return IsDiceSides(stored) ? stored : DefaultDiceSides;
+}
+
 std::string DieName(int sides)
 {
     switch (sides) {

@@ -20,6 +20,10 @@ inline constexpr int DefaultDiceSides = 6;
 /// True for the sides of DiceSidesChoices.
 bool IsDiceSides(int sides);
 
+/// The die a DiceSides setting names: its sides when they are one of
+/// DiceSidesChoices, otherwise DefaultDiceSides.
+int DiceSidesOf(int stored);
+
 /// "a coin", "a six-sided die", "a 20-sided die".
 std::string DieName(int sides);
 

@@ -40,6 +40,12 @@ struct TKorimboSettings {
     // The longest run of one character repeated; 0 for no limit.
     std::int32_t MaximumConsecutive = 0;
     std::uint8_t UseRNG = 0;
+    // Dice the user rolls are the source whatever UseRNG says; UseRNG is
+    // kept for builds that know no dice.
+    bool UseDice = false;
+    // The sides of the die: 2 (a coin), 4, 6, 8, 10, 12 or 20; any other
+    // number counts as 6.
+    std::int32_t DiceSides = 0;
     std::int32_t PasswordLength = 0;
     std::int32_t PasswordStrength = 0;
     bool TargetPasswordByLength = false;

@@ -1,6 +1,7 @@
 #include "SettingsTable.h"
 
 #include "CharConsts.h"
+#include "Dice.h"
 #include "Charset.h"
 #include "Overloaded.h"
 #include "Passphrase.h"
@@ -75,6 +76,12 @@ constexpr std::array Rows{
     // Only the low byte of the number is kept.
     WindowOnly({.Section = SectionRNG, .Key = KeyUseRNG, .Field = &S::UseRNG, .Default = rngMouseMovement,
                 .Minimum = rngMouseMovement, .Maximum = rngCryptoAPI, .OutOfRange = TOutOfRange::NamesNothing}),
+    // korimbo-cli takes dice only when asked with --dice.
+    WindowOnly(Flag(SectionRNG, KeyUseDice, &S::UseDice, false)),
+    // Only the sides of a die named in DiceSidesChoices count; any other
+    // number counts as the default.
+    Number(SectionRNG, KeyDiceSides, &S::DiceSides, DefaultDiceSides, DiceSidesChoices.front(),
+           DiceSidesChoices.back(), TOutOfRange::NamesNothing),
 
     // The length's maximum is that of the character set, at most this one.
     Number(SectionGenerate, KeyPasswordLength, &S::PasswordLength, 8, 1, MaxStrengthBits),

@@ -5,6 +5,7 @@
 #include "Accessibility.h"
 #include "CharConsts.h"
 #include "DesignLayout.h"
+#include "Dice.h"
 #include "KeyboardLayouts.h"
 #include "KorimboSettings.h"
 #include "MessageBoxes.h"
@@ -194,6 +195,9 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     // toggled rather than clicked: the enabling must follow the mark however
     // it changes, by mouse, keyboard or loading.
     connect(ui->ckCopyToClipboard, &QCheckBox::toggled, this, &TfrmOptions::ckCopyToClipboardClick);
+    connect(ui->ckUseDice, &QCheckBox::toggled, this, &TfrmOptions::EnableDisableControls);
+    for (const int sides : DiceSidesChoices)
+        ui->cbDiceSides->addItem(sides == 2 ? QStringLiteral("2 (coin)") : QString::number(sides), sides);
     connect(ui->ckPassphraseMode, &QCheckBox::toggled, this, &TfrmOptions::ckPassphraseModeClick);
     connect(ui->pbBrowseWordList, &QPushButton::clicked, this, &TfrmOptions::pbBrowseWordListClick);
     connect(ui->pbApplySiteRules, &QPushButton::clicked, this, &TfrmOptions::pbApplySiteRulesClick);
@@ -243,6 +247,8 @@ void TfrmOptions::ShowSettings(const TKorimboSettings& settings)
         ui->rbMandatoryOneFromEachSelected->setChecked(true);
 
     ui->rgRNGType->SetItemIndex(settings.UseRNG);
+    ui->ckUseDice->setChecked(settings.UseDice);
+    ui->cbDiceSides->setCurrentIndex(ui->cbDiceSides->findData(DiceSidesOf(settings.DiceSides)));
 
     ui->ckExcludeLookAlike->setChecked(settings.ExcludeLookAlike);
     ui->edExcludeCharacters->setText(QString::fromLatin1(settings.ExcludeCharacters));
@@ -294,6 +300,8 @@ void TfrmOptions::ReadControls(TKorimboSettings& settings) const
     settings.ForceCharFromEachSelectedCharSet = ui->rbMandatoryOneFromEachSelected->isChecked();
 
     settings.UseRNG = static_cast<std::uint8_t>(std::max(ui->rgRNGType->ItemIndex(), 0));
+    settings.UseDice = ui->ckUseDice->isChecked();
+    settings.DiceSides = ui->cbDiceSides->currentData().toInt();
 
     settings.ExcludeLookAlike = ui->ckExcludeLookAlike->isChecked();
     const QByteArray excluded = ui->edExcludeCharacters->text().toLatin1();
@@ -461,6 +469,8 @@ void TfrmOptions::EnableDisableControls()
                              static_cast<QWidget*>(ui->ckWordAddDigit)})
         control->setEnabled(words);
     ui->ckWarnClipboardCopy->setEnabled(ui->ckCopyToClipboard->isChecked());
+    ui->lblDiceSides->setEnabled(ui->ckUseDice->isChecked());
+    ui->cbDiceSides->setEnabled(ui->ckUseDice->isChecked());
 }
 
 void TfrmOptions::showEvent(QShowEvent* event)

@@ -47,6 +47,8 @@ const std::string DefaultFile =
     "\n"
     "[RNG]\n"
     "UseRNG=0\n"
+    "UseDice=0\n"
+    "DiceSides=6\n"
     "\n"
     "[Generate]\n"
     "PasswordLength=8\n"

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -274,6 +275,8 @@ TEST_F(OptionsTest, OKWithoutAnEditGivesBackEverySettingShown)
     settings.SafeLayouts = "us,de";
     settings.ViewGroupSize = 6;
     settings.UseRNG = rngCryptoAPI;
+    settings.UseDice = true;
+    settings.DiceSides = 20;
     settings.PasswordLength = 33;
     settings.PasswordStrength = 99;
     settings.TargetPasswordByLength = true;
@@ -288,6 +291,30 @@ TEST_F(OptionsTest, OKWithoutAnEditGivesBackEverySettingShown)
     Open();
     PressOK();
     EXPECT_EQ(DifferingSettings(settings, before), std::vector<std::string_view>{});
+}
+
+TEST_F(OptionsTest, DiceAreChosenBesideTheRandomSourceWithTheirSides)
+{
+    // A number that names no die shows, and is stored back as, the six it
+    // stands for; the random source's choice is kept for builds without dice.
+    settings.UseRNG = rngCryptoAPI;
+    settings.DiceSides = 7;
+    Open();
+    auto* sides = Control<QComboBox>("cbDiceSides");
+    EXPECT_FALSE(Check("ckUseDice")->isChecked());
+    EXPECT_FALSE(sides->isEnabled());
+    EXPECT_EQ(sides->currentText(), QStringLiteral("6"));
+    QStringList items;
+    for (int i = 0; i < sides->count(); ++i)
+        items << sides->itemText(i);
+    EXPECT_EQ(items, QStringList({"2 (coin)", "4", "6", "8", "10", "12", "20"}));
+    Check("ckUseDice")->click();
+    EXPECT_TRUE(sides->isEnabled());
+    sides->setCurrentIndex(sides->findText(QStringLiteral("2 (coin)")));
+    PressOK();
+    EXPECT_TRUE(settings.UseDice);
+    EXPECT_EQ(settings.DiceSides, 2);
+    EXPECT_EQ(settings.UseRNG, rngCryptoAPI);
 }
 
 TEST_F(OptionsTest, CancelStoresNothingWhateverWasChanged)
@@ -587,8 +614,10 @@ TEST_F(OptionsTest, TabVisitsThePageInOrderThenTheButtons)
     EXPECT_TRUE(tabRound().contains("rbMandatoryNone"));
 
     Control<QTabWidget>("pcOptions")->setCurrentIndex(1);
-    EXPECT_EQ(tabRound(), QStringList({"pcOptions", "rbRNGMouseMovement", "ckCopyToClipboard", "ckWarnClipboardCopy",
-                                       "ckNoStartEndInSpace", "seClearClipboardSeconds", "seViewGroupSize", "pbOK", "pbCancel"}));
+    // The die's sides are passed over while dice are not the source.
+    EXPECT_EQ(tabRound(), QStringList({"pcOptions", "rbRNGMouseMovement", "ckUseDice", "ckCopyToClipboard",
+                                       "ckWarnClipboardCopy", "ckNoStartEndInSpace", "seClearClipboardSeconds",
+                                       "seViewGroupSize", "pbOK", "pbCancel"}));
 }
 
 TEST_F(OptionsTest, LabelAcceleratorsFocusTheControlsTheyName)
@@ -644,6 +673,9 @@ void ExpectNothingClipped(TfrmOptions& shown)
         pages->setCurrentIndex(page);
         QApplication::processEvents();
         for (QWidget* control : pages->widget(page)->findChildren<QWidget*>()) {
+            // A combo box's list is a window of its own, placed when it opens.
+            if (control->window() != &shown)
+                continue;
             SCOPED_TRACE(control->objectName().toStdString());
             const QRect inParent = control->parentWidget()->rect();
             EXPECT_TRUE(inParent.contains(control->geometry()))

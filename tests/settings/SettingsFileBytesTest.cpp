@@ -72,6 +72,8 @@ TEST_F(SettingsFileBytes, ReadingAndSavingWritesTheSameBytesAsEver)
              "\n"
              "[RNG]\n"
              "UseRNG=0\n"
+             "UseDice=0\n"
+             "DiceSides=6\n"
              "\n"
              "[Generate]\n"
              "PasswordLength=8\n"
@@ -148,7 +150,9 @@ TEST_F(SettingsFileBytes, ReadingAndSavingWritesTheSameBytesAsEver)
              "BETAVersion=-1\n"
              "\n"
              "[RNG]\n"
-             "UseRNG=0\n"s},
+             "UseRNG=0\n"
+             "UseDice=0\n"
+             "DiceSides=6\n"s},
     {"bom",
      "\xEF\xBB\xBF[Options]\r\nCopyToClipboard=0\r\n\r\n[Generate]\r\nPasswordLength=12\r\nWords=4\r\n",
              "\xEF\xBB\xBF[Options]\r\n"
@@ -196,7 +200,9 @@ TEST_F(SettingsFileBytes, ReadingAndSavingWritesTheSameBytesAsEver)
              "SafeLayouts=\r\n"
              "\r\n"
              "[RNG]\r\n"
-             "UseRNG=0\r\n"s},
+             "UseRNG=0\r\n"
+             "UseDice=0\r\n"
+             "DiceSides=6\r\n"s},
     {"utf-16", "\xFF\xFE" + Utf16Le("[Options]\r\nNoStartEndInSpace=1\r\n[Generate]\r\nWordSeparator=\xE9\r\n"),
              "\xFF\xFE[\x00O\x00p\x00t\x00i\x00o\x00n\x00s\x00]\x00\r\x00\n"
              "\x00N\x00o\x00S\x00t\x00""a\x00r\x00t\x00""E\x00n\x00""d\x00I\x00n\x00S\x00p\x00""a\x00""c\x00""e\x00=\x00""1\x00\r\x00\n"
@@ -243,7 +249,7 @@ TEST_F(SettingsFileBytes, ReadingAndSavingWritesTheSameBytesAsEver)
              "\x00\r\x00\n"
              "\x00[\x00R\x00N\x00G\x00]\x00\r\x00\n"
              "\x00U\x00s\x00""e\x00R\x00N\x00G\x00=\x00""0\x00\r\x00\n"
-             "\x00"s},
+             "\x00"s + Utf16Le("UseDice=0\r\nDiceSides=6\r\n")},
     {"out of range",
      "[Options]\n"
      "CopyToClipboard=7\n"
@@ -303,6 +309,8 @@ TEST_F(SettingsFileBytes, ReadingAndSavingWritesTheSameBytesAsEver)
              "SafeLayouts=\n"
              "[RNG]\n"
              "UseRNG=1\n"
+             "UseDice=0\n"
+             "DiceSides=6\n"
              "[Generate]\n"
              "PasswordLength=0\n"
              "PasswordStrength=99999\n"
@@ -351,6 +359,8 @@ TEST_F(SettingsFileBytes, ReadingAndSavingWritesTheSameBytesAsEver)
              "SafeLayouts=\n"
              "[RNG]\n"
              "UseRNG=255\n"
+             "UseDice=0\n"
+             "DiceSides=6\n"
              "[Generate]\n"
              "PasswordLength=2147483647\n"
              "PasswordStrength=-2147483648\n"
