@@ -17,6 +17,7 @@
 #include "Options.h"
 #include "Printing.h"
 #include "QRCode.h"
+#include "DiceRolls.h"
 #include "RandomGenerator.h"
 #include "ResultReport.h"
 #include "SettingValues.h"
@@ -82,6 +83,10 @@ TfrmKorimbo::TfrmKorimbo(QWidget* parent)
     UseKeyboardLayouts();
     MouseRandomSource = [this](int bits, std::uint8_t* destination) {
         return ShowMouseDialog(bits, destination);
+    };
+    DiceRandomSource = [this](const TDiceRequest& request, const TWordList* list, std::uint8_t* destination,
+                              std::vector<std::size_t>& words, int& rolls) {
+        return ShowDiceDialog(request, list, destination, words, rolls);
     };
     InstallAccessibleInterfaces();
     ui->setupUi(this);
@@ -418,6 +423,7 @@ void TfrmKorimbo::pbGeneratePasswordClick()
 
     ShowInPasswordField(FromLatin1(MsgGenerating));
     WipeReport(*FReport);
+    FDiceRolls = 0;
     ShowEntropyAfterRules(std::nullopt);
     ui->edEstPassEntropy->clear();
     ui->reReport->clear();
@@ -473,7 +479,9 @@ void TfrmKorimbo::pbGeneratePasswordClick()
         [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); }, questions,
         password);
 
-    DisplayReport(FromLatin1(password), ReportPassword(plan, password, TCharToSpoken()));
+    TResultReport report = ReportPassword(plan, password, TCharToSpoken());
+    NoteDiceRolls(report);
+    DisplayReport(FromLatin1(password), std::move(report));
     if (!password.empty() && !PlanRuleCountIfKnown(plan))
         CountEntropyAfterRules(plan);
     if (!password.empty() && Settings->CopyToClipboard) {
@@ -495,8 +503,9 @@ void TfrmKorimbo::GeneratePassphraseClick(const TGenerationPlan& plan)
     // the list. With the mouse source the dialog asks for the bits it needs.
     TPassphrase passphrase;
     const auto wipe = qScopeGuard([&passphrase] { WipePassphrase(passphrase); });
-    GeneratePassphrase(plan.Recipe, passphrase,
-                       [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); });
+    if (!GenerateDiceWordPassphrase(plan, passphrase))
+        GeneratePassphrase(plan.Recipe, passphrase,
+                           [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); });
     DisplayPassphrase(plan, passphrase);
     if (!passphrase.Text.empty() && Settings->CopyToClipboard) {
         QString text = QString::fromUtf8(passphrase.Text);
@@ -507,9 +516,54 @@ void TfrmKorimbo::GeneratePassphraseClick(const TGenerationPlan& plan)
     }
 }
 
+bool TfrmKorimbo::GenerateDiceWordPassphrase(const TGenerationPlan& plan, TPassphrase& passphrase)
+{
+    // Six-sided dice and a built-in list: each word is the one the printed
+    // list gives for its five (or four) rolls, so the user can check it by
+    // hand. The choices left (case, digit) come from further rolls.
+    const int rollsPerWord = EffDiceRollsPerWord(Settings->WordList);
+    if (!Settings->UseDice || DiceSidesOf(Settings->DiceSides) != 6 || rollsPerWord == 0 || !plan.Recipe.List)
+        return false;
+    const TDiceRequest request{6, ClampWords(plan.Recipe.Words), rollsPerWord,
+                               PassphraseChoiceRequestBits(plan.Recipe) / 8};
+    TLargeNumber choices;
+    LargeZero(choices);
+    std::vector<std::size_t> words;
+    const auto wipe = qScopeGuard([&] {
+        WipeBytes(choices.data(), choices.size());
+        WipeBytes(words.data(), words.size() * sizeof(std::size_t));
+    });
+    int rolls = 0;
+    const bool rolled = DiceRandomSource(request, plan.Recipe.List, choices.data(), words, rolls);
+    FDiceRolls += rolls;
+    if (!rolled)
+        return true;
+    // The first draw of the choices is the one rolled with the words; a
+    // draw set aside (rarer than one in 65,536) asks for rolls anew.
+    bool first = true;
+    GeneratePassphraseFromWords(plan.Recipe, words, passphrase, [&](int bits, TLargeNumber& buffer) {
+        if (!first)
+            return GetRandomData(bits, buffer);
+        first = false;
+        std::copy_n(choices.begin(), bits / 8, buffer.begin());
+        return true;
+    });
+    return true;
+}
+
+void TfrmKorimbo::NoteDiceRolls(TResultReport& report) const
+{
+    if (!Settings->UseDice || FDiceRolls == 0)
+        return;
+    report.DiceRolls = FDiceRolls;
+    report.DiceSides = DiceSidesOf(Settings->DiceSides);
+}
+
 void TfrmKorimbo::DisplayPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase)
 {
-    DisplayReport(QString::fromUtf8(passphrase.Text), ReportPassphrase(plan, passphrase, TCharToSpoken()));
+    TResultReport report = ReportPassphrase(plan, passphrase, TCharToSpoken());
+    NoteDiceRolls(report);
+    DisplayReport(QString::fromUtf8(passphrase.Text), std::move(report));
 }
 
 bool TfrmKorimbo::GetRandomData(int bits, TLargeNumber& buffer)
@@ -519,6 +573,15 @@ bool TfrmKorimbo::GetRandomData(int bits, TLargeNumber& buffer)
     if (bits < 8 || bits > MaxStrengthBits || bits % 8 != 0)
         throw std::invalid_argument("Random data requested for " + std::to_string(bits) + " bits");
 
+    // Dice win over UseRNG, which stays for builds that know no dice.
+    if (Settings->UseDice) {
+        std::vector<std::size_t> words;
+        int rolls = 0;
+        const bool rolled =
+            DiceRandomSource({DiceSidesOf(Settings->DiceSides), 0, 0, bits / 8}, nullptr, buffer.data(), words, rolls);
+        FDiceRolls += rolls;
+        return rolled;
+    }
     switch (Settings->UseRNG) {
     case rngMouseMovement:
         return MouseRandomSource(bits, buffer.data());
@@ -557,6 +620,18 @@ bool TfrmKorimbo::OsRandomData(int bits, std::uint8_t* destination)
         ShowErrorMessage(OsRandomStatusMessage(status), this);
         return false;
     }
+    return true;
+}
+
+bool TfrmKorimbo::ShowDiceDialog(const TDiceRequest& request, const TWordList* list, std::uint8_t* destination,
+                                 std::vector<std::size_t>& words, int& rolls)
+{
+    auto dialog = std::make_unique<TfrmDiceRolls>(request, list);
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    dialog->CopyRandomData(8 * request.Bytes, destination);
+    words = dialog->Words();
+    rolls = dialog->RollsUsed();
     return true;
 }
 

@@ -15,11 +15,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TClipboardOwner;
 class TKorimboIniFile;
 struct TGenerationPlan;
 struct TPassphrase;
+struct TDiceRequest;
+struct TWordList;
 struct TResultReport;
 class TSpinEdit;
 class QCloseEvent;
@@ -55,6 +58,13 @@ public:
     /// bytes); false when the user cancelled. Shows the collection dialog
     /// unless replaced in tests.
     std::function<bool(int bits, std::uint8_t* destination)> MouseRandomSource;
+    /// Takes the rolls of the user's dice for `request`: its bytes into
+    /// `destination`, its words (places in `list`) into `words`, and the
+    /// number of rolls into `rolls`; false when the user cancelled. Shows the
+    /// dice dialog unless replaced in tests.
+    std::function<bool(const TDiceRequest& request, const TWordList* list, std::uint8_t* destination,
+                       std::vector<std::size_t>& words, int& rolls)>
+        DiceRandomSource;
 
     void RefreshControls();
     /// Fills bytes 0 to bits/8 - 1 of the zeroed `buffer` from the source
@@ -125,6 +135,13 @@ private:
     /// Bytes from the operating system's source; false after telling the
     /// user why there are none.
     bool OsRandomData(int bits, std::uint8_t* destination);
+    bool ShowDiceDialog(const TDiceRequest& request, const TWordList* list, std::uint8_t* destination,
+                        std::vector<std::size_t>& words, int& rolls);
+    /// A passphrase whose words are the dice numbers of a built-in list;
+    /// false when that does not apply to the plan and the settings.
+    bool GenerateDiceWordPassphrase(const TGenerationPlan& plan, TPassphrase& passphrase);
+    /// Adds the rolls of dice the generation took to its report.
+    void NoteDiceRolls(TResultReport& report) const;
     /// The hidden control the printout is composed in, made on first use.
     QTextEdit& PrintBuffer();
     /// Runs a handler so that an exception it raises reaches the
@@ -134,6 +151,8 @@ private:
     std::unique_ptr<Ui::TfrmKorimbo> ui;
     double FLayoutScale = 1.0;
     bool FGenerating = false;
+    /// The rolls of dice the generation in progress has taken.
+    int FDiceRolls = 0;
     /// The length spin edit shows the setting Words rather than PasswordLength.
     bool FLengthInWords = false;
     /// The settings file's punctuation set held control characters, and the

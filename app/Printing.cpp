@@ -149,6 +149,7 @@ TPrintedResult PrintedResult(const QString& password, const TResultReport& repor
         result.notices << QString::fromLatin1(notice.data(), static_cast<qsizetype>(notice.size()));
     if (report.EntropyAfterRulesBits)
         result.entropyAfterRulesText = EntropyText(*report.EntropyAfterRulesBits);
+    result.diceRollsText = QString::fromStdString(DiceRollsLine(report));
     return result;
 }
 
@@ -197,6 +198,8 @@ void ComposePrintout(QTextEdit& rePrint, const TPrintedResult& result)
     AppendLine(cursor, EntropyPrefix + result.entropyText + EntropySuffix, ordinary);
     if (!result.entropyAfterRulesText.isEmpty())
         AppendLine(cursor, EntropyAfterRulesPrefix + result.entropyAfterRulesText + EntropySuffix, ordinary);
+    if (!result.diceRollsText.isEmpty())
+        AppendLine(cursor, result.diceRollsText, ordinary);
 }
 
 // Makes every character of the password's run keep its place on paper. The

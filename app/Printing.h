@@ -17,6 +17,7 @@ struct TPrintedResult {
     QString entropyText;
     QStringList notices; // the warnings the window gave about the password, in order
     QString entropyAfterRulesText{}; // the true figure the window shows beside it; empty for none
+    QString diceRollsText{};         // the rolls of dice it was made from; empty for the other sources
 };
 
 /// An entropy figure as the window shows it: four decimals at most, with

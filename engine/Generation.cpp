@@ -179,7 +179,8 @@ TGenerationSetup PrepareGeneration(const TKorimboSettings& settings, std::string
         return setup;
     setup.Figures = GenerationFigures(charset, byLength, ClampTarget(charset, byLength, target));
     setup.Validity = BuildValidityTable(settings);
-    setup.AskAfterEveryInvalid = settings.UseRNG == rngMouseMovement;
+    // Each attempt asks the user for new mouse movements or new rolls.
+    setup.AskAfterEveryInvalid = settings.UseDice || settings.UseRNG == rngMouseMovement;
     return setup;
 }
 

@@ -82,7 +82,7 @@ int ClampTarget(std::string_view charset, bool byLength, int value);
 /// The generate-and-check loop: attempts until a password is valid, the user
 /// declines to go on, or no random data is obtained. `target` is clamped
 /// with ClampTarget first. TryAgain is asked only when settings.UseRNG is
-/// rngMouseMovement; an unset question counts as No. Working copies are
+/// rngMouseMovement or settings.UseDice is set; an unset question counts as No. Working copies are
 /// wiped. A set of fewer than 2 or more than 255 characters draws nothing and
 /// gives NoRandomData with an empty password: the window refuses such sets
 /// with its own messages before it gets here.

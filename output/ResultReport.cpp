@@ -2,6 +2,7 @@
 
 #include "CharToSpoken.h"
 #include "Charset.h"
+#include "Dice.h"
 #include "PassphraseSpoken.h"
 #include "WipeString.h"
 
@@ -69,4 +70,11 @@ TResultReport ReportPassphrase(const TGenerationPlan& plan, const TPassphrase& p
         report.SpokenLines = PassphraseSpokenLines(passphrase, plan.Recipe.Separator, spoken);
     report.EntropyBits = PlanPassphraseEntropy(plan);
     return report;
+}
+
+std::string DiceRollsLine(const TResultReport& report)
+{
+    if (report.DiceRolls <= 0)
+        return {};
+    return "Rolls used: " + std::to_string(report.DiceRolls) + " of " + DieName(report.DiceSides);
 }

@@ -35,6 +35,10 @@ struct TResultReport {
     /// The warnings the result calls for, in the order they are given; the
     /// window shows each in a warning box.
     std::vector<std::string_view> Notices;
+    /// With dice as the source: the rolls the result was made from, retries
+    /// included, and the die's sides; 0 for the other sources.
+    int DiceRolls = 0;
+    int DiceSides = 0;
 };
 
 /// Whether a report is made with the spoken lines: a batch that does not
@@ -55,6 +59,10 @@ TResultReport ReportPassword(std::string_view charset, std::string_view password
 /// report.
 TResultReport ReportPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase,
                                const TCharToSpoken& spoken, TReportSpoken lines = TReportSpoken::With);
+
+/// "Rolls used: 50 of a six-sided die" for a result made from dice; empty
+/// for the other sources.
+std::string DiceRollsLine(const TResultReport& report);
 
 /// Wipes the spoken lines and forgets every figure.
 void WipeReport(TResultReport& report);

@@ -36,3 +36,8 @@ korimbo_add_test(korimbo_style_images_test
   SOURCES StyleImagesTest.cpp
   LIBS korimbo_mainwindow
   GUI TIMEOUT 60)
+
+korimbo_add_test(korimbo_mainwindow_dice_test
+  SOURCES MainWindowDiceTest.cpp
+  LIBS korimbo_mainwindow
+  GUI TIMEOUT 60)

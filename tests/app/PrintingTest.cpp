@@ -1,6 +1,7 @@
 #include "GenerationPlan.h"
 #include "ModalHelper.h"
 #include "Printing.h"
+#include "ResultReport.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -286,6 +287,20 @@ TEST_F(PrintingTest, TheEntropyAfterTheRulesFollowsTheFigureWhenThereIsOne)
     ASSERT_GE(blocks.size(), 2);
     EXPECT_EQ(blocks[blocks.size() - 2], QStringLiteral("Password entropy: 19.6515 bits."));
     EXPECT_EQ(blocks.last(), QStringLiteral("Password entropy after rules: 18.9 bits."));
+}
+
+TEST_F(PrintingTest, ResultsFromDiceEndWithTheRollsUsed)
+{
+    TResultReport report;
+    report.EntropyBits = 128;
+    report.DiceRolls = 50;
+    report.DiceSides = 6;
+    ComposePrintout(rePrint, PrintedResult(QStringLiteral("abc"), report));
+    EXPECT_EQ(BlockTexts(*rePrint.document()).last(), QStringLiteral("Rolls used: 50 of a six-sided die"));
+
+    report.DiceRolls = 0;
+    ComposePrintout(rePrint, PrintedResult(QStringLiteral("abc"), report));
+    EXPECT_EQ(BlockTexts(*rePrint.document()).last(), QStringLiteral("Password entropy: 128 bits."));
 }
 
 TEST_F(PrintingTest, IndentsTheSpokenLinesAndOnlyThem)
