@@ -73,58 +73,6 @@ bool UsesNewRules(const TKorimboSettings& settings, const TValidityTable& validi
 }
 
 
-// True when a password that meets the rules is shown to be drawable by
-// making one: the required characters spread out over a filler of the set's
-// other characters. False says nothing: the count must tell.
-bool MeetableByExample(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules)
-{
-    // By length every numeral of the length is drawn (2^RequestBits is at
-    // least N^Length); by strength those of MinLength digits are when
-    // N^MinLength cannot exceed 2^RequestBits.
-    const std::size_t length = figures.Length != 0 ? figures.Length : figures.MinLength;
-    if (figures.Length == 0 &&
-        static_cast<double>(length) * std::log2(static_cast<double>(charset.size())) > figures.RequestBits - 1e-6)
-        return false;
-    std::string filler;
-    for (const char c : charset) {
-        if (c != ' ')
-            filler += c;
-    }
-    if (filler.empty() || length == 0)
-        return false;
-    std::string example(length, ' ');
-    for (std::size_t i = 0; i < length; ++i)
-        example[i] = filler[i % filler.size()];
-    // Each required set's characters in turn, on every other place inside
-    // the password first, then on the places between.
-    std::vector<std::size_t> places;
-    for (std::size_t start : {std::size_t{1}, std::size_t{2}}) {
-        for (std::size_t i = start; i + 1 < length; i += 2)
-            places.push_back(i);
-    }
-    std::size_t next = 0;
-    for (int set = 0; set < RuleSetCount; ++set) {
-        if ((rules.Required >> set & 1u) == 0)
-            continue;
-        std::string members;
-        for (const char c : charset) {
-            if ((rules.Sets[static_cast<unsigned char>(c)] >> set & 1u) != 0)
-                members += c;
-        }
-        if (members.empty())
-            return false;
-        for (int k = 0; k < rules.Minimum[static_cast<std::size_t>(set)]; ++k) {
-            if (next == places.size())
-                return false;
-            example[places[next++]] = members[static_cast<std::size_t>(k) % members.size()];
-        }
-    }
-    const bool valid = IsPasswordValid(rules, example);
-    WipeString(example);
-    WipeString(filler);
-    return valid;
-}
-
 void PlanPassphrase(const TKorimboSettings& settings, TGenerationPlan& plan)
 {
     plan.Passphrase = true;
@@ -208,9 +156,11 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
         const TValidityTable& rules = plan.Setup.Validity;
         const bool newRules = UsesNewRules(settings, rules);
         bool count = counting == TPlanCounting::Now;
+        // Only the rules beyond the every-set rule are refused from the
+        // count; a bound that shows enough attempts pass leaves it to later.
         if (counting == TPlanCounting::WhenItDecides)
-            count = (newRules && !MeetableByExample(plan.Charset, figures, rules)) ||
-                    RuleCountIsQuick(plan.Charset, figures, rules);
+            count = RuleCountIsQuick(plan.Charset, figures, rules) ||
+                    (newRules && ValidFractionLowerBound(plan.Charset, figures, rules) < LeastValidFraction);
         if (count) {
             plan.Count = SharedRuleCount(plan.Charset, figures, rules);
             plan.Counted = true;

@@ -75,8 +75,9 @@ enum class TPlanMessageStyle {
 /// every caller shares one count of each distinct plan (PlanRuleCount).
 enum class TPlanCounting {
     Now,      ///< the plan holds the count
-    /// Only when it decides whether the rules can be met (rarely: an example
-    /// password usually shows they can) or takes no time: Counted says.
+    /// Only when it decides whether the request is refused (rarely: a cheap
+    /// bound usually shows that enough attempts pass) or takes no time:
+    /// Counted says.
     WhenItDecides,
     /// Never: the status does not tell rules nobody can meet; for the
     /// maxima of the window's controls.

@@ -841,3 +841,92 @@ bool RuleCountIsQuick(std::string_view charset, const TGenerationFigures& figure
     const double passes = figures.Length != 0 ? 2 : 1 + (charset.size() < 4 ? 8 : 1);
     return states * characters * passes <= 100000;
 }
+
+namespace {
+
+// An upper bound on the chance that `length` uniform characters of the set
+// break a rule: for each required set the chance of fewer characters than
+// its minimum, a run longer than the longest allowed starting at any place,
+// a space at either end.
+double BreakChanceBound(std::string_view charset, std::size_t length, const TValidityTable& rules)
+{
+    const double n = static_cast<double>(charset.size());
+    const double l = static_cast<double>(length);
+    double chance = 0;
+    for (int set = 0; set < RuleSetCount; ++set) {
+        if ((rules.Required >> set & 1u) == 0)
+            continue;
+        const double members = static_cast<double>(std::count_if(charset.begin(), charset.end(), [&](char c) {
+            return (rules.Sets[static_cast<unsigned char>(c)] >> set & 1u) != 0;
+        }));
+        if (members == 0)
+            return 1;
+        const double p = members / n;
+        // P(fewer than m of `length`), term by term in logarithms.
+        for (int j = 0; j < rules.Minimum[static_cast<std::size_t>(set)] && j <= static_cast<int>(length); ++j) {
+            const double logTerm = std::lgamma(l + 1) - std::lgamma(j + 1.0) - std::lgamma(l - j + 1) +
+                                   j * std::log(p) + (l - j) * std::log1p(-p);
+            chance += p == 1 ? (j == static_cast<int>(length) ? 1 : 0) : std::exp(logTerm);
+        }
+    }
+    if (rules.MaxConsecutive > 0 && length > static_cast<std::size_t>(rules.MaxConsecutive))
+        chance += (l - rules.MaxConsecutive) * std::pow(n, -rules.MaxConsecutive);
+    if (rules.NoStartEndInSpace && charset.find(' ') != std::string_view::npos)
+        chance += 2 / n;
+    return chance;
+}
+
+} // namespace
+
+double ValidFractionLowerBound(std::string_view charset, const TGenerationFigures& figures,
+                               const TValidityTable& rules)
+{
+    const int base = static_cast<int>(charset.size());
+    if (base < 2 || base > 255)
+        return 0;
+    const double digitLog2 = std::log2(static_cast<double>(base));
+    if (figures.Length == 0) {
+        // By strength every drawn value V < M = 2^RequestBits gives its
+        // numeral padded to MinLength digits. When N^MinLength <= M the
+        // values below it are every numeral of MinLength digits, each once;
+        // otherwise every value gives MinLength digits, and at most all the
+        // numerals that break a rule are among them.
+        const double length = static_cast<double>(figures.MinLength);
+        const double breaks = std::min(1.0, BreakChanceBound(charset, figures.MinLength, rules));
+        const double log2Ratio = length * digitLog2 - figures.RequestBits; // log2(N^MinLength / M)
+        if (log2Ratio <= 0)
+            return std::exp2(log2Ratio) * (1 - breaks);
+        return std::max(0.0, 1 - breaks * std::exp2(log2Ratio));
+    }
+    // By length a password is reached from between k and k + max(w, e)
+    // drawn values (see Count), so its share of the draws is at least
+    // k / (k + max(w, e)) of its share among uniform passwords.
+    const TDigits m = PowerOfTwoDigits(base, figures.RequestBits);
+    const std::size_t mLength = m.size();
+    const bool mIsPower = m[0] == 1 && std::all_of(m.begin() + 1, m.end(), [](int d) { return d == 0; });
+    const std::size_t length = figures.Length;
+    const std::size_t minLength = figures.MinLength;
+    const auto n = static_cast<std::uint64_t>(base);
+    double k = 0, most = 0;
+    for (std::size_t d = minLength; d <= std::max(minLength, mLength); ++d) {
+        const bool padded = d == minLength;
+        const std::size_t f = (d - length + 1) / 2;
+        const std::size_t r = (d - length) / 2;
+        if (f > 6 || r > 6)
+            return 0; // beyond the small powers worked out here
+        if (!padded && ((d == mLength && mIsPower) || d > mLength))
+            continue;
+        const double topMin = padded ? 0 : static_cast<double>(Power(n, f - 1));
+        if (d < mLength) {
+            k += (static_cast<double>(Power(n, f)) - topMin) * static_cast<double>(Power(n, r));
+            continue;
+        }
+        const TDigits bound = PadFront(m, d);
+        k += (static_cast<double>(Value(bound, 0, f, n)) - topMin) * static_cast<double>(Power(n, r));
+        most = std::max(static_cast<double>(Power(n, r)), static_cast<double>(Value(bound, d - r, d, n)));
+    }
+    if (k <= 0)
+        return 0;
+    const double breaks = BreakChanceBound(charset, length, rules);
+    return std::max(0.0, (1 - breaks) * k / (k + most));
+}

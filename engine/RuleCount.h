@@ -71,3 +71,11 @@ std::optional<TRuleCount> SharedRuleCountIfKnown(std::string_view charset, const
 /// True when the count takes well under a millisecond: few enough states
 /// over few enough characters that it can be made where it is asked for.
 bool RuleCountIsQuick(std::string_view charset, const TGenerationFigures& figures, const TValidityTable& rules);
+
+/// A lower bound on CountValidPasswords' ValidFraction, made in microseconds
+/// from the chance that a password of uniform characters breaks a rule
+/// (summed over the rules) and how far the drawn values stray from uniform;
+/// 0 when the bound tells nothing. Enough to know, without the count, that
+/// a request is neither unmeetable nor too unlikely.
+double ValidFractionLowerBound(std::string_view charset, const TGenerationFigures& figures,
+                               const TValidityTable& rules);

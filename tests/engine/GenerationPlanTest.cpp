@@ -354,4 +354,13 @@ TEST(GenerationPlan, TheCountIsMadeOnlyWhenItDecidesAndSharedByEqualPlans)
         EXPECT_EQ(plan.Status, test.status);
         EXPECT_EQ(plan.Count.Meetable, test.status == TPlanStatus::Ok);
     }
+    // Runs of one over 1,246 characters: no cheap bound shows that enough
+    // attempts pass, and the count refuses it.
+    TKorimboSettings runsOfOne = heavy;
+    runsOfOne.MaximumConsecutive = 1;
+    const TGenerationPlan unlikely = MakeGenerationPlan(runsOfOne, true, 1246, TPlanCounting::WhenItDecides);
+    EXPECT_TRUE(unlikely.Counted);
+    EXPECT_EQ(unlikely.Status, TPlanStatus::TooUnlikely);
+    // Once counted, even the plan that never counts knows it.
+    EXPECT_EQ(MakeGenerationPlan(runsOfOne, true, 1246, TPlanCounting::Never).Status, TPlanStatus::TooUnlikely);
 }

@@ -130,6 +130,8 @@ TEST(CountValidPasswords, MatchesEveryDrawnValueForSmallSetsAndTargets)
                     const TBruteForce expected = Tally(passwords, rules);
                     const TRuleCount counted = CountValidPasswords(charset, figures, rules);
                     ASSERT_EQ(counted.Meetable, expected.ValidValues > 0);
+                    EXPECT_LE(ValidFractionLowerBound(charset, figures, rules),
+                              expected.ValidValues / std::exp2(figures.RequestBits) + 1e-12);
                     if (!counted.Meetable)
                         continue;
                     EXPECT_NEAR(counted.ValidValuesLog2, std::log2(expected.ValidValues), 1e-9);
@@ -212,5 +214,41 @@ TEST(CountValidPasswords, SettingAsideNegligibleStatesKeepsEveryFigure)
         EXPECT_NEAR(quick.ValidValuesLog2, reference.ValidValuesLog2, 1e-9);
         EXPECT_NEAR(quick.EntropyBits, reference.EntropyBits, 1e-9);
         EXPECT_NEAR(quick.ValidFraction / reference.ValidFraction, 1.0, 1e-12);
+    }
+}
+
+TEST(ValidFractionLowerBound, StaysBelowTheCountAndTellsEnoughForLongPasswords)
+{
+    TKorimboSettings heavy = Selecting(true, true, true, "@[\\]^_!\"#$%&'()*+,-./:;<=>?`{|}~", true);
+    heavy.ForceCharFromEachSelectedCharSet = true;
+    heavy.NoStartEndInSpace = true;
+    heavy.MinimumUppercase = heavy.MinimumLowercase = heavy.MinimumNumbers = heavy.MinimumPunctuation = 5;
+    heavy.MaximumConsecutive = 5;
+    TKorimboSettings runsOfOne = heavy;
+    runsOfOne.MaximumConsecutive = 1;
+    struct Case {
+        const char* what;
+        TKorimboSettings settings;
+        bool byLength;
+        int target;
+        double atLeast; // what the bound must reach to be of use
+    };
+    const Case cases[] = {
+        {"every rule at its largest, 1246 characters", heavy, true, 1246, 0.4},
+        {"every rule at its largest, 8192 bits", heavy, false, 8192, 0.4},
+        {"every rule at its largest, 300 characters", heavy, true, 300, 0.4},
+        {"every rule at its largest, 2000 bits", heavy, false, 2000, 0.004},
+        {"runs of one, 1246 characters: the bound tells nothing", runsOfOne, true, 1246, 0},
+        {"runs of one, 40 characters", runsOfOne, true, 40, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::string charset;
+        ASSERT_EQ(BuildCharset(test.settings, charset), TCharsetStatus::Ok);
+        const TValidityTable rules = BuildValidityTable(test.settings);
+        const TGenerationFigures figures = GenerationFigures(charset, test.byLength, test.target);
+        const double bound = ValidFractionLowerBound(charset, figures, rules);
+        EXPECT_LE(bound, CountValidPasswords(charset, figures, rules).ValidFraction);
+        EXPECT_GE(bound, test.atLeast);
     }
 }
