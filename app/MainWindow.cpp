@@ -34,6 +34,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QEventLoop>
 #include <QPromise>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -42,6 +43,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -438,8 +440,7 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     // brought into range, and the spin edit shows the target actually used.
     const bool byLength = ui->rbSizeByLength->isChecked();
     TSpinEdit* targetEdit = byLength ? ui->seLength : ui->seStrength;
-    const TGenerationPlan plan =
-        MakeGenerationPlan(*Settings, byLength, targetEdit->Value(), TPlanCounting::WhenItDecides);
+    const TGenerationPlan plan = PlanForGenerate(byLength, targetEdit->Value());
     switch (PlanMessageStyle(plan.Status)) {
     case TPlanMessageStyle::None:
         break;
@@ -679,6 +680,28 @@ void TfrmKorimbo::DisplayReport(const QString& text, TResultReport report)
         ShowEntropyAfterRules(FReport->EntropyAfterRulesBits);
     }
     RefreshControls();
+}
+
+TGenerationPlan TfrmKorimbo::PlanForGenerate(bool byLength, int target)
+{
+    const TGenerationPlan quick = MakeGenerationPlan(*Settings, byLength, target, TPlanCounting::Never);
+    if (!quick.Usable() || quick.Passphrase || quick.Counted ||
+        RuleCountIsQuick(quick.Charset, quick.Setup.Figures, quick.Setup.Validity))
+        return MakeGenerationPlan(*Settings, byLength, target, TPlanCounting::WhenItDecides);
+    // The plan may have to wait for a long count to know whether it is
+    // refused: made on a thread of its own, while the window goes on painting
+    // (input waits, as during the generation).
+    const TKorimboSettings settings = *Settings;
+    TGenerationPlan plan;
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&plan, &settings, byLength, target] {
+        plan = MakeGenerationPlan(settings, byLength, target, TPlanCounting::WhenItDecides);
+    }));
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    return plan;
 }
 
 void TfrmKorimbo::CountAhead(const TGenerationPlan& plan)

@@ -169,6 +169,9 @@ private:
     std::unique_ptr<TGenerationPlan> FCountingPlan;
     QFutureWatcher<TRuleCount> FCountWatcher;
     void EntropyAfterRulesCounted();
+    /// The plan Generate works by, made off the window's thread when it may
+    /// wait for a long count.
+    TGenerationPlan PlanForGenerate(bool byLength, int target);
     /// Starts the count for the settings' own plan off the window's thread,
     /// so that it is ready when Generate is pressed.
     void CountAhead(const TGenerationPlan& plan);

@@ -1256,3 +1256,21 @@ TEST_F(MainWindowTest, ALongCountShowsCountingOffTheWindowsThreadAndThenTheFigur
     EXPECT_EQ(afterRules->text(), QStringLiteral("after rules:\n%1 bits").arg(figure));
     EXPECT_EQ(afterRules->accessibleName(), QStringLiteral("Password entropy after rules: %1 bits").arg(figure));
 }
+
+TEST_F(MainWindowTest, ARequestOnlyALongCountCanRefuseWaitsForItAndIsRefused)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n[RNG]\nUseRNG=1\n");
+    Open();
+    int calls = 0;
+    FeedOsSource({}, &calls);
+    window->Settings->MaximumConsecutive = 1;
+    Control<QRadioButton>("rbSizeByLength")->setChecked(true);
+    Control<TSpinEdit>("seLength")->SetValue(1246);
+    SeenMessageBox refusal;
+    AnswerNextMessageBox(QMessageBox::Ok, &refusal);
+    pbGeneratePassword()->click();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(refusal.icon, QMessageBox::Warning);
+    EXPECT_TRUE(refusal.text.startsWith(QStringLiteral("The rules let through only about")))
+        << refusal.text.toStdString();
+}
