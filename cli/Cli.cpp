@@ -18,6 +18,7 @@
 #include "WipeString.h"
 
 #include <algorithm>
+#include <tuple>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -79,8 +80,51 @@ void Override(TSetting& setting, const std::optional<TOption>& option)
         setting = *option;
 }
 
-// Empty, or why the site rules cannot be followed; `notice` receives what
-// the user is told of rules that were followed.
+// An option that asks for what the site rules decide, as the settings after
+// the rules show it: refused by name rather than dropped without a word.
+std::string RulesConflict(const TCliOptions& options, const TKorimboSettings& ruled)
+{
+    const auto conflict = [](const std::string& option, std::string_view what) {
+        return "option '" + option + "' conflicts with '--rules', which decides " + std::string(what) +
+               ": give one of the two";
+    };
+    const std::pair<const std::optional<bool>&, const char*> sets[] = {
+        {options.UseUppercase, "upper"}, {options.UseLowercase, "lower"}, {options.UseNumbers, "digits"},
+        {options.UsePunctuation, "punctuation"}, {options.UseSpace, "space"},
+    };
+    if (options.PunctuationSet)
+        return conflict("--punctuation=" + EchoedText(*options.PunctuationSet), "the punctuation set");
+    for (const auto& [option, name] : sets) {
+        if (option)
+            return conflict(std::string(*option ? "--" : "--no-") + name, "the character sets");
+    }
+    if (options.Rule)
+        return conflict("--rule", "the rule for the character sets");
+    if (options.MaximumConsecutive && ruled.MaximumConsecutive != *options.MaximumConsecutive)
+        return conflict("--max-consecutive=" + std::to_string(*options.MaximumConsecutive),
+                        "the longest run of one character");
+    if (options.NoStartEndInSpace && ruled.NoStartEndInSpace != *options.NoStartEndInSpace)
+        return conflict(*options.NoStartEndInSpace ? "--no-edge-space" : "--edge-space",
+                        "whether a space may begin or end a password");
+    const std::tuple<const std::optional<int>&, bool, const char*> minimums[] = {
+        {options.MinimumUppercase, ruled.UseUppercase, "--min-upper"},
+        {options.MinimumLowercase, ruled.UseLowercase, "--min-lower"},
+        {options.MinimumNumbers, ruled.UseNumbers, "--min-digits"},
+        {options.MinimumPunctuation, ruled.UsePunctuation, "--min-punctuation"},
+    };
+    const bool usageRule = ruled.ForceCharFromEachSelectedCharSet || ruled.ForceCharFromEachSelectedCharSetNotSpace;
+    for (const auto& [option, used, name] : minimums) {
+        // A minimum counts only for a set the rules use, under the usage rule.
+        if (option && (!used || !usageRule))
+            return conflict(std::string(name) + "=" + std::to_string(*option),
+                            "which character sets a password must hold");
+    }
+    return {};
+}
+
+// Empty, or why the site rules cannot be followed or conflict with another
+// option; `notice` receives what the user is told of rules that were
+// followed.
 std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings, std::string& notice)
 {
     Override(settings.UseUppercase, options.UseUppercase);
@@ -133,8 +177,11 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings,
         const bool byStrength = options.Strength.has_value();
         const std::string problem = ApplyPasswordRules(*options.Rules, options.Length, settings, &notice);
         if (problem.empty() && byStrength && settings.TargetPasswordByLength)
-            return "they set a length, and '--strength' asks for bits: give '--length' or neither";
-        return problem;
+            return "cannot follow the site rules: they set a length, and '--strength' asks for bits: give "
+                   "'--length' or neither";
+        if (problem.empty())
+            return RulesConflict(options, settings);
+        return "cannot follow the site rules: " + problem;
     }
     return {};
 }
@@ -432,7 +479,7 @@ public:
         TKorimboSettings& settings = loaded.Settings;
         std::string rulesNotice;
         if (const std::string problem = ApplyOptions(options, settings, rulesNotice); !problem.empty())
-            return Fail("cannot follow the site rules: " + problem, ExitUsage);
+            return Fail(problem, ExitUsage);
         if (!rulesNotice.empty())
             Warn(rulesNotice);
         if (settings.PassphraseMode && options.Length)

@@ -948,3 +948,41 @@ TEST_F(CliRun, SiteRulesGeneratePasswordsThatMeetThemOrAreRefusedByName)
     for (const auto& [arguments, message] : refused)
         ExpectRefusedBeforeDrawing(arguments, message);
 }
+
+TEST_F(CliRun, OptionsThatConflictWithTheSiteRulesAreRefusedNamingBoth)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--rules=required: upper", "--no-upper"},
+         "korimbo-cli: option '--no-upper' conflicts with '--rules', which decides the character sets: give one of "
+         "the two\n"},
+        {{"--rules=minlength: 9", "--punctuation=!\x01"},
+         "korimbo-cli: option '--punctuation=!\\x01' conflicts with '--rules', which decides the punctuation set: "
+         "give one of the two\n"},
+        {{"--rule=all", "--rules=minlength: 9"},
+         "korimbo-cli: option '--rule' conflicts with '--rules', which decides the rule for the character sets: give "
+         "one of the two\n"},
+        {{"--rules=minlength: 9; max-consecutive: 2", "--max-consecutive=3"},
+         "korimbo-cli: option '--max-consecutive=3' conflicts with '--rules', which decides the longest run of one "
+         "character: give one of the two\n"},
+        // No required class: the rules turn the usage rule off.
+        {{"--rules=minlength: 9", "--min-digits=2"},
+         "korimbo-cli: option '--min-digits=2' conflicts with '--rules', which decides which character sets a "
+         "password must hold: give one of the two\n"},
+    };
+    for (const auto& [arguments, message] : cases)
+        ExpectRefusedBeforeDrawing(arguments, message);
+
+    // What the rules leave to the options, or decide the same way, is no
+    // conflict.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--rules=minlength: 9; max-consecutive: 2", "--max-consecutive=2"},
+          {"--rules=minlength: 9; required: digit", "--min-digits=2"},
+          {"--rules=minlength: 9", "--exclude-similar", "--exclude=xyz"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        TStreamSource random(3);
+        std::vector<std::string> quiet = arguments;
+        quiet.push_back("-q");
+        const TRunResult result = RunCliWith(quiet, random);
+        EXPECT_EQ(result.Status, ExitSuccess) << result.Err;
+    }
+}
