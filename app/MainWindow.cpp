@@ -73,13 +73,14 @@ QString FromLatin1(std::string_view text)
 
 } // namespace
 
-TfrmKorimbo::TfrmKorimbo(QWidget* parent)
+TfrmKorimbo::TfrmKorimbo(QWidget* parent, std::string settingsFile)
     : QWidget(parent)
     , OsRandomSource(OsGetRandomBytes)
     , ui(std::make_unique<Ui::TfrmKorimbo>())
     , FReport(std::make_unique<TResultReport>())
     , FClipboard(new TClipboardOwner(this))
 {
+    FSettingsFile = settingsFile.empty() ? std::string(KorimboIniFileName) : std::move(settingsFile);
     // Plans read the keyboard layouts that SafeLayouts names from the
     // system's XKB data.
     UseKeyboardLayouts();
@@ -259,7 +260,7 @@ void TfrmKorimbo::FormCreate()
 {
     Loading = true;
     const auto loaded = qScopeGuard([this] { Loading = false; });
-    Settings = std::make_unique<TKorimboIniFile>(KorimboIniFileName);
+    Settings = std::make_unique<TKorimboIniFile>(FSettingsFile);
     Settings->ReadSettings();
     FTellSettingsTooLarge = Settings->ReadReport().File == TReadResult::TooLarge;
     FPunctuationNoticePending = Settings->PunctuationControlCharactersLeftOut();
@@ -290,12 +291,12 @@ void TfrmKorimbo::FormShow()
     // without knowing why, and it is never saved over.
     if (FTellSettingsTooLarge) {
         FTellSettingsTooLarge = false;
-        ShowWarningMessage(std::string(KorimboIniFileName) + std::string(MsgSettingsFileTooLarge), this);
+        ShowWarningMessage(FSettingsFile + std::string(MsgSettingsFileTooLarge), this);
     }
     // Said once too, and over the window rather than before it appears.
     if (FPunctuationNoticePending) {
         FPunctuationNoticePending = false;
-        ShowWarningMessage(MsgPunctuationSetControlCharacters(KorimboIniFileName), this);
+        ShowWarningMessage(MsgPunctuationSetControlCharacters(FSettingsFile), this);
     }
     RefreshControls();
 }

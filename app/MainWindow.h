@@ -42,8 +42,9 @@ class TfrmKorimbo : public QWidget {
     Q_OBJECT
 
 public:
-    /// Reads the settings file of the current directory (FormCreate).
-    explicit TfrmKorimbo(QWidget* parent = nullptr);
+    /// Reads the settings file of the current directory (FormCreate), or
+    /// `settingsFile` (korimbo --config-home).
+    explicit TfrmKorimbo(QWidget* parent = nullptr, std::string settingsFile = {});
     ~TfrmKorimbo() override;
 
     /// The one settings object: created with the window, written back and
@@ -178,6 +179,8 @@ private:
     /// The settings file was refused for its size and the user not yet told.
     bool FTellSettingsTooLarge = false;
     QTextEdit* FPrintBuffer = nullptr;
+    /// The settings file's name, as the messages show it.
+    std::string FSettingsFile;
     /// Why the mouse dialog is shown again: the rule the last password broke.
     QString FRetryNotice;
 };

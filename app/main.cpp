@@ -1,3 +1,4 @@
+#include "ConfigHome.h"
 #include "KorimboIcon.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -19,8 +21,20 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(KorimboIcon());
     PreloadStyleImages(styleImages);
 
+    // Started from the desktop's menu, the window keeps its settings where
+    // the desktop keeps them rather than in whatever folder it starts in.
+    std::string settingsFile;
+    if (QApplication::arguments().contains(QStringLiteral("--config-home"))) {
+        const TConfigHome home = ConfigHomeSettingsFile();
+        if (home.FileName.empty()) {
+            ShowErrorMessage(home.Error + ".");
+            return 1;
+        }
+        settingsFile = home.FileName;
+    }
+
     try {
-        TfrmKorimbo frmKorimbo;
+        TfrmKorimbo frmKorimbo(nullptr, settingsFile);
         TraceStartupIfAsked(frmKorimbo);
         frmKorimbo.show();
         return QApplication::exec();

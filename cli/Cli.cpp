@@ -4,6 +4,7 @@
 #include "Charset.h"
 #include "CliOptions.h"
 #include "CliSystem.h"
+#include "ConfigHome.h"
 #include "EntropyText.h"
 #include "GenerationPlan.h"
 #include "KeyboardLayouts.h"
@@ -461,7 +462,17 @@ public:
             return WriteInfo(LayoutList());
         FQuiet = options.Quiet;
 
-        TCliSettingsLoad loaded = LoadCliSettings(options.SettingsFile, options.Profile);
+        std::string usualFile = KorimboIniFileName;
+        if (options.ConfigHome) {
+            if (options.SettingsFile)
+                return Fail("options '--settings' and '--config-home' both name the settings file: give one",
+                            ExitUsage);
+            const TConfigHome home = ConfigHomeSettingsFile();
+            if (home.FileName.empty())
+                return Fail(home.Error, ExitUsage);
+            usualFile = home.FileName;
+        }
+        TCliSettingsLoad loaded = LoadCliSettings(options.SettingsFile, options.Profile, usualFile);
         if (!loaded.Ok)
             return Fail(loaded.Error, ExitUsage);
         FProfile = loaded.Profile;
@@ -771,10 +782,11 @@ private:
 
 } // namespace
 
-TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile, const std::optional<std::string>& profile)
+TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile, const std::optional<std::string>& profile,
+                                 const std::string& usualFile)
 {
     TCliSettingsLoad result;
-    const std::string name = settingsFile ? *settingsFile : std::string(KorimboIniFileName);
+    const std::string name = settingsFile ? *settingsFile : usualFile;
     if (settingsFile) {
         result.Error = CheckNamedSettingsFile(name);
         if (!result.Error.empty())

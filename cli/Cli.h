@@ -5,6 +5,7 @@
 #include "Generation.h"
 #include "GenerationPlan.h"
 #include "IniFile.h"
+#include "IniFileConsts.h"
 #include "KorimboSettings.h"
 
 #include <cstdint>
@@ -47,8 +48,10 @@ struct TCliSettingsLoad {
 /// `profile` the generation settings are that profile's (a name the file
 /// does not hold is an error that lists those it does); without, those of
 /// the profile the file names in use, if any.
+/// `usualFile` replaces ./Korimbo.ini (--config-home).
 TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile,
-                                 const std::optional<std::string>& profile = std::nullopt);
+                                 const std::optional<std::string>& profile = std::nullopt,
+                                 const std::string& usualFile = KorimboIniFileName);
 
 /// Generation as the window program does it with the operating system's
 /// source: the same rules, the same use of the random bytes, the retry rule

@@ -263,6 +263,9 @@ const TCliOption Options[] = {
          use.Options.SettingsFile = std::string(*value);
          return true;
      }},
+    {"config-home", 0, None, "",
+     "use Korimbo.ini in $XDG_CONFIG_HOME/korimbo/\n(~/.config/korimbo/) instead of the current\ndirectory, as the window program started from the\ndesktop's menu does",
+     "", [](TCliOptionUse& use, TValue) { use.Options.ConfigHome = true; return true; }},
     {"quiet", 'q', None, "", "no warnings on standard error", "",
      [](TCliOptionUse& use, TValue) { use.Options.Quiet = true; return true; }},
     {"help", 'h', None, "", "show this help and exit", "",

@@ -58,6 +58,7 @@ struct TCliOptions {
     bool Entropy = false;
     bool Quiet = false;
     std::optional<std::string> SettingsFile;
+    bool ConfigHome = false;                  ///< --config-home
     std::optional<std::string> Profile;       ///< --profile=NAME
     /// The one profile command given, which generates nothing.
     std::optional<TCliProfileCommand> ProfileCommand;

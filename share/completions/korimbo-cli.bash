@@ -59,7 +59,7 @@ _korimbo_cli()
             --count= --spoken --entropy
             --profile= --list-profiles --save-profile= --delete-profile=
             --export-profile= --import-profile= --force
-            --settings= --quiet --help --version' -- "$cur"))
+            --settings= --config-home --quiet --help --version' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi
 } &&

@@ -47,6 +47,7 @@ complete -c korimbo-cli -l export-profile -x -a '(korimbo-cli --list-profiles 2>
 complete -c korimbo-cli -l import-profile -r -F -d 'Add the profiles of a file'
 complete -c korimbo-cli -l force -d 'Let --save-profile and --import-profile replace a profile'
 complete -c korimbo-cli -l settings -r -F -d 'Read the settings from FILE'
+complete -c korimbo-cli -l config-home -d 'Use Korimbo.ini in the configuration folder'
 complete -c korimbo-cli -s q -l quiet -d 'No warnings on standard error'
 complete -c korimbo-cli -s h -l help -d 'Show the help and exit'
 complete -c korimbo-cli -l version -d 'Show the version and exit'

@@ -255,6 +255,31 @@ TEST_F(CliRun, TheFilesRandomSourceIsIgnored)
         EXPECT_EQ(line.size(), 10u);
 }
 
+#ifndef _WIN32
+TEST_F(CliRun, ConfigHomeReadsTheDesktopsSettingsFileInsteadOfTheCurrentDirectorys)
+{
+    WriteFile("Korimbo.ini", "[Generate]\nTargetPasswordByLength=1\nPasswordLength=10\n");
+    const fs::path config = fs::current_path() / "config";
+    fs::create_directories(config / "korimbo");
+    WriteFile(config / "korimbo" / "Korimbo.ini", "[Generate]\nTargetPasswordByLength=1\nPasswordLength=14\n");
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> kept = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const TRunResult home = RunCliWith({"--config-home"});
+    const TRunResult usual = RunCliWith({});
+    const TRunResult both = RunCliWith({"--config-home", "--settings=Korimbo.ini"});
+    if (kept)
+        setenv("XDG_CONFIG_HOME", kept->c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(home.Status, ExitSuccess) << home.Err;
+    EXPECT_EQ(Lines(home.Out).at(0).size(), 14u);
+    EXPECT_EQ(Lines(usual.Out).at(0).size(), 10u);
+    EXPECT_EQ(both.Status, ExitUsage);
+    EXPECT_EQ(both.Err, "korimbo-cli: options '--settings' and '--config-home' both name the settings file: give one\n");
+}
+#endif
+
 TEST(CliRandomPool, HandsOutTheSourcesStreamInOrderWhateverTheBatches)
 {
     for (const std::uint64_t expected : {0u, 1u, 7u, 100000u}) {

@@ -8,6 +8,9 @@ endif()
 korimbo_add_test(korimbo_settings_test
   SOURCES IniFileTest.cpp ${korimbo_ini_save_test} KorimboIniFileTest.cpp SettingsFileBytesTest.cpp ProfilesTest.cpp
   LIBS korimbo_settings korimbo_version_note)
+if(NOT WIN32)
+  korimbo_add_test(korimbo_config_home_test SOURCES ConfigHomeTest.cpp LIBS korimbo_settings)
+endif()
 korimbo_add_test(korimbo_settings_no_version_test
   SOURCES KorimboIniFileNoVersionTest.cpp
   LIBS korimbo_settings)
