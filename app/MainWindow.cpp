@@ -757,13 +757,19 @@ void TfrmKorimbo::AppendReportLines(const QStringList& lines)
 {
     if (lines.isEmpty())
         return;
-    QTextCursor cursor(ui->reReport->document());
-    cursor.movePosition(QTextCursor::End);
     // One insertion for all lines: a line at a time would lay the document
     // out again for each of up to 8192 characters.
     QString text = lines.join(u'\n');
-    if (!ui->reReport->document()->isEmpty())
-        text.prepend(u'\n');
+    if (ui->reReport->document()->isEmpty()) {
+        // A new text is laid out as it comes into view, a little at a time
+        // after the first screenful is shown; an insertion, even into the
+        // empty document, would lay out all of it before the first paint.
+        ui->reReport->setPlainText(text);
+        return;
+    }
+    QTextCursor cursor(ui->reReport->document());
+    cursor.movePosition(QTextCursor::End);
+    text.prepend(u'\n');
     cursor.insertText(text);
 }
 
