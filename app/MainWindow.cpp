@@ -369,9 +369,10 @@ void TfrmKorimbo::seLengthStrengthChange()
 
 void TfrmKorimbo::ShowLengthKind()
 {
-    if (!Settings || Settings->PassphraseMode == FLengthInWords)
+    const bool words = Settings && SettingsKind(*Settings) == TGenerationKind::Passphrase;
+    if (!Settings || words == FLengthInWords)
         return;
-    FLengthInWords = Settings->PassphraseMode;
+    FLengthInWords = words;
     // The other setting's value exactly as stored: the maxima follow in
     // RefreshControls, and nothing is stored back by showing it.
     const bool wasLoading = Loading;
@@ -402,12 +403,12 @@ void TfrmKorimbo::RefreshControls()
     ShowLengthKind();
     // Only the maxima are needed here; the count follows off this thread.
     const bool byLength = Settings->TargetPasswordByLength;
-    const int target = byLength ? (Settings->PassphraseMode ? Settings->Words : Settings->PasswordLength)
+    const int target = byLength ? (FLengthInWords ? Settings->Words : Settings->PasswordLength)
                                 : Settings->PasswordStrength;
     const TGenerationPlan plan = MakeGenerationPlan(*Settings, byLength, target, TPlanCounting::Never);
     CountAhead(plan);
     if (!plan.HasCharset()) {
-        if (plan.Passphrase)
+        if (plan.Passphrase || plan.Format())
             ShowErrorMessage(PlanStatusMessage(plan), this);
         else
             ShowPlainMessage(PlanStatusMessage(plan), this);
@@ -463,6 +464,10 @@ void TfrmKorimbo::pbGeneratePasswordClick()
         targetEdit->SetText(QString::number(plan.Target));
     if (plan.Passphrase) {
         GeneratePassphraseClick(plan);
+        return;
+    }
+    if (plan.Format()) {
+        GenerateFormatClick(plan);
         return;
     }
 
@@ -559,6 +564,27 @@ void TfrmKorimbo::NoteDiceRolls(TResultReport& report) const
         return;
     report.DiceRolls = FDiceRolls;
     report.DiceSides = DiceSidesOf(Settings->DiceSides);
+}
+
+void TfrmKorimbo::GenerateFormatClick(const TGenerationPlan& plan)
+{
+    // The syllables a length in characters became are said once for each
+    // length, not at every password.
+    if (!plan.SyllableLengthNotice.empty() && plan.SyllableLengthNotice != FSyllableLengthNoticeShown) {
+        FSyllableLengthNoticeShown = plan.SyllableLengthNotice;
+        ShowInformationMessage(plan.SyllableLengthNotice + ".", this);
+    }
+    std::string password;
+    const auto wipe = qScopeGuard([&password] { WipeString(password); });
+    GenerateFormatPassword(plan, password, [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); });
+    TResultReport report = ReportFormatPassword(plan, password, TCharToSpoken());
+    NoteDiceRolls(report);
+    DisplayReport(FromLatin1(password), std::move(report));
+    if (!password.empty() && Settings->CopyToClipboard) {
+        CopyPasswordToClipboard(QString::fromLatin1(password));
+        if (Settings->WarnCopiedToClipboard)
+            ShowInformationMessage(MsgCopiedToClipboard, this);
+    }
 }
 
 void TfrmKorimbo::DisplayPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase)

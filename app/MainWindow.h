@@ -132,6 +132,9 @@ private:
     /// The notice that the password is on the clipboard, whose check box
     /// turns the notice off (WarnCopiedToClipboard).
     void TellCopiedToClipboard();
+    /// Syllables and patterns: drawn until the rules are met, shown as a
+    /// password is.
+    void GenerateFormatClick(const TGenerationPlan& plan);
     bool ShowMouseDialog(int bits, std::uint8_t* destination);
     /// Bytes from the operating system's source; false after telling the
     /// user why there are none.
@@ -156,6 +159,8 @@ private:
     int FDiceRolls = 0;
     /// The length spin edit shows the setting Words rather than PasswordLength.
     bool FLengthInWords = false;
+    /// The last notice of the syllables a length became, shown once.
+    std::string FSyllableLengthNoticeShown;
     /// The settings file's punctuation set held control characters, and the
     /// user has not been told yet.
     bool FPunctuationNoticePending = false;

@@ -165,7 +165,14 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings,
         settings.TargetPasswordByLength = false;
         settings.PasswordStrength = *options.Strength;
     }
-    Override(settings.PassphraseMode, options.Passphrase);
+    if (options.Passphrase)
+        SetSettingsKind(settings, *options.Passphrase ? TGenerationKind::Passphrase : TGenerationKind::Characters);
+    if (options.Kind)
+        SetSettingsKind(settings, ParseGenerationKind(*options.Kind).value_or(TGenerationKind::Characters));
+    Override(settings.Pattern, options.Pattern);
+    Override(settings.PatternShuffle, options.Shuffle);
+    Override(settings.SyllableCapital, options.SyllableCapital);
+    Override(settings.SyllableDigit, options.SyllableDigit);
     if (options.Words) {
         settings.TargetPasswordByLength = true;
         settings.Words = *options.Words;
@@ -371,11 +378,30 @@ void AppendPasswordJson(TBatchWriter& out, bool spoken, const TGenerationPlan& p
 {
     out.Append("{\"password\":");
     AppendJsonString(out, password);
+    out.Append(",\"kind\":\"characters\"");
     out.Append(",\"length\":" + std::to_string(password.size()));
     out.Append(",\"charset_size\":" + std::to_string(plan.Charset.size()));
     out.Append(",\"entropy_bits\":" + JsonNumber(report.EntropyBits));
     out.Append(",\"entropy_after_rules_bits\":" + JsonNumber(report.EntropyAfterRulesBits.value_or(0)));
     AppendProfileJson(out, profile);
+    if (spoken)
+        AppendSpokenJson(out, report);
+    out.Append("}\n");
+}
+
+// A syllable or pattern password: its kind, and for a pattern the pattern.
+void AppendFormatJson(TBatchWriter& out, bool spoken, const TGenerationPlan& plan, const TResultReport& report,
+                      const std::string& password)
+{
+    out.Append("{\"password\":");
+    AppendJsonString(out, password);
+    out.Append(",\"kind\":");
+    AppendJsonString(out, GenerationKindName(plan.Kind));
+    out.Append(",\"length\":" + std::to_string(password.size()));
+    if (plan.Kind == TGenerationKind::Syllables)
+        out.Append(",\"syllables\":" + std::to_string(plan.Syllables.Syllables));
+    out.Append(",\"entropy_bits\":" + JsonNumber(report.EntropyBits));
+    out.Append(",\"entropy_after_rules_bits\":" + JsonNumber(report.EntropyAfterRulesBits.value_or(0)));
     if (spoken)
         AppendSpokenJson(out, report);
     out.Append("}\n");
@@ -389,6 +415,7 @@ void AppendPassphraseJson(TBatchWriter& out, bool spoken, const TGenerationPlan&
     const std::string entropy = JsonNumber(report.EntropyBits);
     out.Append("{\"password\":");
     AppendJsonUtf8String(out, passphrase.Text);
+    out.Append(",\"kind\":\"passphrase\"");
     out.Append(",\"words\":" + std::to_string(passphrase.Words.size()));
     out.Append(",\"wordlist\":");
     AppendJsonUtf8String(out, wordList);
@@ -493,10 +520,15 @@ public:
             return Fail(problem, ExitUsage);
         if (!rulesNotice.empty())
             Warn(rulesNotice);
-        if (settings.PassphraseMode && options.Length)
+        const TGenerationKind kind = SettingsKind(settings);
+        if (kind == TGenerationKind::Passphrase && options.Length)
             return Fail("option '--length' counts characters and a passphrase words: use '--words', "
                         "or '--no-passphrase' for a password", ExitUsage);
-        if (settings.PassphraseMode && !ParseWordCase(settings.WordCase))
+        if (kind == TGenerationKind::Pattern && (options.Length || options.Strength))
+            return Fail(std::string("option '") + (options.Length ? "--length" : "--strength") +
+                            "' does not apply to a pattern, which gives its own length and strength",
+                        ExitUsage);
+        if (kind == TGenerationKind::Passphrase && !ParseWordCase(settings.WordCase))
             Warn(std::string(KeyWordCase) + " in " + loaded.FileName + " is '" + settings.WordCase +
                  "', none of 'lower', 'title', 'upper' and 'random'; using lower");
         if (options.ProfileCommand)
@@ -517,8 +549,19 @@ public:
         // used: the window asks whether to go on, here nobody could answer.
         if (const std::string refusal = UnattendedRefusal(FPlan); !refusal.empty())
             return Fail(MessageForTerminal(refusal), ExitUsage);
+        if (options.Rules && FPlan.Format()) {
+            if (const std::string refusal = FormatSiteRulesRefusal(FPlan, ParsePasswordRules(*options.Rules).Rules);
+                !refusal.empty())
+                return Fail(refusal, ExitUsage);
+        }
+        if (FPlan.Format() && !options.Json && FPlan.Syllables.Separator.find_first_of("\n\r") != std::string::npos &&
+            FPlan.Kind == TGenerationKind::Syllables)
+            return Fail("the syllable separator holds a line break, and passwords are written one per line",
+                        ExitUsage);
         if (const std::string notice = TargetAdjustedNotice(FPlan); !notice.empty())
             Warn(notice);
+        if (!FPlan.SyllableLengthNotice.empty())
+            Warn(FPlan.SyllableLengthNotice);
         if (const std::string notice = RepeatsNotice(FPlan); !notice.empty())
             Warn(notice);
         if (const std::string notice = LayoutNotice(settings, FPlan); !notice.empty())
@@ -681,10 +724,49 @@ private:
         return Finish();
     }
 
+    int GenerateFormats(const TCliOptions& options)
+    {
+        TRandomPool pool(FRandom);
+        pool.ExpectRequests(options.Count);
+        TOsRandomStatus randomStatus = TOsRandomStatus::Ok;
+        const TGetRandomData source = [&pool, &randomStatus](int bits, TLargeNumber& buffer) {
+            randomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
+            return randomStatus == TOsRandomStatus::Ok;
+        };
+        const TCharToSpoken spoken;
+        const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
+        std::string password;
+        for (std::uint64_t number = 1; number <= options.Count && !FWriter.Stopped(); ++number) {
+            const TGenerateOutcome outcome = GenerateFormatPassword(FPlan, password, source);
+            if (outcome != TGenerateOutcome::Valid) {
+                WipeString(password);
+                const int status = Finish();
+                if (status != ExitSuccess)
+                    return status;
+                if (outcome == TGenerateOutcome::Invalid)
+                    return Fail("no valid password in " + std::to_string(UnattendedAttemptBound(FPlan)) +
+                                    " attempts in a row, which a working random source does not do",
+                                ExitNoValidPassword);
+                return Fail(OsRandomStatusMessage(randomStatus), ExitRandomFailed);
+            }
+            TResultReport report = ReportFormatPassword(FPlan, password, spoken, lines);
+            if (options.Json)
+                AppendFormatJson(FWriter, options.Spoken, FPlan, report, password);
+            else
+                AppendResultBlock(FWriter, options, report, password);
+            WarnAboutEdges(report.Notices, options.Count > 1 ? number : 0);
+            WipeReport(report);
+            WipeString(password);
+        }
+        return Finish();
+    }
+
     int Generate(const TCliOptions& options)
     {
         if (FPlan.Passphrase)
             return GeneratePassphrases(options);
+        if (FPlan.Format())
+            return GenerateFormats(options);
         TRandomPool pool(FRandom);
         pool.ExpectRequests(options.Count);
         TCliGenerator generator(FPlan, pool);

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "GenerationPlan.h"
 #include "Passphrase.h"
 #include "SettingsTable.h"
 #include "Validity.h"
@@ -175,14 +176,14 @@ const TCliOption Options[] = {
      "follow a site's password rules, written as in a\npasswordrules attribute: 'minlength: 12;\n"
      "required: upper; required: digit; allowed: lower;\nmax-consecutive: 2'",
      "", [](TCliOptionUse& use, TValue value) { use.Options.Rules = std::string(*value); return true; }},
-    {"passphrase", 0, None, "", "passphrases of words from a word list instead", KeyPassphraseMode,
+    {"passphrase", 0, None, "", "passphrases of words from a word list instead", "PassphraseMode Kind",
      [](TCliOptionUse& use, TValue) { use.Options.Passphrase = true; return true; }},
-    {"no-passphrase", 0, None, "", "passwords of characters", KeyPassphraseMode,
+    {"no-passphrase", 0, None, "", "passwords of characters", "PassphraseMode Kind",
      [](TCliOptionUse& use, TValue) { use.Options.Passphrase = false; return true; }},
     {"words", 0, Required, "K",
      "passphrases of K words (implies --passphrase;\n--passphrase with --strength gives the fewest\n"
      "words that reach BITS)",
-     "PasswordLength PasswordStrength TargetPasswordByLength Words PassphraseMode",
+     "PasswordLength PasswordStrength TargetPasswordByLength Words PassphraseMode Kind",
      [](TCliOptionUse& use, TValue value) {
          return WholeNumber(use, "number of words", *value, use.Options.Words);
      }},
@@ -214,6 +215,35 @@ const TCliOption Options[] = {
      [](TCliOptionUse& use, TValue) { use.Options.AddDigit = true; return true; }},
     {"no-add-digit", 0, None, "", "put one random digit after one random word, or not", KeyWordAddDigit,
      [](TCliOptionUse& use, TValue) { use.Options.AddDigit = false; return true; }},
+    {"kind", 0, Required, "KIND",
+     "'characters' (the default), 'passphrase',\n'syllables' (pronounceable) or 'pattern'", "Kind PassphraseMode",
+     [](TCliOptionUse& use, TValue value) {
+         if (!ParseGenerationKind(*value)) {
+             use.Error = "invalid kind '" + std::string(*value) +
+                         "' for '--kind': it is one of 'characters', 'passphrase', 'syllables' and 'pattern'";
+             return false;
+         }
+         use.Options.Kind = std::string(*value);
+         return true;
+     }},
+    {"syllables", 0, None, "", "pronounceable passwords of syllables (--kind=syllables)", "Kind PassphraseMode",
+     [](TCliOptionUse& use, TValue) { use.Options.Kind = "syllables"; return true; }},
+    {"no-capital", 0, None, "", "", KeySyllableCapital,
+     [](TCliOptionUse& use, TValue) { use.Options.SyllableCapital = false; return true; }},
+    {"no-digit", 0, None, "", "syllables without the one capital letter, without\nthe one digit", KeySyllableDigit,
+     [](TCliOptionUse& use, TValue) { use.Options.SyllableDigit = false; return true; }},
+    {"pattern", 0, Required, "TEXT",
+     "passwords of a pattern (implies --kind=pattern):\nd digit, l u L letter, a A letter or digit,\n"
+     "s punctuation, h H hexadecimal, x the selected\nsets, [a-f0-9] a set, {n} n times, \\ literally",
+     "Kind PassphraseMode Pattern",
+     [](TCliOptionUse& use, TValue value) {
+         use.Options.Pattern = std::string(*value);
+         if (!use.Options.Kind)
+             use.Options.Kind = "pattern";
+         return true;
+     }},
+    {"shuffle", 0, None, "", "put the drawn characters of the pattern in a random\norder", KeyPatternShuffle,
+     [](TCliOptionUse& use, TValue) { use.Options.Shuffle = true; return true; }},
     {"count", 'n', Required, "K", "print K passwords, one per line (default 1)", "",
      [](TCliOptionUse& use, TValue value) {
          std::uint64_t count = 0;

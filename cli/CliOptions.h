@@ -42,6 +42,11 @@ struct TCliOptions {
     std::optional<std::string> Separator;  ///< --separator=S, empty allowed
     std::optional<std::string> WordCase;   ///< --case, one of the WordCase names
     std::optional<bool> AddDigit;          ///< --add-digit, --no-add-digit
+    std::optional<std::string> Kind;       ///< --kind, one of the Kind names; --syllables, --pattern imply it
+    std::optional<std::string> Pattern;    ///< --pattern=TEXT
+    std::optional<bool> Shuffle;           ///< --shuffle
+    std::optional<bool> SyllableCapital;   ///< --no-capital
+    std::optional<bool> SyllableDigit;     ///< --no-digit
     bool ExcludeLookAlike = false;              ///< --exclude-similar
     std::optional<std::string> ExcludeCharacters; ///< --exclude=SET
     std::optional<std::string> SafeLayouts;     ///< --layouts=LIST

@@ -50,11 +50,6 @@ TFormatCount CountValidSyllablePasswords(const TSyllableRecipe& recipe, const TV
 template <typename TCount>
 std::string UnmeetableFormatMessage(const TValidityTable& rules, std::string_view format, const TCount& count);
 
-/// Draws until the password meets the rules; gives up with false (and an
-/// empty password) when the source fails or after `maxAttempts` invalid ones.
-template <typename TDraw>
-bool DrawValidFormatPassword(const TValidityTable& rules, long maxAttempts, std::string& password, const TDraw& draw);
-
 // ---- templates
 
 std::string FormatRuleName(const TValidityTable& rules, int set);
@@ -94,16 +89,4 @@ std::string UnmeetableFormatMessage(const TValidityTable& rules, std::string_vie
                    " of these settings.";
     }
     return "No " + std::string(format) + " of these settings can meet all the rules together.";
-}
-
-template <typename TDraw>
-bool DrawValidFormatPassword(const TValidityTable& rules, long maxAttempts, std::string& password, const TDraw& draw)
-{
-    for (long attempt = 0; attempt < maxAttempts; ++attempt) {
-        if (!draw(password))
-            return false;
-        if (IsPasswordValid(rules, password))
-            return true;
-    }
-    return false;
 }

@@ -20,7 +20,8 @@ TGenerationPlan::~TGenerationPlan()
 TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings)
 {
     const bool byLength = settings.TargetPasswordByLength;
-    const int lengthTarget = settings.PassphraseMode ? settings.Words : settings.PasswordLength;
+    const int lengthTarget =
+        SettingsKind(settings) == TGenerationKind::Passphrase ? settings.Words : settings.PasswordLength;
     return MakeGenerationPlan(settings, byLength, byLength ? lengthTarget : settings.PasswordStrength);
 }
 
@@ -31,7 +32,7 @@ const std::string_view MsgNothingLeft =
 
 // Leaves out the excluded characters and every repeat, keeping the first
 // place of each character.
-void RemoveExcludedAndRepeats(const TKorimboSettings& settings, TGenerationPlan& plan)
+std::array<bool, 256> ExcludedCharacters(const TKorimboSettings& settings)
 {
     std::array<bool, 256> excluded{};
     if (settings.ExcludeLookAlike) {
@@ -40,6 +41,12 @@ void RemoveExcludedAndRepeats(const TKorimboSettings& settings, TGenerationPlan&
     }
     for (const char c : settings.ExcludeCharacters)
         excluded[static_cast<unsigned char>(c)] = true;
+    return excluded;
+}
+
+void RemoveExcludedAndRepeats(const TKorimboSettings& settings, TGenerationPlan& plan)
+{
+    const std::array<bool, 256> excluded = ExcludedCharacters(settings);
     // A refused list keeps the set as it would be without layouts, so that
     // the spin edits' maxima still follow the character sets.
     const bool layouts = !NoLayoutsNamed(settings.SafeLayouts) && plan.Layouts.Status == TLayoutSafetyStatus::Ok;
@@ -119,6 +126,102 @@ void PlanPassphrase(const TKorimboSettings& settings, TGenerationPlan& plan)
         plan.Status = TPlanStatus::SeparatorRefused;
 }
 
+std::string CharactersText(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " character" : " characters");
+}
+
+void PlanSyllables(const TKorimboSettings& settings, const TValidityTable& rules, TGenerationPlan& plan)
+{
+    TSyllableRecipe& recipe = plan.Syllables;
+    recipe.Group = std::clamp(settings.SyllableGroup, 1, MaxSyllables);
+    recipe.Separator = settings.SyllableSeparator;
+    recipe.Capital = settings.SyllableCapital;
+    recipe.Digit = settings.SyllableDigit;
+    plan.FormatMessage = MakeSyllableSets(ExcludedCharacters(settings), recipe);
+    TSyllableRecipe most = recipe;
+    most.Syllables = MaxSyllables;
+    plan.MaxStrength = std::clamp(static_cast<int>(SyllableEntropy(most)), 1, MaxStrengthBits);
+    plan.MaxLength = static_cast<int>(std::min<std::size_t>(ShortestSyllablePassword(most), MaxStrengthBits));
+    plan.MaxTarget = plan.ByLength ? plan.MaxLength : plan.MaxStrength;
+    plan.Target = std::clamp(plan.AskedTarget, 1, plan.MaxTarget);
+    if (!plan.FormatMessage.empty()) {
+        plan.Status = TPlanStatus::FormatRefused;
+        return;
+    }
+    recipe.Syllables = plan.ByLength ? SyllablesForLength(recipe, plan.Target) : FewestSyllablesFor(recipe, plan.Target);
+    if (plan.ByLength) {
+        const std::size_t shortest = ShortestSyllablePassword(recipe);
+        const std::size_t longest = LongestSyllablePassword(recipe);
+        plan.SyllableLengthNotice = CharactersText(static_cast<std::size_t>(plan.Target)) + " make " +
+                                    std::to_string(recipe.Syllables) +
+                                    (recipe.Syllables == 1 ? " syllable" : " syllables") + ", " +
+                                    (shortest == longest ? CharactersText(shortest)
+                                                         : std::to_string(shortest) + " to " + CharactersText(longest)) +
+                                    " long";
+    }
+    plan.FormatEntropyBits = SyllableEntropy(recipe);
+    plan.FormatRules = FormatValidityTable(rules, SyllableCharacters(recipe));
+}
+
+void PlanPattern(const TKorimboSettings& settings, const TValidityTable& rules, TGenerationPlan& plan)
+{
+    plan.MaxLength = static_cast<int>(MaxPatternLength);
+    plan.MaxStrength = MaxStrengthBits;
+    plan.MaxTarget = plan.ByLength ? plan.MaxLength : plan.MaxStrength;
+    plan.Target = std::clamp(plan.AskedTarget, 1, plan.MaxTarget);
+    TPatternSets sets;
+    sets.Punctuation = settings.PunctuationSet;
+    // x stands for the alphabet a password of characters would have.
+    TGenerationPlan characters;
+    BuildCharset(settings, characters.Charset);
+    RemoveExcludedAndRepeats(settings, characters);
+    sets.Selected = characters.Charset;
+    sets.Excluded = ExcludedCharacters(settings);
+    const std::string error = MakePatternRecipe(ParsePattern(settings.Pattern), sets, settings.PatternShuffle, plan.Pattern);
+    WipeString(sets.Selected);
+    if (!error.empty()) {
+        plan.Status = TPlanStatus::FormatRefused;
+        plan.FormatMessage = "The pattern cannot be used: " + error + ".";
+        return;
+    }
+    plan.FormatEntropyBits = PatternEntropy(plan.Pattern);
+    plan.FormatRules = FormatValidityTable(rules, PatternCharacters(plan.Pattern));
+}
+
+void PlanFormat(const TKorimboSettings& settings, TGenerationPlan& plan)
+{
+    const TValidityTable rules = BuildValidityTable(settings);
+    const bool syllables = plan.Kind == TGenerationKind::Syllables;
+    if (syllables)
+        PlanSyllables(settings, rules, plan);
+    else
+        PlanPattern(settings, rules, plan);
+    if (plan.Status == TPlanStatus::FormatRefused)
+        return;
+    const auto count = [&](const TValidityTable& table) {
+        return syllables ? CountValidSyllablePasswords(plan.Syllables, table)
+                         : CountValidPatternPasswords(plan.Pattern, table);
+    };
+    const TFormatCount counted = count(plan.FormatRules);
+    plan.Counted = true;
+    if (!counted.Uncountable.empty()) {
+        plan.Status = TPlanStatus::FormatRefused;
+        plan.FormatMessage = counted.Uncountable;
+        return;
+    }
+    if (!counted.Meetable) {
+        plan.Status = TPlanStatus::FormatUnmeetable;
+        plan.FormatMessage = UnmeetableFormatMessage(plan.FormatRules, syllables ? "syllable password" : "pattern", count);
+        return;
+    }
+    plan.Count.Meetable = true;
+    plan.Count.ValidFraction = counted.ValidFraction;
+    plan.Count.ValidValuesLog2 = counted.EntropyBits;
+    plan.Count.EntropyBits = counted.EntropyBits;
+    plan.Status = TPlanStatus::Ok;
+}
+
 } // namespace
 
 TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLength, int askedTarget,
@@ -127,8 +230,13 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
     TGenerationPlan plan;
     plan.ByLength = byLength;
     plan.AskedTarget = askedTarget;
-    if (settings.PassphraseMode) {
+    plan.Kind = SettingsKind(settings);
+    if (plan.Kind == TGenerationKind::Passphrase) {
         PlanPassphrase(settings, plan);
+        return plan;
+    }
+    if (plan.Format()) {
+        PlanFormat(settings, plan);
         return plan;
     }
     const TCharsetStatus joined = BuildCharset(settings, plan.Charset);
@@ -216,6 +324,8 @@ std::string_view PlanStatusMessage(TPlanStatus status)
     case TPlanStatus::WordsRunTogether:
         return PassphraseStatusMessage(TPassphraseStatus::NotPrefixFree);
     case TPlanStatus::LayoutRefused:
+    case TPlanStatus::FormatRefused:
+    case TPlanStatus::FormatUnmeetable:
         return {};
     }
     return {};
@@ -233,6 +343,8 @@ std::string PlanStatusMessage(const TGenerationPlan& plan)
         return UnlikelyRulesMessage(plan);
     if (plan.Status == TPlanStatus::LayoutRefused)
         return LayoutSafetyMessage(plan.Layouts);
+    if (plan.Status == TPlanStatus::FormatRefused || plan.Status == TPlanStatus::FormatUnmeetable)
+        return plan.FormatMessage;
     return std::string(PlanStatusMessage(plan.Status));
 }
 
@@ -434,12 +546,14 @@ TPlanMessageStyle PlanMessageStyle(TPlanStatus status)
         return TPlanMessageStyle::Plain;
     case TPlanStatus::Unmeetable:
     case TPlanStatus::TooUnlikely:
+    case TPlanStatus::FormatUnmeetable:
         return TPlanMessageStyle::Warning;
     case TPlanStatus::TooLarge:
     case TPlanStatus::WordListRefused:
     case TPlanStatus::WordsRunTogether:
     case TPlanStatus::SeparatorRefused:
     case TPlanStatus::LayoutRefused:
+    case TPlanStatus::FormatRefused:
         return TPlanMessageStyle::Error;
     }
     return TPlanMessageStyle::None;
@@ -452,6 +566,11 @@ std::string TargetAdjustedNotice(const TGenerationPlan& plan)
     const std::string asked = std::to_string(plan.AskedTarget);
     const std::string range = "1 to " + std::to_string(plan.MaxTarget);
     const std::string used = "; using " + std::to_string(plan.Target);
+    if (plan.Kind == TGenerationKind::Pattern)
+        return {};
+    if (plan.Kind == TGenerationKind::Syllables)
+        return std::string(plan.ByLength ? "a length of " : "a strength of ") + asked + (plan.ByLength ? "" : " bits") +
+               " is outside " + range + " for these syllables" + used;
     if (plan.ByLength && plan.Passphrase)
         return "a passphrase of " + asked + " words is outside " + range + " words" + used;
     if (plan.Passphrase)
@@ -481,4 +600,101 @@ std::string MessageForTerminal(std::string_view text)
             ++i;
     }
     return result;
+}
+
+namespace {
+
+constexpr TGenerationKind Kinds[] = {TGenerationKind::Characters, TGenerationKind::Passphrase,
+                                     TGenerationKind::Syllables, TGenerationKind::Pattern};
+
+} // namespace
+
+std::string_view GenerationKindName(TGenerationKind kind)
+{
+    switch (kind) {
+    case TGenerationKind::Characters: return "characters";
+    case TGenerationKind::Passphrase: return "passphrase";
+    case TGenerationKind::Syllables: return "syllables";
+    case TGenerationKind::Pattern: return "pattern";
+    }
+    return "characters";
+}
+
+std::optional<TGenerationKind> ParseGenerationKind(std::string_view name)
+{
+    for (const TGenerationKind kind : Kinds) {
+        if (name == GenerationKindName(kind))
+            return kind;
+    }
+    return std::nullopt;
+}
+
+TGenerationKind SettingsKind(const TKorimboSettings& settings)
+{
+    // "characters" is what a first start writes, and what the settings of
+    // programs that know only PassphraseMode leave: that flag still decides.
+    const std::optional<TGenerationKind> kind = ParseGenerationKind(settings.Kind);
+    if (kind && *kind != TGenerationKind::Characters)
+        return *kind;
+    return settings.PassphraseMode ? TGenerationKind::Passphrase : TGenerationKind::Characters;
+}
+
+void SetSettingsKind(TKorimboSettings& settings, TGenerationKind kind)
+{
+    settings.Kind = std::string(GenerationKindName(kind));
+    settings.PassphraseMode = kind == TGenerationKind::Passphrase;
+}
+
+TGenerateOutcome GenerateFormatPassword(const TGenerationPlan& plan, std::string& password,
+                                        const TGetRandomData& getRandomData)
+{
+    const std::uint64_t attempts = UnattendedAttemptBound(plan);
+    for (std::uint64_t attempt = 0; attempt < attempts; ++attempt) {
+        const bool drawn = plan.Kind == TGenerationKind::Syllables
+                               ? GenerateSyllablePassword(plan.Syllables, password, getRandomData)
+                               : GeneratePatternPassword(plan.Pattern, password, getRandomData);
+        if (!drawn)
+            return TGenerateOutcome::NoRandomData;
+        if (IsPasswordValid(plan.FormatRules, password))
+            return TGenerateOutcome::Valid;
+    }
+    WipeString(password);
+    password.clear();
+    return TGenerateOutcome::Invalid;
+}
+
+std::string FormatSiteRulesRefusal(const TGenerationPlan& plan, const TPasswordRules& rules)
+{
+    if (!plan.Format() || !plan.Usable())
+        return {};
+    const bool syllables = plan.Kind == TGenerationKind::Syllables;
+    const std::string what = syllables ? "the syllable passwords" : "the pattern";
+    const std::string give = syllables ? " give" : " gives";
+    const std::size_t shortest = syllables ? ShortestSyllablePassword(plan.Syllables) : plan.Pattern.Positions.size();
+    const std::size_t longest = syllables ? LongestSyllablePassword(plan.Syllables) : plan.Pattern.Positions.size();
+    const std::string cannot = "The site's rule '";
+    if (rules.MinLength && longest < static_cast<std::size_t>(*rules.MinLength))
+        return cannot + "minlength: " + std::to_string(*rules.MinLength) + "' cannot be met: " + what + give +
+               " at most " + CharactersText(longest) + ".";
+    if (rules.MaxLength && shortest > static_cast<std::size_t>(*rules.MaxLength))
+        return cannot + "maxlength: " + std::to_string(*rules.MaxLength) + "' cannot be met: " + what + give +
+               " at least " + CharactersText(shortest) + ".";
+    const std::string chars = syllables ? SyllableCharacters(plan.Syllables) : PatternCharacters(plan.Pattern);
+    for (const auto& [required, text] : rules.Required) {
+        if (std::none_of(chars.begin(), chars.end(), [&](char c) { return required[static_cast<unsigned char>(c)]; }))
+            return cannot + text + "' cannot be met: " + what + give + " no character it asks for.";
+    }
+    const auto allowed = [&](char c) { return rules.Allowed[static_cast<unsigned char>(c)]; };
+    if (syllables) {
+        if (SyllableGroups(plan.Syllables) > 1 && !std::all_of(plan.Syllables.Separator.begin(),
+                                                               plan.Syllables.Separator.end(), allowed))
+            return "The site's rules do not allow the separator of the syllables.";
+    } else {
+        for (const TPatternPosition& position : plan.Pattern.Positions) {
+            if (std::none_of(position.Chars.begin(), position.Chars.end(), allowed))
+                return "The site's rules allow no character that the pattern puts at position " +
+                       std::to_string(position.Source) + ".";
+        }
+    }
+    return {};
 }

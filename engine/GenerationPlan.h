@@ -3,9 +3,13 @@
 #include "Generation.h"
 #include "Charset.h"
 #include "KorimboSettings.h"
+#include "FormatCount.h"
 #include "LayoutSafety.h"
 #include "Passphrase.h"
+#include "PasswordRules.h"
+#include "Pattern.h"
 #include "RuleCount.h"
+#include "Syllables.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +32,28 @@
 /// screen, left out with ExcludeLookAlike: the digit zero and the capital O,
 /// the digit one, the small L, the capital i and the vertical bar.
 inline constexpr std::string_view LookAlikeCharacters = "0O1lI|";
+
+/// What a generation makes (the setting Kind).
+enum class TGenerationKind {
+    Characters, ///< a password of the selected character sets
+    Passphrase, ///< words of a word list
+    Syllables,  ///< pronounceable syllables
+    Pattern,    ///< a pattern of placeholders
+};
+
+/// The names the settings file and korimbo-cli's --kind use: "characters",
+/// "passphrase", "syllables", "pattern".
+std::string_view GenerationKindName(TGenerationKind kind);
+std::optional<TGenerationKind> ParseGenerationKind(std::string_view name);
+
+/// The kind the settings make: Kind when it names one other than
+/// "characters", otherwise what PassphraseMode says (as before there were
+/// kinds), so that what sets only PassphraseMode keeps working.
+TGenerationKind SettingsKind(const TKorimboSettings& settings);
+
+/// Sets Kind, and PassphraseMode as far as it can follow (on for
+/// passphrases, off for the others).
+void SetSettingsKind(TKorimboSettings& settings, TGenerationKind kind);
 
 /// Why a plan cannot be generated from, in the order the checks are made.
 enum class TPlanStatus {
@@ -55,6 +81,14 @@ enum class TPlanStatus {
     /// SafeLayouts names a layout that is not installed, or is no layout
     /// name (an error box naming it).
     LayoutRefused,
+    /// Syllables or patterns that cannot be used as set: a pattern error, a
+    /// set left empty, a separator that hides the groups, a rule that cannot
+    /// be counted over a shuffle (an error box, FormatMessage).
+    FormatRefused,
+    /// Syllables or patterns that no password of the format can meet the
+    /// rules with, refused before any random data is used (a warning box,
+    /// FormatMessage naming the rule).
+    FormatUnmeetable,
 };
 
 /// The share of valid attempts below which a request is refused: beyond
@@ -150,6 +184,26 @@ struct TGenerationPlan {
     /// target by length or the fewest words that reach the target by strength.
     TPassphraseRecipe Recipe;
 
+    /// What the plan makes. For syllables and patterns Charset is empty, and
+    /// Count holds the exact count of their passwords under FormatRules.
+    TGenerationKind Kind = TGenerationKind::Characters;
+    /// Syllables: the recipe, with Syllables the target by length (the fewest
+    /// syllables whose shortest password has that many characters) or by
+    /// strength (the fewest that reach it).
+    TSyllableRecipe Syllables;
+    /// Patterns: the recipe (the target plays no part).
+    TPatternRecipe Pattern;
+    /// The rules as they bind the format (FormatValidityTable).
+    TValidityTable FormatRules;
+    /// The entropy of every password of the format, before the rules.
+    double FormatEntropyBits = 0;
+    /// Why the format is refused (FormatRefused, FormatUnmeetable).
+    std::string FormatMessage;
+    /// Syllables by length: how many syllables the characters asked for
+    /// became, and how long their passwords are; empty otherwise.
+    std::string SyllableLengthNotice;
+    bool Format() const { return Kind == TGenerationKind::Syllables || Kind == TGenerationKind::Pattern; }
+
     /// True when the spin edits' maxima can be worked out: Charset could be
     /// joined into two characters or more, large or not, or the passphrase's
     /// word list could be read.
@@ -157,6 +211,8 @@ struct TGenerationPlan {
     {
         if (Passphrase)
             return WordList != nullptr;
+        if (Format())
+            return true;
         return Status != TPlanStatus::NoSetSelected && Status != TPlanStatus::NothingLeft &&
                Status != TPlanStatus::SingleCharacter;
     }
@@ -224,6 +280,18 @@ std::uint64_t UnattendedAttemptBound(const TGenerationPlan& plan);
 /// keyboard layouts us,de type these characters on different keys or not at
 /// all; they were left out: y z Y Z ..."); empty when there were none.
 std::string LayoutNotice(const TKorimboSettings& settings, const TGenerationPlan& plan);
+
+/// Draws one password of a syllable or pattern plan, drawn anew while it
+/// breaks the rules, at most UnattendedAttemptBound(plan) times. Invalid
+/// leaves an empty password, as NoRandomData does.
+TGenerateOutcome GenerateFormatPassword(const TGenerationPlan& plan, std::string& password,
+                                        const TGetRandomData& getRandomData);
+
+/// Whether syllables or a pattern can meet a site's rules as they were
+/// written: a length the format never has, a required class none of its
+/// characters is in, a literal character the rules do not allow. The
+/// message names the rule; empty when none is broken, and for other plans.
+std::string FormatSiteRulesRefusal(const TGenerationPlan& plan, const TPasswordRules& rules);
 
 /// The entropy of every passphrase the plan makes; 0 for character plans.
 double PlanPassphraseEntropy(const TGenerationPlan& plan);

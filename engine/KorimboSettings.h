@@ -57,6 +57,20 @@ struct TKorimboSettings {
     std::string WordSeparator;
     std::string WordCase;      // "lower", "title", "upper" or "random"
     bool WordAddDigit = false;
+    // What is generated: "characters", "passphrase", "syllables" or
+    // "pattern"; any other value (a file written before it existed) leaves
+    // it to PassphraseMode, which follows it where it can.
+    std::string Kind;
+    // Pronounceable passwords: syllables per group, the text between groups,
+    // one letter in upper case, one digit at a group boundary.
+    std::int32_t SyllableGroup = 0;
+    std::string SyllableSeparator;
+    bool SyllableCapital = false;
+    bool SyllableDigit = false;
+    // Patterns: the pattern text, and whether its drawn characters are put
+    // in a random order.
+    std::string Pattern;
+    bool PatternShuffle = false;
 
     // Every field: a field added here is compared without a further word.
     friend bool operator==(const TKorimboSettings&, const TKorimboSettings&) = default;

@@ -5,6 +5,7 @@
 #include "Charset.h"
 #include "Overloaded.h"
 #include "Passphrase.h"
+#include "Syllables.h"
 #include "SettingValues.h"
 #include "Validity.h"
 
@@ -95,6 +96,15 @@ constexpr std::array Rows{
     // A name that is none of the cases counts as lower.
     Text(SectionGenerate, KeyWordCase, &S::WordCase, "lower", TOutOfRange::NamesNothing),
     Flag(SectionGenerate, KeyWordAddDigit, &S::WordAddDigit, false),
+    // Read before it existed, the kind follows PassphraseMode (see
+    // SettingsKind); a name that is none of the kinds does the same.
+    Text(SectionGenerate, KeyKind, &S::Kind, "characters", TOutOfRange::NamesNothing),
+    Number(SectionGenerate, KeySyllableGroup, &S::SyllableGroup, DefaultSyllableGroup, 1, MaxSyllables),
+    Text(SectionGenerate, KeySyllableSeparator, &S::SyllableSeparator, "-"),
+    Flag(SectionGenerate, KeySyllableCapital, &S::SyllableCapital, true),
+    Flag(SectionGenerate, KeySyllableDigit, &S::SyllableDigit, true),
+    Text(SectionGenerate, KeyPattern, &S::Pattern, "uuuu-dddd-llll"),
+    Flag(SectionGenerate, KeyPatternShuffle, &S::PatternShuffle, false),
 };
 
 } // namespace

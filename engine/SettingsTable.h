@@ -50,6 +50,13 @@ inline constexpr char KeyWordList[] = "WordList";
 inline constexpr char KeyWordSeparator[] = "WordSeparator";
 inline constexpr char KeyWordCase[] = "WordCase";
 inline constexpr char KeyWordAddDigit[] = "WordAddDigit";
+inline constexpr char KeyKind[] = "Kind";
+inline constexpr char KeySyllableGroup[] = "SyllableGroup";
+inline constexpr char KeySyllableSeparator[] = "SyllableSeparator";
+inline constexpr char KeySyllableCapital[] = "SyllableCapital";
+inline constexpr char KeySyllableDigit[] = "SyllableDigit";
+inline constexpr char KeyPattern[] = "Pattern";
+inline constexpr char KeyPatternShuffle[] = "PatternShuffle";
 
 /// The field of TKorimboSettings a setting fills; its type is the setting's
 /// kind: a flag stored as 1 or 0, a 32-bit number, a number of which only the

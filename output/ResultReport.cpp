@@ -78,3 +78,15 @@ std::string DiceRollsLine(const TResultReport& report)
         return {};
     return "Rolls used: " + std::to_string(report.DiceRolls) + " of " + DieName(report.DiceSides);
 }
+
+TResultReport ReportFormatPassword(const TGenerationPlan& plan, std::string_view password, const TCharToSpoken& spoken,
+                                   TReportSpoken lines)
+{
+    TResultReport report = ReportPassword(std::string_view(), password, spoken, lines);
+    if (password.empty())
+        return report;
+    report.EntropyBits = plan.FormatEntropyBits;
+    if (plan.Count.Meetable)
+        report.EntropyAfterRulesBits = plan.Count.EntropyBits;
+    return report;
+}

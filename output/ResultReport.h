@@ -64,5 +64,10 @@ TResultReport ReportPassphrase(const TGenerationPlan& plan, const TPassphrase& p
 /// for the other sources.
 std::string DiceRollsLine(const TResultReport& report);
 
+/// The report of a syllable or pattern password of `plan`: a spoken line per
+/// character, the format's entropy and its exact figure after the rules.
+TResultReport ReportFormatPassword(const TGenerationPlan& plan, std::string_view password, const TCharToSpoken& spoken,
+                                   TReportSpoken lines = TReportSpoken::With);
+
 /// Wipes the spoken lines and forgets every figure.
 void WipeReport(TResultReport& report);

@@ -1,5 +1,6 @@
 #include "KorimboIniFile.h"
 
+#include "GenerationPlan.h"
 #include "Overloaded.h"
 #include "Profiles.h"
 #include "SettingValues.h"
@@ -131,6 +132,8 @@ void TKorimboIniFile::WriteIniFile()
     WriteInteger(SectionKorimbo, KeyBuildVersion, version.Build);
     WriteInteger(SectionKorimbo, KeyBETAVersion, BETAVersionValue);
 
+    // Both keys say the same kind, as far as PassphraseMode can.
+    SetSettingsKind(*this, SettingsKind(*this));
     const std::string profileSection = ProfileSection(FActiveProfile);
     for (const TSettingRow& row : SettingsTable()) {
         const bool inProfile = !FActiveProfile.empty() && IsGenerationSetting(row);

@@ -5,6 +5,8 @@
 #include "Accessibility.h"
 #include "CharConsts.h"
 #include "DesignLayout.h"
+#include "EntropyText.h"
+#include "GenerationPlan.h"
 #include "Dice.h"
 #include "KeyboardLayouts.h"
 #include "KorimboSettings.h"
@@ -14,6 +16,7 @@
 #include "Passphrase.h"
 #include "SettingValues.h"
 #include "Utf8.h"
+#include "WipeString.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,6 +27,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -186,6 +191,14 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     KeepTabStopOnCheckedRadio(ui->rgRNGType);
     KeepTabStopOnCheckedRadio(ui->GroupBox5);
     KeepTabStopOnCheckedRadio(ui->rgWordCase);
+    KeepTabStopOnCheckedRadio(ui->rgKind);
+    for (QGroupBox* group : {static_cast<QGroupBox*>(ui->rgKind), ui->gbSyllables, ui->gbPattern})
+        group->setAccessibleName(WithoutAccelerators(group->title()));
+    ui->seSyllableGroup->setRange(1, MaxSyllables);
+    ui->edPattern->setAccessibleName(QStringLiteral("Pattern"));
+    ui->edPattern->setAccessibleDescription(ui->lblPatternHelp->text());
+    ui->edPattern->setMaxLength(static_cast<int>(MaxPatternLength));
+    ui->lblFormatExample->setAccessibleName(QStringLiteral("Example"));
 
     ScaleLayout();
 
@@ -202,6 +215,24 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     connect(ui->pbBrowseWordList, &QPushButton::clicked, this, &TfrmOptions::pbBrowseWordListClick);
     connect(ui->pbApplySiteRules, &QPushButton::clicked, this, &TfrmOptions::pbApplySiteRulesClick);
     connect(ui->pbChooseLayouts, &QPushButton::clicked, this, &TfrmOptions::pbChooseLayoutsClick);
+    // The kinds' choice and the Passphrases page's check box say the same.
+    connect(ui->ckPassphraseMode, &QCheckBox::toggled, this, [this](bool words) {
+        if (words)
+            ui->rbKindPassphrase->setChecked(true);
+        else if (ui->rbKindPassphrase->isChecked())
+            ui->rbKindCharacters->setChecked(true);
+    });
+    connect(ui->rbKindPassphrase, &QRadioButton::toggled, ui->ckPassphraseMode, &QCheckBox::setChecked);
+    for (QRadioButton* kind : {ui->rbKindCharacters, ui->rbKindPassphrase, ui->rbKindSyllables, ui->rbKindPattern})
+        connect(kind, &QRadioButton::toggled, this, [this] {
+            EnableDisableControls();
+            UpdateFormatExample();
+        });
+    for (QCheckBox* mark : {ui->ckSyllableCapital, ui->ckSyllableDigit, ui->ckPatternShuffle})
+        connect(mark, &QCheckBox::toggled, this, &TfrmOptions::UpdateFormatExample);
+    for (QLineEdit* edit : {ui->edSyllableSeparator, ui->edPattern})
+        connect(edit, &QLineEdit::textChanged, this, &TfrmOptions::UpdateFormatExample);
+    connect(ui->seSyllableGroup, &QSpinBox::valueChanged, this, &TfrmOptions::UpdateFormatExample);
     // Naming a file means choosing it.
     connect(ui->edWordListFile, &QLineEdit::textEdited, ui->rbWordListFile, [this] { ui->rbWordListFile->setChecked(true); });
 
@@ -221,6 +252,8 @@ void TfrmOptions::FormShow()
         return;
     ui->edWordListFile->clear();
     ShowSettings(*Settings);
+    EnableDisableControls();
+    UpdateFormatExample();
 }
 
 void TfrmOptions::ShowSettings(const TKorimboSettings& settings)
@@ -277,6 +310,15 @@ void TfrmOptions::ShowSettings(const TKorimboSettings& settings)
                                                   - std::begin(WordCaseItems)));
     ui->ckWordAddDigit->setChecked(settings.WordAddDigit);
 
+    QRadioButton* const kinds[] = {ui->rbKindCharacters, ui->rbKindPassphrase, ui->rbKindSyllables, ui->rbKindPattern};
+    kinds[static_cast<int>(SettingsKind(settings))]->setChecked(true);
+    ui->seSyllableGroup->setValue(std::clamp(settings.SyllableGroup, 1, MaxSyllables));
+    ui->edSyllableSeparator->setText(QString::fromLatin1(settings.SyllableSeparator));
+    ui->ckSyllableCapital->setChecked(settings.SyllableCapital);
+    ui->ckSyllableDigit->setChecked(settings.SyllableDigit);
+    ui->edPattern->setText(QString::fromLatin1(settings.Pattern));
+    ui->ckPatternShuffle->setChecked(settings.PatternShuffle);
+
     EnableDisableControls();
 }
 
@@ -328,6 +370,21 @@ void TfrmOptions::ReadControls(TKorimboSettings& settings) const
     settings.WordSeparator = ui->edWordSeparator->text().toStdString();
     settings.WordCase = WordCaseName(WordCaseItems[std::clamp(ui->rgWordCase->ItemIndex(), 0, 3)]);
     settings.WordAddDigit = ui->ckWordAddDigit->isChecked();
+
+    TGenerationKind kind = TGenerationKind::Characters;
+    if (ui->rbKindPassphrase->isChecked())
+        kind = TGenerationKind::Passphrase;
+    else if (ui->rbKindSyllables->isChecked())
+        kind = TGenerationKind::Syllables;
+    else if (ui->rbKindPattern->isChecked())
+        kind = TGenerationKind::Pattern;
+    SetSettingsKind(settings, kind);
+    settings.SyllableGroup = ui->seSyllableGroup->value();
+    settings.SyllableSeparator = ui->edSyllableSeparator->text().toLatin1().toStdString();
+    settings.SyllableCapital = ui->ckSyllableCapital->isChecked();
+    settings.SyllableDigit = ui->ckSyllableDigit->isChecked();
+    settings.Pattern = ui->edPattern->text().toLatin1().toStdString();
+    settings.PatternShuffle = ui->ckPatternShuffle->isChecked();
 }
 
 void TfrmOptions::pbOKClick()
@@ -471,6 +528,47 @@ void TfrmOptions::EnableDisableControls()
     ui->ckWarnClipboardCopy->setEnabled(ui->ckCopyToClipboard->isChecked());
     ui->lblDiceSides->setEnabled(ui->ckUseDice->isChecked());
     ui->cbDiceSides->setEnabled(ui->ckUseDice->isChecked());
+    ui->gbSyllables->setEnabled(ui->rbKindSyllables->isChecked());
+    ui->gbPattern->setEnabled(ui->rbKindPattern->isChecked());
+}
+
+void TfrmOptions::UpdateFormatExample()
+{
+    if (!Settings)
+        return;
+    TKorimboSettings settings = *Settings;
+    ReadControls(settings);
+    const TGenerationKind kind = SettingsKind(settings);
+    if (kind != TGenerationKind::Syllables && kind != TGenerationKind::Pattern) {
+        ui->lblFormatExample->clear();
+        return;
+    }
+    const TGenerationPlan plan = MakeGenerationPlan(settings);
+    if (!plan.Usable()) {
+        ui->lblFormatExample->setText(QString::fromStdString(MessageForTerminal(PlanStatusMessage(plan))));
+        return;
+    }
+    // Not random: an example shows the shape and must never be a password
+    // anyone uses.
+    std::uint8_t next = 0;
+    const TGetRandomData example = [&next](int bits, TLargeNumber& buffer) {
+        for (int i = 0; i < bits / 8; ++i) {
+            next = static_cast<std::uint8_t>(next * 73 + 41);
+            buffer[static_cast<std::size_t>(i)] = next;
+        }
+        return true;
+    };
+    std::string password;
+    const auto wipe = qScopeGuard([&password] { WipeString(password); });
+    GenerateFormatPassword(plan, password, example);
+    const auto figure = [](double bits) {
+        return QString::fromStdString(FormatEntropy(bits, QLocale().decimalPoint().toStdString()));
+    };
+    QString text = QStringLiteral("For example: %1\nPassword entropy: %2 bits, after rules: %3 bits")
+                       .arg(QString::fromLatin1(password), figure(plan.FormatEntropyBits), figure(plan.Count.EntropyBits));
+    if (!plan.SyllableLengthNotice.empty())
+        text += QStringLiteral("\n") + QString::fromStdString(plan.SyllableLengthNotice) + QStringLiteral(".");
+    ui->lblFormatExample->setText(text);
 }
 
 void TfrmOptions::showEvent(QShowEvent* event)

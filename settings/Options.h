@@ -59,6 +59,9 @@ public:
     void pbApplySiteRulesClick();
     void pbChooseLayoutsClick();
     void EnableDisableControls();
+    /// The example of the kind and its figures, made from the controls as
+    /// they stand, without random data.
+    void UpdateFormatExample();
 
     /// The factor by which the layout was enlarged so that the platform's
     /// font fits every caption (1 for the font the layout was drawn for).

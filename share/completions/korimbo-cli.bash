@@ -37,8 +37,12 @@ _korimbo_cli()
             COMPREPLY=($(compgen -W 'lower title upper random' -- "$cur"))
             return
             ;;
+        --kind)
+            COMPREPLY=($(compgen -W 'characters passphrase syllables pattern' -- "$cur"))
+            return
+            ;;
         --length | -l | --strength | -s | --count | -n | --words | --separator | --exclude | --layouts | --min-upper | \
-            --min-lower | --min-digits | --min-punctuation | --max-consecutive | --rules | --save-profile | -h | --help | \
+            --min-lower | --min-digits | --min-punctuation | --max-consecutive | --rules | --pattern | --save-profile | -h | --help | \
             --version)
             # A number, the separator's characters, or nothing after these.
             return
@@ -56,6 +60,7 @@ _korimbo_cli()
             --min-upper= --min-lower= --min-digits= --min-punctuation=
             --max-consecutive= --rules= --json --passphrase --no-passphrase --words=
             --wordlist= --separator= --case= --add-digit --no-add-digit
+            --kind= --syllables --no-capital --no-digit --pattern= --shuffle
             --count= --spoken --entropy
             --profile= --list-profiles --save-profile= --delete-profile=
             --export-profile= --import-profile= --force

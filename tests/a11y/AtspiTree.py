@@ -130,7 +130,7 @@ def check_options(app, frame):
     act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Options..."), "Press")
     dialog = wait_for("the options dialog", lambda: find(app, pyatspi.ROLE_DIALOG, "Options"))
     tabs = wait_for("its tabs", lambda: [n for n in descendants(dialog) if n.getRole() == pyatspi.ROLE_PAGE_TAB])
-    check([t.name for t in tabs] == ["Character sets", "Various", "Passphrases", "Rules"], "tabs %r" % [t.name for t in tabs])
+    check([t.name for t in tabs] == ["Character sets", "Various", "Passphrases", "Rules", "Syllables and patterns"], "tabs %r" % [t.name for t in tabs])
     check(state_of(tabs[0]).contains(pyatspi.STATE_SELECTED), "the first tab does not report itself selected")
     check(not state_of(tabs[1]).contains(pyatspi.STATE_SELECTED), "the second tab reports itself selected")
     act(tabs[1], "Press")

@@ -59,7 +59,14 @@ const std::string DefaultFile =
     "WordList=eff-long\n"
     "WordSeparator=\" \"\n"
     "WordCase=lower\n"
-    "WordAddDigit=0\n";
+    "WordAddDigit=0\n"
+    "Kind=characters\n"
+    "SyllableGroup=2\n"
+    "SyllableSeparator=-\n"
+    "SyllableCapital=1\n"
+    "SyllableDigit=1\n"
+    "Pattern=uuuu-dddd-llll\n"
+    "PatternShuffle=0\n";
 
 void ExpectDefaults(const TKorimboSettings& s)
 {

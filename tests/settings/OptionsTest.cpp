@@ -286,6 +286,13 @@ TEST_F(OptionsTest, OKWithoutAnEditGivesBackEverySettingShown)
     settings.WordSeparator = "-";
     settings.WordCase = "random";
     settings.WordAddDigit = true;
+    settings.Kind = "passphrase";
+    settings.SyllableGroup = 3;
+    settings.SyllableSeparator = ".";
+    settings.SyllableCapital = false;
+    settings.SyllableDigit = false;
+    settings.Pattern = "d{4}";
+    settings.PatternShuffle = true;
     const TKorimboSettings before = settings;
     EXPECT_EQ(DifferingSettings(before, SettingsFromMissingFile()).size(), SettingsTable().size());
     Open();
@@ -527,7 +534,7 @@ TEST_F(OptionsTest, CaptionsAreExact)
     Open();
     EXPECT_EQ(dialog->windowTitle(), "Options");
     auto* pages = Control<QTabWidget>("pcOptions");
-    ASSERT_EQ(pages->count(), 4);
+    ASSERT_EQ(pages->count(), 5);
     EXPECT_EQ(pages->widget(0)->objectName(), "tsCharsets");
     EXPECT_EQ(pages->tabText(0), "Character sets");
     EXPECT_EQ(pages->widget(1)->objectName(), "tsVarious");
@@ -538,6 +545,9 @@ TEST_F(OptionsTest, CaptionsAreExact)
     // The rules beyond the usage rule, and a site's password rules.
     EXPECT_EQ(pages->widget(3)->objectName(), "tsRules");
     EXPECT_EQ(pages->tabText(3), "Rules");
+    // The kinds beside characters and passphrases, on a page after them.
+    EXPECT_EQ(pages->widget(4)->objectName(), "tsFormats");
+    EXPECT_EQ(pages->tabText(4), "Syllables and patterns");
 
     const std::pair<const char*, const char*> captions[] = {
         {"pbOK", "OK"},
