@@ -364,6 +364,23 @@ void AppendSpokenJson(TBatchWriter& out, const TResultReport& report)
 }
 
 // The profile the settings came from, null for none.
+// The random source of the generators that draw through TGetRandomData: the
+// pool's bytes, and the status of the last request for a failure's message.
+struct TPoolSource {
+    TPoolSource(TRandomSource& random, std::uint64_t requests) : Pool(random) { Pool.ExpectRequests(requests); }
+
+    TGetRandomData Source()
+    {
+        return [this](int bits, TLargeNumber& buffer) {
+            Status = Pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
+            return Status == TOsRandomStatus::Ok;
+        };
+    }
+
+    TRandomPool Pool;
+    TOsRandomStatus Status = TOsRandomStatus::Ok;
+};
+
 void AppendProfileJson(TBatchWriter& out, std::string_view profile)
 {
     out.Append(",\"profile\":");
@@ -391,7 +408,7 @@ void AppendPasswordJson(TBatchWriter& out, bool spoken, const TGenerationPlan& p
 
 // A syllable or pattern password: its kind, and for a pattern the pattern.
 void AppendFormatJson(TBatchWriter& out, bool spoken, const TGenerationPlan& plan, const TResultReport& report,
-                      const std::string& password)
+                      const std::string& password, std::string_view profile)
 {
     out.Append("{\"password\":");
     AppendJsonString(out, password);
@@ -402,6 +419,7 @@ void AppendFormatJson(TBatchWriter& out, bool spoken, const TGenerationPlan& pla
         out.Append(",\"syllables\":" + std::to_string(plan.Syllables.Syllables));
     out.Append(",\"entropy_bits\":" + JsonNumber(report.EntropyBits));
     out.Append(",\"entropy_after_rules_bits\":" + JsonNumber(report.EntropyAfterRulesBits.value_or(0)));
+    AppendProfileJson(out, profile);
     if (spoken)
         AppendSpokenJson(out, report);
     out.Append("}\n");
@@ -695,13 +713,9 @@ private:
 
     int GeneratePassphrases(const TCliOptions& options)
     {
-        TRandomPool pool(FRandom);
-        pool.ExpectRequests(options.Count);
-        TOsRandomStatus randomStatus = TOsRandomStatus::Ok;
-        const TGetRandomData source = [&pool, &randomStatus](int bits, TLargeNumber& buffer) {
-            randomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
-            return randomStatus == TOsRandomStatus::Ok;
-        };
+        TPoolSource pool(FRandom, options.Count);
+        const TGetRandomData source = pool.Source();
+        const TOsRandomStatus& randomStatus = pool.Status;
         const TCharToSpoken spoken;
         const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
         TPassphrase passphrase;
@@ -726,13 +740,9 @@ private:
 
     int GenerateFormats(const TCliOptions& options)
     {
-        TRandomPool pool(FRandom);
-        pool.ExpectRequests(options.Count);
-        TOsRandomStatus randomStatus = TOsRandomStatus::Ok;
-        const TGetRandomData source = [&pool, &randomStatus](int bits, TLargeNumber& buffer) {
-            randomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
-            return randomStatus == TOsRandomStatus::Ok;
-        };
+        TPoolSource pool(FRandom, options.Count);
+        const TGetRandomData source = pool.Source();
+        const TOsRandomStatus& randomStatus = pool.Status;
         const TCharToSpoken spoken;
         const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
         std::string password;
@@ -751,7 +761,7 @@ private:
             }
             TResultReport report = ReportFormatPassword(FPlan, password, spoken, lines);
             if (options.Json)
-                AppendFormatJson(FWriter, options.Spoken, FPlan, report, password);
+                AppendFormatJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
             else
                 AppendResultBlock(FWriter, options, report, password);
             WarnAboutEdges(report.Notices, options.Count > 1 ? number : 0);
