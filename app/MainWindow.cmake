@@ -1,6 +1,7 @@
 # TfrmKorimbo, TSpinEdit and the korimbo executable
 target_sources(korimbo_mainwindow PRIVATE
   ClipboardOwner.cpp ClipboardOwner.h
+  LargeViewDialog.cpp LargeViewDialog.h LargeViewDialog.ui
   MainWindow.cpp MainWindow.h MainWindow.ui
   SpinEdit.cpp SpinEdit.h
   StartupTrace.cpp StartupTrace.h

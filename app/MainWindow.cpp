@@ -5,6 +5,7 @@
 #include "Accessibility.h"
 #include "CharToSpoken.h"
 #include "KeyboardLayouts.h"
+#include "LargeViewDialog.h"
 #include "ClipboardOwner.h"
 #include "Charset.h"
 #include "DesignLayout.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QShortcut>
 #include <QMimeData>
 #include <QEventLoop>
 #include <QPromise>
@@ -150,6 +152,11 @@ void TfrmKorimbo::SetUpControls()
     connect(ui->pbPrint, &QPushButton::clicked, this, [this] { Guarded([this] { pbPrintClick(); }); });
     connect(ui->pbTest, &QPushButton::clicked, this, [this] { Guarded([this] { pbTestClick(); }); });
     connect(ui->Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    // Ctrl+L anywhere in the window, only while a result is on display;
+    // inside the password field it would otherwise do nothing.
+    auto* largeView = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    largeView->setObjectName(QStringLiteral("scLargeView"));
+    connect(largeView, &QShortcut::activated, this, [this] { Guarded([this] { LargeViewClick(); }); });
 
     // The QR code is offered where the password is: in its field's context
     // menu, which the mouse and the menu key (or Shift+F10) both open.
@@ -164,6 +171,8 @@ void TfrmKorimbo::SetUpControls()
             // Run once the menu has gone, not from inside its own loop.
             if (chosen && chosen->objectName() == QStringLiteral("miQRCode"))
                 QRCodeClick();
+            if (chosen && chosen->objectName() == QStringLiteral("miLargeView"))
+                LargeViewClick();
         });
     });
     connect(&FCountWatcher, &QFutureWatcher<TRuleCount>::finished, this,
@@ -589,6 +598,7 @@ void TfrmKorimbo::GenerateFormatClick(const TGenerationPlan& plan)
 
 void TfrmKorimbo::DisplayPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase)
 {
+    FShownPassphraseWords = passphrase.Words;
     TResultReport report = ReportPassphrase(plan, passphrase, TCharToSpoken());
     NoteDiceRolls(report);
     DisplayReport(QString::fromUtf8(passphrase.Text), std::move(report));
@@ -680,6 +690,7 @@ void TfrmKorimbo::ShowInPasswordField(const QString& text)
 
 void TfrmKorimbo::DisplayPassword(const std::string& charset, const std::string& password)
 {
+    FShownPassphraseWords.clear();
     DisplayReport(FromLatin1(password), ReportPassword(charset, password, TCharToSpoken()));
 }
 
@@ -836,6 +847,10 @@ std::unique_ptr<QMenu> TfrmKorimbo::CreatePasswordMenu()
         connect(action, &QAction::triggered, this, [this] { Guarded([this] { CopyPasswordSelection(); }); });
     }
     menu->addSeparator();
+    QAction* largeView = menu->addAction(QStringLiteral("&Large view..."));
+    largeView->setObjectName(QStringLiteral("miLargeView"));
+    largeView->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    largeView->setEnabled(!ui->reReport->document()->isEmpty());
     QAction* qrCode = menu->addAction(QStringLiteral("&QR code..."));
     qrCode->setObjectName(QStringLiteral("miQRCode"));
     // As printing: only while a result is on display.
@@ -883,6 +898,22 @@ void TfrmKorimbo::QRCodeClick()
         ShowErrorMessage(QRCodeTooLongMessage().toStdString(), this);
         return;
     }
+    dialog->exec();
+}
+
+void TfrmKorimbo::LargeViewClick()
+{
+    if (ui->reReport->document()->isEmpty() || !Settings)
+        return;
+    auto dialog = std::make_unique<TfrmLargeView>(this);
+    if (FShownPassphraseWords.empty()) {
+        dialog->SetPassword(ui->edPassword->text(), Settings->ViewGroupSize);
+    } else {
+        QByteArray text = ui->edPassword->text().toUtf8();
+        dialog->SetPassphrase(text.toStdString(), FShownPassphraseWords);
+        WipeBytes(text.data(), static_cast<std::size_t>(text.size()));
+    }
+    dialog->SetCopy([this](const QString& password) { CopyPasswordToClipboard(password); });
     dialog->exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "LargeDivision.h"
 #include "OsRandom.h"
+#include "Passphrase.h"
 #include "RuleCount.h"
 
 #include <QFutureWatcher>
@@ -89,6 +90,7 @@ public:
     /// "&QR code..." of the password's context menu: the password on display
     /// as a QR code in a dialog that closes itself.
     void QRCodeClick();
+    void LargeViewClick();
     /// The password field's context menu: the edit's own commands and
     /// "&QR code...", enabled while a password is on display.
     std::unique_ptr<QMenu> CreatePasswordMenu();
@@ -166,6 +168,9 @@ private:
     bool FPunctuationNoticePending = false;
     /// The report of the result on display, which the printout formats.
     std::unique_ptr<TResultReport> FReport;
+    // Where the words of the passphrase on display lie in its text, for the
+    // large view; empty while a password is shown.
+    std::vector<TWordSpan> FShownPassphraseWords;
     void ShowEntropyAfterRules(std::optional<double> bits);
     TClipboardOwner* FClipboard;
     /// Shows "counting..." for the true entropy and counts it off the

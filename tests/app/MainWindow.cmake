@@ -41,3 +41,9 @@ korimbo_add_test(korimbo_mainwindow_dice_test
   SOURCES MainWindowDiceTest.cpp
   LIBS korimbo_mainwindow
   GUI TIMEOUT 60)
+
+korimbo_add_test(korimbo_large_view_test
+  SOURCES LargeViewTest.cpp
+  LIBS korimbo_mainwindow
+  GUI TIMEOUT 60)
+target_include_directories(korimbo_large_view_test PRIVATE ${PROJECT_SOURCE_DIR}/app)

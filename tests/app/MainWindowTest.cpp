@@ -11,6 +11,7 @@
 #include "ModalHelper.h"
 #include "WindowTestSupport.h"
 #include "OsRandom.h"
+#include "LargeViewDialog.h"
 #include "QRCode.h"
 #include "RuleCount.h"
 #include "RandomGenerator.h"
@@ -515,6 +516,53 @@ TEST_F(MainWindowTest, PasswordMenuOffersTheQRCodeWhileAPasswordIsShown)
     window->QRCodeClick();
     EXPECT_EQ(refused.text, QRCodeTooLongMessage());
     EXPECT_EQ(refused.icon, QMessageBox::Critical);
+}
+
+TEST_F(MainWindowTest, LargeViewOpensFromTheMenuAndCtrlLOnlyWhileAPasswordIsShownAndCopiesThroughTheClipboard)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\nClearClipboardSeconds=30\nViewGroupSize=4\n"
+             "[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n[Generate]\nTargetPasswordByLength=1\nPasswordLength=24\n");
+    Open();
+    ASSERT_TRUE(Activate());
+    auto largeViewAction = [](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == QStringLiteral("&Large view..."))
+                return action;
+        }
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> before = window->CreatePasswordMenu();
+    ASSERT_NE(largeViewAction(*before), nullptr);
+    EXPECT_FALSE(largeViewAction(*before)->isEnabled());
+    // Nothing on display: Ctrl+L opens nothing (a dialog would be left
+    // waiting for an answer and fail the tear-down).
+    QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    pbGeneratePassword()->click();
+    const QString password = edPassword()->text();
+    ASSERT_EQ(password.size(), 24);
+    EXPECT_TRUE(largeViewAction(*window->CreatePasswordMenu())->isEnabled());
+
+    TManualClock& clock = TManualClock::InstallIn(window->Clipboard());
+    QString shown;
+    QString description;
+    AnswerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TfrmLargeView*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->View().Text();
+        description = dialog->View().Description();
+        QTest::keyClick(dialog, Qt::Key_C, Qt::ControlModifier);
+        dialog->reject();
+    });
+    QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(shown, password);
+    EXPECT_EQ(description.toStdString(),
+              "24 characters in groups of 4, the position of each group's first character under it");
+    // The password itself, without the view's gaps, cleared as every copy.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), password);
+    clock.Advance(std::chrono::seconds(30));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 TEST_F(MainWindowTest, TenInvalidPasswordsAskWhetherToGoOnYesThenNo)
