@@ -598,10 +598,10 @@ void TfrmKorimbo::GenerateFormatClick(const TGenerationPlan& plan)
 
 void TfrmKorimbo::DisplayPassphrase(const TGenerationPlan& plan, const TPassphrase& passphrase)
 {
-    FShownPassphraseWords = passphrase.Words;
     TResultReport report = ReportPassphrase(plan, passphrase, TCharToSpoken());
     NoteDiceRolls(report);
     DisplayReport(QString::fromUtf8(passphrase.Text), std::move(report));
+    FShownPassphraseWords = passphrase.Words;
 }
 
 bool TfrmKorimbo::GetRandomData(int bits, TLargeNumber& buffer)
@@ -690,12 +690,13 @@ void TfrmKorimbo::ShowInPasswordField(const QString& text)
 
 void TfrmKorimbo::DisplayPassword(const std::string& charset, const std::string& password)
 {
-    FShownPassphraseWords.clear();
     DisplayReport(FromLatin1(password), ReportPassword(charset, password, TCharToSpoken()));
 }
 
 void TfrmKorimbo::DisplayReport(const QString& text, TResultReport report)
 {
+    // A passphrase's words are set again by its display.
+    FShownPassphraseWords.clear();
     ShowInPasswordField(text);
     WipeReport(*FReport);
     *FReport = std::move(report);
