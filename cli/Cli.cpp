@@ -153,8 +153,10 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings,
         if (!option)
             continue;
         setting = *option;
-        // A minimum asks for the usage rule; without one the space stays free.
-        if (!settings.ForceCharFromEachSelectedCharSet && !settings.ForceCharFromEachSelectedCharSetNotSpace)
+        // A minimum asks for the usage rule; without one the space stays
+        // free. The rule turned off by name stays off (WarningsForOptions).
+        if (!settings.ForceCharFromEachSelectedCharSet && !settings.ForceCharFromEachSelectedCharSetNotSpace &&
+            options.Rule != TCliRule::None)
             settings.ForceCharFromEachSelectedCharSetNotSpace = true;
     }
     Override(settings.MaximumConsecutive, options.MaximumConsecutive);
@@ -192,6 +194,46 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings,
         return "cannot follow the site rules: " + problem;
     }
     return {};
+}
+
+// Options given that change nothing for this run, each with what to do
+// instead; the run goes on without them.
+std::vector<std::string> WarningsForOptions(const TCliOptions& options, const TKorimboSettings& settings)
+{
+    std::vector<std::string> warnings;
+    const TGenerationKind kind = SettingsKind(settings);
+    if (kind != TGenerationKind::Passphrase) {
+        const std::pair<bool, const char*> wordOptions[] = {
+            {options.Separator.has_value(), "--separator"},
+            {options.WordCase.has_value(), "--case"},
+            {options.AddDigit.has_value(), "--add-digit"},
+            {options.WordList.has_value(), "--wordlist"},
+        };
+        for (const auto& [given, name] : wordOptions) {
+            if (given)
+                warnings.push_back(std::string("option '") + name +
+                                   "' has no effect on passwords of characters: add '--passphrase' for "
+                                   "passphrases of words");
+        }
+    }
+    const std::tuple<const std::optional<int>&, bool, const char*, const char*> minimums[] = {
+        {options.MinimumUppercase, settings.UseUppercase, "--min-upper", "--upper"},
+        {options.MinimumLowercase, settings.UseLowercase, "--min-lower", "--lower"},
+        {options.MinimumNumbers, settings.UseNumbers, "--min-digits", "--digits"},
+        {options.MinimumPunctuation, settings.UsePunctuation, "--min-punctuation", "--punctuation"},
+    };
+    for (const auto& [minimum, used, name, set] : minimums) {
+        if (!minimum || kind != TGenerationKind::Characters)
+            continue;
+        if (options.Rule == TCliRule::None)
+            warnings.push_back(std::string("option '") + name +
+                               "' has no effect with '--rule=none': give '--rule=no-space' or '--rule=all' "
+                               "for the minimum to count");
+        else if (!used)
+            warnings.push_back(std::string("option '") + name + "' has no effect: that set is left out; add '" +
+                               set + "' to use it");
+    }
+    return warnings;
 }
 
 // The settings that a run takes from its options, or never uses, so that
@@ -540,12 +582,17 @@ public:
             Warn(rulesNotice);
         const TGenerationKind kind = SettingsKind(settings);
         if (kind == TGenerationKind::Passphrase && options.Length)
-            return Fail("option '--length' counts characters and a passphrase words: use '--words', "
-                        "or '--no-passphrase' for a password", ExitUsage);
+            return Fail("option '--length' counts characters, and a passphrase counts words: give '--words=" +
+                            std::to_string(*options.Length) +
+                            "' for a passphrase of that many words, or add '--no-passphrase' for a password of "
+                            "characters",
+                        ExitUsage);
         if (kind == TGenerationKind::Pattern && (options.Length || options.Strength))
             return Fail(std::string("option '") + (options.Length ? "--length" : "--strength") +
                             "' does not apply to a pattern, which gives its own length and strength",
                         ExitUsage);
+        for (const std::string& warning : WarningsForOptions(options, settings))
+            Warn(warning);
         if (kind == TGenerationKind::Passphrase && !ParseWordCase(settings.WordCase))
             Warn(std::string(KeyWordCase) + " in " + loaded.FileName + " is '" + settings.WordCase +
                  "', none of 'lower', 'title', 'upper' and 'random'; using lower");
@@ -565,8 +612,16 @@ public:
                         ExitUsage);
         // Rules no password meets are refused before any random data is
         // used: the window asks whether to go on, here nobody could answer.
-        if (const std::string refusal = UnattendedRefusal(FPlan); !refusal.empty())
-            return Fail(MessageForTerminal(refusal), ExitUsage);
+        if (const std::string refusal = UnattendedRefusal(FPlan); !refusal.empty()) {
+            // An empty set given on the command line is the likely cause.
+            const bool emptyPunctuation = options.PunctuationSet && options.PunctuationSet->empty() &&
+                                          settings.UsePunctuation && FPlan.Kind == TGenerationKind::Characters;
+            return Fail(MessageForTerminal(refusal) +
+                            (emptyPunctuation ? " Give '--punctuation=SET' the characters to use, leave them out "
+                                                "with '--no-punctuation', or drop the rule with '--rule=none'."
+                                              : ""),
+                        ExitUsage);
+        }
         if (options.Rules && FPlan.Format()) {
             if (const std::string refusal = FormatSiteRulesRefusal(FPlan, ParsePasswordRules(*options.Rules).Rules);
                 !refusal.empty())

@@ -162,7 +162,7 @@ const TCliOption Options[] = {
      [](TCliOptionUse& use, TValue value) { return RuleCount(use, *value, false, use.Options.MinimumNumbers); }},
     {"min-punctuation", 0, Required, "K",
      "at least K (1 to 5) characters of that set while\nthe rule asks for every selected set (turned on\n"
-     "as 'no-space' when it is off)",
+     "as 'no-space' when it is off, unless --rule=none)",
      KeyMinimumPunctuation,
      [](TCliOptionUse& use, TValue value) {
          return RuleCount(use, *value, false, use.Options.MinimumPunctuation);

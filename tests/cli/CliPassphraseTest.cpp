@@ -191,8 +191,8 @@ TEST_F(CliPassphrase, UnusableListsAndOptionsAreRefusedBeforeAnyRandomData)
         {{"--words=4", "--wordlist", "numbered.txt", "--separator="},
          "korimbo-cli: " + MessageForTerminal(PassphraseStatusMessage(TPassphraseStatus::NotPrefixFree)) + "\n"},
         {{"--passphrase", "-l", "5"},
-         "korimbo-cli: option '--length' counts characters and a passphrase words: use '--words', or "
-         "'--no-passphrase' for a password\n"},
+         "korimbo-cli: option '--length' counts characters, and a passphrase counts words: give '--words=5' for a "
+         "passphrase of that many words, or add '--no-passphrase' for a password of characters\n"},
         // The options dialog's check of a separator, and its line breaks
         // with --json too.
         {{"--words=4", "--separator=a\nb"},

@@ -280,6 +280,50 @@ TEST_F(CliRun, ConfigHomeReadsTheDesktopsSettingsFileInsteadOfTheCurrentDirector
 }
 #endif
 
+TEST_F(CliRun, OptionsWithoutEffectAreWarnedAboutAndTheRunGoesOn)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string warning; // empty: none
+    };
+    const Case cases[] = {
+        {{"--separator=-"}, "option '--separator' has no effect on passwords of characters: add '--passphrase' for "
+                            "passphrases of words"},
+        {{"--case=upper"}, "option '--case' has no effect on passwords of characters: add '--passphrase' for "
+                           "passphrases of words"},
+        {{"--add-digit"}, "option '--add-digit' has no effect on passwords of characters: add '--passphrase' for "
+                          "passphrases of words"},
+        {{"--wordlist=eff-short"}, "option '--wordlist' has no effect on passwords of characters: add "
+                                   "'--passphrase' for passphrases of words"},
+        {{"--rule=none", "--min-digits=3"}, "option '--min-digits' has no effect with '--rule=none': give "
+                                            "'--rule=no-space' or '--rule=all' for the minimum to count"},
+        {{"--no-digits", "--min-digits=2"}, "option '--min-digits' has no effect: that set is left out; add "
+                                            "'--digits' to use it"},
+        {{"--passphrase", "--separator=-", "--case=upper"}, ""},
+        {{"--min-digits=3"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const TRunResult result = RunCliWith(c.arguments);
+        EXPECT_EQ(result.Status, ExitSuccess);
+        EXPECT_EQ(Lines(result.Out).size(), 1u);
+        EXPECT_EQ(result.Err, c.warning.empty() ? std::string() : "korimbo-cli: " + c.warning + "\n");
+        const TRunResult quiet = RunCliWith([&] {
+            std::vector<std::string> arguments = c.arguments;
+            arguments.push_back("-q");
+            return arguments;
+        }());
+        EXPECT_EQ(quiet.Err, "");
+    }
+    // Turned off by name, the rule stays off: three digits are not forced.
+    const TRunResult off = RunCliWith({"-q", "--rule=none", "--min-digits=3", "-l", "8", "-n", "50"});
+    const std::vector<std::string> passwords = Lines(off.Out);
+    ASSERT_EQ(passwords.size(), 50u);
+    EXPECT_TRUE(std::any_of(passwords.begin(), passwords.end(), [](const std::string& password) {
+        return std::count_if(password.begin(), password.end(), [](char c) { return c >= '0' && c <= '9'; }) < 3;
+    }));
+}
+
 TEST(CliRandomPool, HandsOutTheSourcesStreamInOrderWhateverTheBatches)
 {
     for (const std::uint64_t expected : {0u, 1u, 7u, 100000u}) {
@@ -416,7 +460,8 @@ TEST_F(CliRun, RulesNoPasswordMeetsAreRefusedBeforeAnyRandomData)
         // Punctuation is required but the set is empty.
         {{"--punctuation=", "--rule=no-space"},
          "korimbo-cli: The rule that every selected character set occurs asks for a punctuation character, and the "
-         "character set holds none (the set is empty or all of it is excluded).\n"},
+         "character set holds none (the set is empty or all of it is excluded). Give '--punctuation=SET' the "
+         "characters to use, leave them out with '--no-punctuation', or drop the rule with '--rule=none'.\n"},
         {{"--exclude=0123456789", "--min-digits=2"},
          "korimbo-cli: The rule that every selected character set occurs asks for 2 digits, and the character set "
          "holds none (the set is empty or all of it is excluded).\n"},
