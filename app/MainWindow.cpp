@@ -18,6 +18,7 @@
 #include "Options.h"
 #include "Printing.h"
 #include "QRCode.h"
+#include "DicePassphrase.h"
 #include "DiceRolls.h"
 #include "RandomGenerator.h"
 #include "ResultReport.h"
@@ -537,11 +538,12 @@ bool TfrmKorimbo::GenerateDiceWordPassphrase(const TGenerationPlan& plan, TPassp
     // Six-sided dice and a built-in list: each word is the one the printed
     // list gives for its five (or four) rolls, so the user can check it by
     // hand. The choices left (case, digit) come from further rolls.
-    const int rollsPerWord = EffDiceRollsPerWord(Settings->WordList);
-    if (!Settings->UseDice || DiceSidesOf(Settings->DiceSides) != 6 || rollsPerWord == 0 || !plan.Recipe.List)
+    if (!Settings->UseDice)
         return false;
-    const TDiceRequest request{6, ClampWords(plan.Recipe.Words), rollsPerWord,
-                               PassphraseChoiceRequestBits(plan.Recipe) / 8};
+    const std::optional<TDiceRequest> request =
+        DiceWordsRequest(plan.Recipe, Settings->WordList, DiceSidesOf(Settings->DiceSides));
+    if (!request)
+        return false;
     TLargeNumber choices;
     LargeZero(choices);
     std::vector<std::size_t> words;
@@ -550,20 +552,11 @@ bool TfrmKorimbo::GenerateDiceWordPassphrase(const TGenerationPlan& plan, TPassp
         WipeBytes(words.data(), words.size() * sizeof(std::size_t));
     });
     int rolls = 0;
-    const bool rolled = DiceRandomSource(request, plan.Recipe.List, choices.data(), words, rolls);
+    const bool rolled = DiceRandomSource(*request, plan.Recipe.List, choices.data(), words, rolls);
     FDiceRolls += rolls;
-    if (!rolled)
-        return true;
-    // The first draw of the choices is the one rolled with the words; a
-    // draw set aside (rarer than one in 65,536) asks for rolls anew.
-    bool first = true;
-    GeneratePassphraseFromWords(plan.Recipe, words, passphrase, [&](int bits, TLargeNumber& buffer) {
-        if (!first)
-            return GetRandomData(bits, buffer);
-        first = false;
-        std::copy_n(choices.begin(), bits / 8, buffer.begin());
-        return true;
-    });
+    if (rolled)
+        PassphraseFromRolledWords(plan.Recipe, words, choices.data(), passphrase,
+                                  [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); });
     return true;
 }
 

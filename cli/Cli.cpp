@@ -5,6 +5,7 @@
 #include "CliOptions.h"
 #include "CliSystem.h"
 #include "ConfigHome.h"
+#include "DicePassphrase.h"
 #include "EntropyText.h"
 #include "GenerationPlan.h"
 #include "KeyboardLayouts.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -134,6 +136,7 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings,
     Override(settings.UsePunctuation, options.UsePunctuation);
     Override(settings.PunctuationSet, options.PunctuationSet);
     Override(settings.UseSpace, options.UseSpace);
+    Override(settings.DiceSides, options.DiceSides);
     Override(settings.NoStartEndInSpace, options.NoStartEndInSpace);
     if (options.Rule) {
         settings.ForceCharFromEachSelectedCharSet = *options.Rule == TCliRule::All;
@@ -405,6 +408,13 @@ void AppendSpokenJson(TBatchWriter& out, const TResultReport& report)
     out.Append(']');
 }
 
+// Where the random data came from: the mouse needs the window, so dice or
+// the operating system's generator.
+void AppendSourceJson(TBatchWriter& out, const TResultReport& report)
+{
+    out.Append(report.DiceRolls > 0 ? ",\"source\":\"dice\"" : ",\"source\":\"system\"");
+}
+
 // The profile the settings came from, null for none.
 // The random source of the generators that draw through TGetRandomData: the
 // pool's bytes, and the status of the last request for a failure's message.
@@ -442,6 +452,7 @@ void AppendPasswordJson(TBatchWriter& out, bool spoken, const TGenerationPlan& p
     out.Append(",\"charset_size\":" + std::to_string(plan.Charset.size()));
     out.Append(",\"entropy_bits\":" + JsonNumber(report.EntropyBits));
     out.Append(",\"entropy_after_rules_bits\":" + JsonNumber(report.EntropyAfterRulesBits.value_or(0)));
+    AppendSourceJson(out, report);
     AppendProfileJson(out, profile);
     if (spoken)
         AppendSpokenJson(out, report);
@@ -461,6 +472,7 @@ void AppendFormatJson(TBatchWriter& out, bool spoken, const TGenerationPlan& pla
         out.Append(",\"syllables\":" + std::to_string(plan.Syllables.Syllables));
     out.Append(",\"entropy_bits\":" + JsonNumber(report.EntropyBits));
     out.Append(",\"entropy_after_rules_bits\":" + JsonNumber(report.EntropyAfterRulesBits.value_or(0)));
+    AppendSourceJson(out, report);
     AppendProfileJson(out, profile);
     if (spoken)
         AppendSpokenJson(out, report);
@@ -485,6 +497,7 @@ void AppendPassphraseJson(TBatchWriter& out, bool spoken, const TGenerationPlan&
     // No rules apply to passphrases: every one drawn is kept.
     out.Append(",\"entropy_bits\":" + entropy);
     out.Append(",\"entropy_after_rules_bits\":" + entropy);
+    AppendSourceJson(out, report);
     AppendProfileJson(out, profile);
     if (spoken)
         AppendSpokenJson(out, report);
@@ -512,6 +525,11 @@ void AppendResultBlock(TBatchWriter& out, const TCliOptions& options, const TRes
             out.Append(FormatEntropy(*report.EntropyAfterRulesBits, "."));
             out.Append(" bits\n");
         }
+        if (const std::string rolls = DiceRollsLine(report); !rolls.empty()) {
+            out.Append("  ");
+            out.Append(rolls);
+            out.Append('\n');
+        }
     }
 }
 
@@ -527,7 +545,10 @@ std::string LayoutList()
 
 class TRun {
 public:
-    TRun(TOutputSink& out, TOutputSink& err, TRandomSource& random) : FErr(err), FWriter(out), FRandom(random) {}
+    TRun(TOutputSink& out, TOutputSink& err, TRandomSource& random, TRollInput* rolls)
+        : FErr(err), FWriter(out), FRandom(random), FRolls(rolls)
+    {
+    }
 
     int Run(const std::vector<std::string>& arguments)
     {
@@ -641,6 +662,7 @@ public:
             Warn(notice);
 
         FWordListName = settings.WordList;
+        FDiceSides = DiceSidesOf(settings.DiceSides);
         return Generate(options);
     }
 
@@ -650,6 +672,11 @@ private:
     TOutputSink& FErr;
     TBatchWriter FWriter;
     TRandomSource& FRandom;
+    TRollInput* FRolls;
+    std::unique_ptr<TStandardRollInput> FOwnRolls;
+    int FDiceSides = DefaultDiceSides;
+    /// With --dice, the rolls the random data comes from.
+    std::unique_ptr<TCliDice> FDice;
     TGenerationPlan FPlan;
     std::string FPendingWarnings;
     bool FQuiet = false;
@@ -766,23 +793,71 @@ private:
         return Save(file);
     }
 
+    // The random data of one request from the rolls.
+    TGetRandomData DiceSource()
+    {
+        return [this](int bits, TLargeNumber& buffer) {
+            std::vector<std::size_t> words;
+            return FDice->Take({FDice->Sides(), 0, 0, bits / 8}, nullptr, buffer.data(), words);
+        };
+    }
+
+    bool DiceWordsPassphrase(const TDiceRequest& request, TPassphrase& passphrase, const TGetRandomData& source)
+    {
+        TLargeNumber choices;
+        LargeZero(choices);
+        std::vector<std::size_t> words;
+        const bool made = FDice->Take(request, FPlan.Recipe.List, choices.data(), words) &&
+                          PassphraseFromRolledWords(FPlan.Recipe, words, choices.data(), passphrase, source);
+        WipeBytes(choices.data(), choices.size());
+        WipeBytes(words.data(), words.size() * sizeof(std::size_t));
+        return made;
+    }
+
+    void NoteDiceRolls(TResultReport& report)
+    {
+        if (!FDice)
+            return;
+        report.DiceRolls = FDice->TakeRollsUsed();
+        report.DiceSides = FDice->Sides();
+    }
+
+    // The end of a batch that drew no more: the rolls nothing needed are
+    // worth a word, since they may mean a roll was typed twice.
+    int FinishBatch()
+    {
+        if (FDice) {
+            const std::size_t left = FDice->RollsLeftOver();
+            if (left > 0)
+                Warn(std::to_string(left) + (left == 1 ? " roll was" : " rolls were") + " left over and not used");
+        }
+        return Finish();
+    }
+
     int GeneratePassphrases(const TCliOptions& options)
     {
         TPoolSource pool(FRandom, options.Count);
-        const TGetRandomData source = pool.Source();
+        const TGetRandomData source = FDice ? DiceSource() : pool.Source();
         const TOsRandomStatus& randomStatus = pool.Status;
+        const std::optional<TDiceRequest> wordsRequest =
+            FDice ? DiceWordsRequest(FPlan.Recipe, FWordListName, FDice->Sides()) : std::nullopt;
         const TCharToSpoken spoken;
         const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
         TPassphrase passphrase;
         for (std::uint64_t number = 1; number <= options.Count && !FWriter.Stopped(); ++number) {
-            if (!GeneratePassphrase(FPlan.Recipe, passphrase, source)) {
+            const bool made = wordsRequest ? DiceWordsPassphrase(*wordsRequest, passphrase, source)
+                                           : GeneratePassphrase(FPlan.Recipe, passphrase, source);
+            if (!made) {
                 WipePassphrase(passphrase);
                 const int status = Finish();
                 if (status != ExitSuccess)
                     return status;
+                if (FDice)
+                    return Fail(FDice->Failure(), ExitUsage);
                 return Fail(OsRandomStatusMessage(randomStatus), ExitRandomFailed);
             }
             TResultReport report = ReportPassphrase(FPlan, passphrase, spoken, lines);
+            NoteDiceRolls(report);
             if (options.Json)
                 AppendPassphraseJson(FWriter, options.Spoken, FPlan, report, FWordListName, passphrase, FProfile);
             else
@@ -790,13 +865,13 @@ private:
             WipeReport(report);
             WipePassphrase(passphrase);
         }
-        return Finish();
+        return FinishBatch();
     }
 
     int GenerateFormats(const TCliOptions& options)
     {
         TPoolSource pool(FRandom, options.Count);
-        const TGetRandomData source = pool.Source();
+        const TGetRandomData source = FDice ? DiceSource() : pool.Source();
         const TOsRandomStatus& randomStatus = pool.Status;
         const TCharToSpoken spoken;
         const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
@@ -812,9 +887,12 @@ private:
                     return Fail("no valid password in " + std::to_string(UnattendedAttemptBound(FPlan)) +
                                     " attempts in a row, which a working random source does not do",
                                 ExitNoValidPassword);
+                if (FDice)
+                    return Fail(FDice->Failure(), ExitUsage);
                 return Fail(OsRandomStatusMessage(randomStatus), ExitRandomFailed);
             }
             TResultReport report = ReportFormatPassword(FPlan, password, spoken, lines);
+            NoteDiceRolls(report);
             if (options.Json)
                 AppendFormatJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
             else
@@ -823,18 +901,25 @@ private:
             WipeReport(report);
             WipeString(password);
         }
-        return Finish();
+        return FinishBatch();
     }
 
     int Generate(const TCliOptions& options)
     {
+        if (options.Dice) {
+            if (!FRolls) {
+                FOwnRolls = std::make_unique<TStandardRollInput>();
+                FRolls = FOwnRolls.get();
+            }
+            FDice = std::make_unique<TCliDice>(FDiceSides, *FRolls, FErr);
+        }
         if (FPlan.Passphrase)
             return GeneratePassphrases(options);
         if (FPlan.Format())
             return GenerateFormats(options);
         TRandomPool pool(FRandom);
         pool.ExpectRequests(options.Count);
-        TCliGenerator generator(FPlan, pool);
+        TCliGenerator generator = FDice ? TCliGenerator(FPlan, DiceSource()) : TCliGenerator(FPlan, pool);
         const TCharToSpoken spoken;
         const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
         std::string password;
@@ -849,9 +934,12 @@ private:
                     return Fail("no valid password in " + std::to_string(generator.AttemptBound()) +
                                     " attempts in a row, which a working random source does not do",
                                 ExitNoValidPassword);
+                if (FDice)
+                    return Fail(FDice->Failure(), ExitUsage);
                 return Fail(OsRandomStatusMessage(generator.RandomStatus()), ExitRandomFailed);
             }
             TResultReport report = ReportPassword(FPlan, password, spoken, lines);
+            NoteDiceRolls(report);
             if (options.Json)
                 AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
             else
@@ -860,7 +948,7 @@ private:
             WipeReport(report);
             WipeString(password);
         }
-        return Finish();
+        return FinishBatch();
     }
 
     // The window warns in a box about each password it shows; here the
@@ -984,15 +1072,21 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile,
 }
 
 TCliGenerator::TCliGenerator(const TGenerationPlan& plan, TRandomPool& pool)
-    : FCharset(plan.Charset), FSetup(plan.Setup)
+    : TCliGenerator(plan, TGetRandomData())
 {
     // The source is the operating system's whatever the file says: the
     // mouse needs a window.
-    FSetup.AskAfterEveryInvalid = false;
     FGetRandomData = [this, &pool](int bits, TLargeNumber& buffer) {
         FRandomStatus = pool.Take(buffer.data(), static_cast<std::size_t>(bits / 8));
         return FRandomStatus == TOsRandomStatus::Ok;
     };
+}
+
+TCliGenerator::TCliGenerator(const TGenerationPlan& plan, TGetRandomData source)
+    : FCharset(plan.Charset), FSetup(plan.Setup), FGetRandomData(std::move(source))
+{
+    // Nobody is asked after an invalid password, whatever the source.
+    FSetup.AskAfterEveryInvalid = false;
     FAttemptBound = UnattendedAttemptBound(plan);
     FQuestions.TryAgain = [] { return false; };
     // Every ten attempts the window would ask; here the answer is Yes until
@@ -1010,10 +1104,11 @@ TGenerateOutcome TCliGenerator::Next(std::string& password)
     return GenerateValidPassword(FCharset, FSetup, FGetRandomData, FQuestions, password);
 }
 
-int RunCli(int argc, const char* const argv[], TOutputSink& out, TOutputSink& err, TRandomSource& random)
+int RunCli(int argc, const char* const argv[], TOutputSink& out, TOutputSink& err, TRandomSource& random,
+           TRollInput* rolls)
 {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
-    return TRun(out, err, random).Run(arguments);
+    return TRun(out, err, random, rolls).Run(arguments);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CliDice.h"
 #include "CliOutput.h"
 #include "CliRandom.h"
 #include "Generation.h"
@@ -61,6 +62,8 @@ class TCliGenerator {
 public:
     /// Generates by `plan`, which must be usable and outlive the generator.
     TCliGenerator(const TGenerationPlan& plan, TRandomPool& pool);
+    /// The same with another source of random data: the rolls of dice.
+    TCliGenerator(const TGenerationPlan& plan, TGetRandomData source);
     TCliGenerator(const TCliGenerator&) = delete;
     TCliGenerator& operator=(const TCliGenerator&) = delete;
 
@@ -87,5 +90,7 @@ private:
 
 /// The whole program: parses the arguments (argv[0] is the program name),
 /// writes passwords to `out` and messages to `err`, draws every random byte
-/// from `random`, and returns the exit status.
-int RunCli(int argc, const char* const argv[], TOutputSink& out, TOutputSink& err, TRandomSource& random);
+/// from `random` (or with --dice from the rolls of `rolls`), and returns the
+/// exit status.
+int RunCli(int argc, const char* const argv[], TOutputSink& out, TOutputSink& err, TRandomSource& random,
+           TRollInput* rolls = nullptr);

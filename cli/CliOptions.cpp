@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "Dice.h"
 #include "GenerationPlan.h"
 #include "Passphrase.h"
 #include "SettingsTable.h"
@@ -264,9 +265,29 @@ const TCliOption Options[] = {
      "", [](TCliOptionUse& use, TValue) { use.Options.Entropy = true; return true; }},
     {"json", 0, None, "",
      "one JSON object a line for each password, with\npassword, length, charset_size, entropy_bits,\n"
-     "entropy_after_rules_bits, and spoken with --spoken;\nfor passphrases words, wordlist, wordlist_size\n"
-     "and case instead of length and charset_size",
+     "entropy_after_rules_bits, source, and spoken with\n--spoken; for passphrases words, wordlist,\n"
+     "wordlist_size and case instead of length and\ncharset_size",
      "", [](TCliOptionUse& use, TValue) { use.Options.Json = true; return true; }},
+    {"dice", 0, Optional, "SIDES",
+     "take the random data from rolls of real dice,\nread from standard input (spaces, commas or line\n"
+     "breaks between rolls); SIDES 2 (a coin: heads 1,\ntails 2), 4, 6, 8, 10, 12 or 20, by default the\n"
+     "DiceSides setting; six-sided dice find the words\nof the built-in lists by their dice numbers",
+     "", [](TCliOptionUse& use, TValue value) {
+         use.Options.Dice = true;
+         if (!value)
+             return true;
+         int sides = 0;
+         for (const char c : value->substr(0, 3))
+             sides = c >= '0' && c <= '9' ? sides * 10 + (c - '0') : 100;
+         if (!IsDiceSides(sides) || value->front() == '0') {
+             use.Error = "invalid sides '" + std::string(*value) + "' for '" + std::string(use.Shown) +
+                         "': 2, 4, 6, 8, 10, 12 or 20";
+             return false;
+         }
+         use.Options.DiceSides = sides;
+         use.Options.ReplacedSettings.push_back(KeyDiceSides);
+         return true;
+     }},
     {"profile", 0, Required, "NAME",
      "use the generation settings of profile NAME;\nthe options above replace single values of it", "",
      [](TCliOptionUse& use, TValue value) { use.Options.Profile = std::string(*value); return true; }},

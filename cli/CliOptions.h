@@ -58,6 +58,8 @@ struct TCliOptions {
     std::optional<int> MaximumConsecutive;      ///< --max-consecutive; 0 for no limit
     std::optional<std::string> Rules;           ///< --rules, a site's passwordrules text
     bool Json = false;                          ///< --json
+    bool Dice = false;                          ///< --dice: rolls from standard input
+    std::optional<int> DiceSides;               ///< --dice=SIDES
     std::uint64_t Count = 1;
     bool Spoken = false;
     bool Entropy = false;

@@ -33,6 +33,7 @@ void CloseFile(int fd);
 long long WriteSome(int fd, const char* data, std::size_t count);
 
 /// The standard descriptors as the platform's C runtime numbers them.
+extern const int StandardInput;
 extern const int StandardOutput;
 extern const int StandardError;
 
@@ -43,6 +44,9 @@ void EndQuietlyOnBrokenPipe();
 /// False, with errno set, when the program was started without a standard
 /// output; a file opened later would then take its place.
 bool StandardOutputIsOpen();
+
+/// True when the descriptor is a terminal, where a person types.
+bool IsTerminal(int fd);
 
 /// Writes a message to standard error as it is, ignoring failure: there is no
 /// one left to tell.

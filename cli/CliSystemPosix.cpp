@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 const std::string_view CliSettingsFileShown = "./Korimbo.ini";
+const int StandardInput = STDIN_FILENO;
 const int StandardOutput = STDOUT_FILENO;
 const int StandardError = STDERR_FILENO;
 
@@ -53,6 +54,11 @@ void EndQuietlyOnBrokenPipe()
 bool StandardOutputIsOpen()
 {
     return ::fcntl(StandardOutput, F_GETFD) >= 0;
+}
+
+bool IsTerminal(int fd)
+{
+    return ::isatty(fd) == 1;
 }
 
 void WriteStandardError(std::string_view message)

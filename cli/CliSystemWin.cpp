@@ -17,6 +17,7 @@
 #endif
 
 const std::string_view CliSettingsFileShown = ".\\Korimbo.ini";
+const int StandardInput = 0;
 const int StandardOutput = 1;
 const int StandardError = 2;
 
@@ -82,6 +83,11 @@ bool StandardOutputIsOpen()
         return true;
     errno = EBADF;
     return false;
+}
+
+bool IsTerminal(int fd)
+{
+    return ::_isatty(fd) != 0;
 }
 
 void WriteStandardError(std::string_view message)

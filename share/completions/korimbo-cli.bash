@@ -41,6 +41,10 @@ _korimbo_cli()
             COMPREPLY=($(compgen -W 'characters passphrase syllables pattern' -- "$cur"))
             return
             ;;
+        --dice)
+            $split && COMPREPLY=($(compgen -W '2 4 6 8 10 12 20' -- "$cur"))
+            return
+            ;;
         --length | -l | --strength | -s | --count | -n | --words | --separator | --exclude | --layouts | --min-upper | \
             --min-lower | --min-digits | --min-punctuation | --max-consecutive | --rules | --pattern | --save-profile | -h | --help | \
             --version)
@@ -61,7 +65,7 @@ _korimbo_cli()
             --max-consecutive= --rules= --json --passphrase --no-passphrase --words=
             --wordlist= --separator= --case= --add-digit --no-add-digit
             --kind= --syllables --no-capital --no-digit --pattern= --shuffle
-            --count= --spoken --entropy
+            --count= --spoken --entropy --dice --dice=
             --profile= --list-profiles --save-profile= --delete-profile=
             --export-profile= --import-profile= --force
             --settings= --config-home --quiet --help --version' -- "$cur"))

@@ -28,6 +28,7 @@ complete -c korimbo-cli -l min-punctuation -x -d 'At least K punctuation charact
 complete -c korimbo-cli -l max-consecutive -x -d 'At most K of one character in a row'
 complete -c korimbo-cli -l rules -x -d "Follow a site's password rules"
 complete -c korimbo-cli -l json -d 'One JSON object a line for each password'
+complete -c korimbo-cli -l dice -a '2 4 6 8 10 12 20' -d 'Take the random data from rolls of dice on standard input'
 complete -c korimbo-cli -l passphrase -d 'Passphrases of words from a word list'
 complete -c korimbo-cli -l no-passphrase -d 'Passwords of characters'
 complete -c korimbo-cli -l words -x -d 'Passphrases of K words'

@@ -292,13 +292,15 @@ TEST_F(CliPassphrase, JsonGivesTheFiguresAndEscapesEveryCharacterBeyondAscii)
     const Case cases[] = {
         {{"--words=2", "--json", "--spoken"},
          "{\"password\":\"abacus abacus\",\"kind\":\"passphrase\",\"words\":2,\"wordlist\":\"eff-long\",\"wordlist_size\":7776,"
-         "\"case\":\"lower\",\"entropy_bits\":25.8496,\"entropy_after_rules_bits\":25.8496,\"profile\":null,"
+         "\"case\":\"lower\",\"entropy_bits\":25.8496,\"entropy_after_rules_bits\":25.8496,\"source\":\"system\","
+         "\"profile\":null,"
          "\"spoken\":[\"abacus\",\"Space\",\"abacus\"]}\n"},
         // A separator beyond ASCII, beyond the first plane, and one that
         // JSON escapes.
         {{"--words=2", "--json", "--wordlist=eff-short", "--case=upper", "--separator=\xC3\xA9\xF0\x9F\x98\x80\""},
          "{\"password\":\"ACID\\u00e9\\ud83d\\ude00\\\"ACID\",\"kind\":\"passphrase\",\"words\":2,\"wordlist\":\"eff-short\","
-         "\"wordlist_size\":1296,\"case\":\"upper\",\"entropy_bits\":20.6797,\"entropy_after_rules_bits\":20.6797,\"profile\":null}\n"},
+         "\"wordlist_size\":1296,\"case\":\"upper\",\"entropy_bits\":20.6797,\"entropy_after_rules_bits\":20.6797,"
+         "\"source\":\"system\",\"profile\":null}\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
