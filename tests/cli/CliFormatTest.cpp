@@ -128,7 +128,7 @@ TEST_F(CliFormat, JsonNamesTheKindAndTheSettingsFileChoosesIt)
     ASSERT_EQ(result.Status, ExitSuccess) << result.Err;
     EXPECT_EQ(result.Out.substr(0, 22), "{\"password\":\"" + result.Out.substr(13, 6) + "\",\"");
     EXPECT_NE(result.Out.find(",\"kind\":\"pattern\",\"length\":6,\"entropy_bits\":19.9316,"
-                              "\"entropy_after_rules_bits\":19.9316,\"profile\":null}"),
+                              "\"entropy_after_rules_bits\":19.9316,\"source\":\"system\",\"profile\":null}"),
               std::string::npos)
         << result.Out;
     result = RunWith({"--syllables", "-l", "20", "--json"});
