@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -366,6 +367,21 @@ private:
     mutable QHash<int, QAccessible::Id> FTabs;
 };
 
+// A list box of choices named by its caption. Qt names a combo box after its
+// current item on Linux and leaves the caption to a relation; the program's
+// lists say what they choose, and their item is their value.
+class TAccessibleNamedComboBox : public QAccessibleWidget {
+public:
+    explicit TAccessibleNamedComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return static_cast<QComboBox*>(widget())->currentText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -380,6 +396,8 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
         return new TAccessibleCaptionButton(static_cast<QAbstractButton*>(widget));
     if (className == QLatin1String("QTabBar"))
         return new TAccessibleTabBar(static_cast<QTabBar*>(widget));
+    if (className == QLatin1String("QComboBox") && !widget->accessibleName().isEmpty())
+        return new TAccessibleNamedComboBox(static_cast<QComboBox*>(widget));
     if (className == QLatin1String("QLabel") && static_cast<QLabel*>(widget)->buddy())
         return new TAccessibleCaption(static_cast<QLabel*>(widget));
     // A plain top-level window is a frame to assistive technology, not a

@@ -12,6 +12,7 @@
 #include "KorimboSettings.h"
 #include "MessageBoxes.h"
 #include "PasswordRules.h"
+#include "ProfileFile.h"
 #include "Validity.h"
 #include "Passphrase.h"
 #include "SettingValues.h"
@@ -26,6 +27,9 @@
 #include <QVBoxLayout>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QSaveFile>
+#include <QSignalBlocker>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QScopeGuard>
@@ -79,7 +83,7 @@ public:
 constexpr TWordCase WordCaseItems[] = {TWordCase::Lower, TWordCase::Title, TWordCase::Upper, TWordCase::Random};
 
 // The client area the layout was drawn for.
-constexpr QSize DesignClientSize(531, 461);
+constexpr QSize DesignClientSize(531, 489);
 constexpr double LayoutScaleStep = 0.01;
 
 // Tab enters a group of radio buttons at the checked one, as users of
@@ -186,6 +190,10 @@ TfrmOptions::TfrmOptions(QWidget* parent)
         QString::fromUtf8(WordListAttribution.data(), static_cast<qsizetype>(WordListAttribution.size())));
     ui->rbWordListFile->setAccessibleDescription(QStringLiteral("The file named in the box beside it"));
 
+    // Screen readers announce the list by its caption, not by the profile in it.
+    ui->cbProfile->setAccessibleName(WithoutAccelerators(ui->lblProfile->text()));
+    ui->pbSaveProfile->setAccessibleDescription(QStringLiteral("Store the settings shown as a profile of a name you give"));
+
     LabelAcceleratorsMoveFocusOnly(this);
     KeepTabStopOnCheckedRadio(ui->GroupBox4);
     KeepTabStopOnCheckedRadio(ui->rgRNGType);
@@ -233,6 +241,12 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     for (QLineEdit* edit : {ui->edSyllableSeparator, ui->edPattern})
         connect(edit, &QLineEdit::textChanged, this, &TfrmOptions::UpdateFormatExample);
     connect(ui->seSyllableGroup, &QSpinBox::valueChanged, this, &TfrmOptions::UpdateFormatExample);
+    // Activated: only the user's choice, not the program's filling, switches.
+    connect(ui->cbProfile, &QComboBox::activated, this, &TfrmOptions::cbProfileChange);
+    connect(ui->pbSaveProfile, &QPushButton::clicked, this, &TfrmOptions::pbSaveProfileClick);
+    connect(ui->pbDeleteProfile, &QPushButton::clicked, this, &TfrmOptions::pbDeleteProfileClick);
+    connect(ui->pbExportProfile, &QPushButton::clicked, this, &TfrmOptions::pbExportProfileClick);
+    connect(ui->pbImportProfile, &QPushButton::clicked, this, &TfrmOptions::pbImportProfileClick);
     // Naming a file means choosing it.
     connect(ui->edWordListFile, &QLineEdit::textEdited, ui->rbWordListFile, [this] { ui->rbWordListFile->setChecked(true); });
 
@@ -251,9 +265,176 @@ void TfrmOptions::FormShow()
     if (!Settings)
         return;
     ui->edWordListFile->clear();
+    FChoice = Profiles ? *Profiles : TProfileChoice{*Settings, {}, {}};
+    FShownRecipe = 0;
+    if (const auto active = FindProfile(FChoice.Profiles, FChoice.Active))
+        FShownRecipe = static_cast<int>(*active) + 1;
+    // The window's values of the recipe in use are the newest.
+    CopyGenerationSettings(*Settings, FShownRecipe == 0 ? FChoice.Plain : FChoice.Profiles[FShownRecipe - 1].Settings);
+    FillProfileList();
     ShowSettings(*Settings);
     EnableDisableControls();
     UpdateFormatExample();
+}
+
+TKorimboSettings TfrmOptions::RecipeSettings(int recipe) const
+{
+    TKorimboSettings settings = Settings ? *Settings : TKorimboSettings{};
+    CopyGenerationSettings(recipe == 0 ? FChoice.Plain : FChoice.Profiles[static_cast<std::size_t>(recipe - 1)].Settings,
+                           settings);
+    return settings;
+}
+
+void TfrmOptions::StoreShownRecipe()
+{
+    TKorimboSettings shown = RecipeSettings(FShownRecipe);
+    ReadControls(shown);
+    CopyGenerationSettings(shown, FShownRecipe == 0 ? FChoice.Plain
+                                                    : FChoice.Profiles[static_cast<std::size_t>(FShownRecipe - 1)].Settings);
+}
+
+void TfrmOptions::ShowRecipe(int recipe)
+{
+    // What the controls show of the clipboard and the random source is kept:
+    // those belong to no recipe.
+    TKorimboSettings shown = RecipeSettings(FShownRecipe);
+    ReadControls(shown);
+    CopyGenerationSettings(RecipeSettings(recipe), shown);
+    FShownRecipe = recipe;
+    FRulesLength.reset();
+    ShowSettings(shown);
+    FillProfileList();
+}
+
+void TfrmOptions::FillProfileList()
+{
+    const QSignalBlocker blocker(ui->cbProfile);
+    ui->cbProfile->clear();
+    ui->cbProfile->addItem(QStringLiteral("(none)"));
+    for (const TProfile& profile : FChoice.Profiles)
+        ui->cbProfile->addItem(QString::fromLatin1(profile.Name));
+    ui->cbProfile->setCurrentIndex(FShownRecipe);
+    ui->pbDeleteProfile->setEnabled(FShownRecipe != 0);
+    ui->pbExportProfile->setEnabled(FShownRecipe != 0);
+}
+
+void TfrmOptions::cbProfileChange(int index)
+{
+    if (index < 0 || index == FShownRecipe)
+        return;
+    StoreShownRecipe();
+    ShowRecipe(index);
+}
+
+void TfrmOptions::pbSaveProfileClick()
+{
+    const QString typed = QInputDialog::getText(this, QStringLiteral("Save profile"), QStringLiteral("Profile name:"),
+                                                QLineEdit::Normal,
+                                                FShownRecipe == 0 ? QString()
+                                                                  : ui->cbProfile->itemText(FShownRecipe));
+    if (typed.isNull())
+        return;
+    const bool storable = std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+    if (!storable) {
+        ShowWarningMessage("A profile name holds only characters the settings file can store: Latin letters, "
+                           "digits and the signs of Western European languages.",
+                           this);
+        return;
+    }
+    const QByteArray bytes = typed.toLatin1();
+    const std::string name(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (const TProfileNameStatus status = CheckProfileName(name); status != TProfileNameStatus::Ok) {
+        ShowWarningMessage(ProfileNameRule(status), this);
+        return;
+    }
+    // Save as: the edits go to the profile named; the recipe shown before
+    // keeps what it had.
+    TKorimboSettings edited = RecipeSettings(FShownRecipe);
+    ReadControls(edited);
+    std::optional<std::size_t> existing = FindProfile(FChoice.Profiles, name);
+    if (existing) {
+        const std::string question = "A profile named '" + FChoice.Profiles[*existing].Name +
+                                     "' exists already. Replace it with these settings?";
+        if (!AskWarningYesNo(question, this, TDefaultAnswer::No))
+            return;
+    } else {
+        FChoice.Profiles.push_back({name, edited});
+        existing = FChoice.Profiles.size() - 1;
+    }
+    CopyGenerationSettings(edited, FChoice.Profiles[*existing].Settings);
+    FShownRecipe = static_cast<int>(*existing) + 1;
+    FRulesLength.reset();
+    FillProfileList();
+}
+
+void TfrmOptions::pbDeleteProfileClick()
+{
+    if (FShownRecipe == 0)
+        return;
+    const std::size_t index = static_cast<std::size_t>(FShownRecipe - 1);
+    if (!AskWarningYesNo("Delete the profile '" + FChoice.Profiles[index].Name + "'?", this, TDefaultAnswer::No))
+        return;
+    // The controls then show the plain sections' recipe.
+    const int shown = FShownRecipe;
+    FShownRecipe = 0;
+    TKorimboSettings plain = RecipeSettings(shown);
+    ReadControls(plain);
+    CopyGenerationSettings(FChoice.Plain, plain);
+    FChoice.Profiles.erase(FChoice.Profiles.begin() + static_cast<std::ptrdiff_t>(index));
+    FRulesLength.reset();
+    ShowSettings(plain);
+    FillProfileList();
+}
+
+void TfrmOptions::pbExportProfileClick()
+{
+    if (FShownRecipe == 0)
+        return;
+    StoreShownRecipe();
+    const TProfile& profile = FChoice.Profiles[static_cast<std::size_t>(FShownRecipe - 1)];
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export profile"),
+                                                      QString::fromLatin1(profile.Name) + QStringLiteral(".ini"),
+                                                      QStringLiteral("Settings files (*.ini);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    const std::string text = ProfileSectionText(profile);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !out.commit())
+        ShowErrorMessage("Unable to write to " + QFile::encodeName(file).toStdString(), this);
+}
+
+void TfrmOptions::pbImportProfileClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Import profiles"), QString(),
+                                                      QStringLiteral("Settings files (*.ini);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    const std::string fileName = QFile::encodeName(file).toStdString();
+    const TProfileFileRead read = ReadProfileFile(fileName);
+    if (read.Status != TProfileFileStatus::Ok) {
+        ShowWarningMessage("The file " + fileName + " cannot be imported: " + ProfileFileProblem(read.Status) + ".",
+                           this);
+        return;
+    }
+    StoreShownRecipe();
+    const TProfileMerge merge = MergeProfiles(FChoice.Profiles, read.Profiles, false);
+    std::string report;
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    report = merge.Added.empty() ? "No profile was added." : "Added: " + list(merge.Added) + ".";
+    if (!merge.Skipped.empty())
+        report += "\nSkipped, since a profile of the same name is there already: " + list(merge.Skipped) + ".";
+    for (const std::string& skipped : read.Skipped)
+        report += "\nSkipped " + skipped;
+    for (const TIniValueNote& note : read.Notes)
+        report += "\n" + IniValueNoteText(note, fileName) + ".";
+    FillProfileList();
+    ShowInformationMessage(report, this);
 }
 
 void TfrmOptions::ShowSettings(const TKorimboSettings& settings)
@@ -389,8 +570,16 @@ void TfrmOptions::ReadControls(TKorimboSettings& settings) const
 
 void TfrmOptions::pbOKClick()
 {
-    if (Settings)
-        ReadControls(*Settings);
+    if (Settings) {
+        TKorimboSettings chosen = RecipeSettings(FShownRecipe);
+        ReadControls(chosen);
+        StoreShownRecipe();
+        *Settings = chosen;
+        if (Profiles) {
+            FChoice.Active = FShownRecipe == 0 ? std::string() : FChoice.Profiles[static_cast<std::size_t>(FShownRecipe - 1)].Name;
+            *Profiles = FChoice;
+        }
+    }
     accept();
 }
 

@@ -8,9 +8,21 @@
 #include <cstdint>
 #include <optional>
 
+#include "KorimboSettings.h"
+#include "Profiles.h"
+
+#include <string>
+#include <vector>
+
 class QRadioButton;
 class QShowEvent;
-struct TKorimboSettings;
+
+/// The recipes the options dialog chooses from.
+struct TProfileChoice {
+    TKorimboSettings Plain;         ///< the plain sections' generation settings
+    std::vector<TProfile> Profiles; ///< in the file's order
+    std::string Active;             ///< the profile in use; empty for none
+};
 
 namespace Ui {
 class TfrmOptions;
@@ -46,6 +58,11 @@ public:
     ~TfrmOptions() override;
 
     TKorimboSettings* Settings = nullptr;
+    /// The profiles, assigned before showing when the caller keeps any; OK
+    /// leaves in it the list as edited and the one chosen, and puts the
+    /// chosen one's generation settings into Settings. Settings hold the
+    /// values of Active (of Plain when none) as the window has them.
+    TProfileChoice* Profiles = nullptr;
 
     void FormCreate();
     void FormShow();
@@ -62,6 +79,11 @@ public:
     /// The example of the kind and its figures, made from the controls as
     /// they stand, without random data.
     void UpdateFormatExample();
+    void cbProfileChange(int index);
+    void pbSaveProfileClick();
+    void pbDeleteProfileClick();
+    void pbExportProfileClick();
+    void pbImportProfileClick();
 
     /// The factor by which the layout was enlarged so that the platform's
     /// font fits every caption (1 for the font the layout was drawn for).
@@ -76,6 +98,14 @@ private:
     void ShowSettings(const TKorimboSettings& settings);
     void ReadControls(TKorimboSettings& settings) const;
 
+    // The settings of the recipe the controls show (0: the plain sections,
+    // i: profile i - 1), as the dialog holds them, and the controls' edits
+    // stored back into it.
+    TKorimboSettings RecipeSettings(int recipe) const;
+    void StoreShownRecipe();
+    void ShowRecipe(int recipe);
+    void FillProfileList();
+
     void ScaleLayout();
     bool CaptionsFitAt(double scale) const;
     void CentreOverMainWindow();
@@ -84,4 +114,6 @@ private:
     double FLayoutScale = 1.0;
     /// The target site rules set, stored on OK.
     std::optional<std::int32_t> FRulesLength;
+    TProfileChoice FChoice; ///< the caller's, edited until OK
+    int FShownRecipe = 0;
 };

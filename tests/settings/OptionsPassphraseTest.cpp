@@ -143,7 +143,7 @@ TEST_F(OptionsPassphrase, ReachableByKeyboardAndNamedForScreenReaders)
     Open();
     EXPECT_EQ(TabRound(Control<QTabWidget>("pcOptions")),
               QStringList({"pcOptions", "ckPassphraseMode", "rbWordListEffLong", "edWordListFile", "pbBrowseWordList",
-                           "rbWordCaseLower", "edWordSeparator", "ckWordAddDigit", "pbOK", "pbCancel"}));
+                           "rbWordCaseLower", "edWordSeparator", "ckWordAddDigit", "pbOK", "pbCancel", "cbProfile", "pbSaveProfile", "pbImportProfile"}));
 
     // The accelerators: the separator's label moves the focus to its edit,
     // the group titles into their groups, check boxes toggle.

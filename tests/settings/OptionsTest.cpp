@@ -614,7 +614,7 @@ TEST_F(OptionsTest, TabVisitsThePageInOrderThenTheButtons)
     EXPECT_EQ(tabRound(),
               QStringList({"pcOptions", "ckUseUppercase", "ckUseLowercase", "ckUseNumbers", "ckUsePunctuation",
                            "ckUseSpace", "edPunctuationSet", "pbReset", "rbMandatoryOneFromEachSelectedExceptSpace",
-                           "pbOK", "pbCancel"}));
+                           "pbOK", "pbCancel", "cbProfile", "pbSaveProfile", "pbImportProfile"}));
 
     // The arrow keys move through the group and check as they go, and Tab
     // then enters the group at the newly checked button.
@@ -627,7 +627,8 @@ TEST_F(OptionsTest, TabVisitsThePageInOrderThenTheButtons)
     // The die's sides are passed over while dice are not the source.
     EXPECT_EQ(tabRound(), QStringList({"pcOptions", "rbRNGMouseMovement", "ckUseDice", "ckCopyToClipboard",
                                        "ckWarnClipboardCopy", "ckNoStartEndInSpace", "seClearClipboardSeconds",
-                                       "seViewGroupSize", "pbOK", "pbCancel"}));
+                                       "seViewGroupSize", "pbOK", "pbCancel", "cbProfile", "pbSaveProfile",
+                                       "pbImportProfile"}));
 }
 
 TEST_F(OptionsTest, LabelAcceleratorsFocusTheControlsTheyName)
@@ -714,7 +715,7 @@ TEST_F(OptionsTest, NoCaptionIsClippedAtThePlatformFont)
 {
     Open();
     EXPECT_GE(dialog->LayoutScale(), 1.0);
-    EXPECT_EQ(dialog->size(), QSize(qRound(531 * dialog->LayoutScale()), qRound(461 * dialog->LayoutScale())));
+    EXPECT_EQ(dialog->size(), QSize(qRound(531 * dialog->LayoutScale()), qRound(489 * dialog->LayoutScale())));
     ExpectNothingClipped(*dialog);
 }
 
@@ -740,7 +741,7 @@ TEST_F(OptionsTest, LargerFontScalesTheWholeLayout)
     // One factor for everything: OK keeps its place relative to the form.
     const QRect ok = Control<QPushButton>("pbOK")->geometry();
     EXPECT_NEAR(ok.left() / double(dialog->width()), usualOK.left() / (531 * usual), 0.01);
-    EXPECT_NEAR(ok.top() / double(dialog->height()), usualOK.top() / (461 * usual), 0.01);
+    EXPECT_NEAR(ok.top() / double(dialog->height()), usualOK.top() / (489 * usual), 0.01);
     EXPECT_NEAR(ok.width() / double(usualOK.width()), dialog->LayoutScale() / usual, 0.05);
 }
 
