@@ -43,6 +43,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -67,7 +69,7 @@ constexpr std::string_view MsgCloseWithoutSaving =
 
 // The client area the window was designed with.
 constexpr int DesignedClientWidth = 302;
-constexpr int DesignedClientHeight = 529;
+constexpr int DesignedClientHeight = 557;
 
 QString FromLatin1(std::string_view text)
 {
@@ -140,6 +142,7 @@ void TfrmKorimbo::SetUpControls()
     ui->seLength->setAccessibleName(QStringLiteral("Length:"));
     ui->seStrength->SetAccessibleLabel(ui->rbSizeByStrength);
     ui->seLength->SetAccessibleLabel(ui->rbSizeByLength);
+    ui->cbProfile->setAccessibleName(WithoutAccelerators(ui->lblProfile->text()));
     LabelAcceleratorsMoveFocusOnly(this);
     HideFromAssistiveTechnology(ui->pbTest);
 
@@ -158,6 +161,19 @@ void TfrmKorimbo::SetUpControls()
     auto* largeView = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     largeView->setObjectName(QStringLiteral("scLargeView"));
     connect(largeView, &QShortcut::activated, this, [this] { Guarded([this] { LargeViewClick(); }); });
+    connect(ui->cbProfile, &QComboBox::activated, this,
+            [this](int index) { Guarded([this, index] { cbProfileChange(index); }); });
+    // One keystroke from anywhere in the window: Ctrl+1 to Ctrl+9 the
+    // profiles in their order, Ctrl+0 none.
+    for (int digit = 0; digit <= 9; ++digit) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + digit)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, digit] {
+            Guarded([this, digit] {
+                if (digit < ui->cbProfile->count())
+                    cbProfileChange(digit);
+            });
+        });
+    }
 
     // The QR code is offered where the password is: in its field's context
     // menu, which the mouse and the menu key (or Shift+F10) both open.
@@ -274,6 +290,14 @@ void TfrmKorimbo::FormCreate()
     Settings->ReadSettings();
     FTellSettingsTooLarge = Settings->ReadReport().File == TReadResult::TooLarge;
     FPunctuationNoticePending = Settings->PunctuationControlCharactersLeftOut();
+    ShowTarget();
+    ShowProfiles();
+}
+
+void TfrmKorimbo::ShowTarget()
+{
+    Loading = true;
+    const auto loaded = qScopeGuard([this] { Loading = false; });
     ui->seLength->SetValue(Settings->PasswordLength);
     ui->seStrength->SetValue(Settings->PasswordStrength);
     ShowLengthKind();
@@ -281,6 +305,40 @@ void TfrmKorimbo::FormCreate()
         ui->rbSizeByLength->setChecked(true);
     else
         ui->rbSizeByStrength->setChecked(true);
+}
+
+void TfrmKorimbo::ShowProfiles()
+{
+    const std::string& active = Settings->ActiveProfile();
+    setWindowTitle(active.empty() ? QStringLiteral("Korimbo") : QStringLiteral("Korimbo - ") + QString::fromLatin1(active));
+    const QSignalBlocker blocker(ui->cbProfile);
+    ui->cbProfile->clear();
+    ui->cbProfile->addItem(QStringLiteral("(none)"));
+    const std::vector<std::string> names = Settings->ProfileNames();
+    for (const std::string& name : names) {
+        ui->cbProfile->addItem(QString::fromLatin1(name));
+        if (SameProfileName(name, active))
+            ui->cbProfile->setCurrentIndex(ui->cbProfile->count() - 1);
+    }
+}
+
+void TfrmKorimbo::cbProfileChange(int index)
+{
+    if (!Settings || FGenerating || index < 0)
+        return;
+    const std::string name = index == 0 ? std::string() : ui->cbProfile->itemText(index).toLatin1().toStdString();
+    if (SameProfileName(name, Settings->ActiveProfile())) {
+        ShowProfiles();
+        return;
+    }
+    // What was changed in the window stays with the recipe it was changed in.
+    Settings->WriteGenerationSettings(Settings->ActiveProfile(), *Settings);
+    if (!Settings->ReadGenerationSettings(name, *Settings))
+        return;
+    Settings->SetActiveProfile(Settings->FindProfileName(name).value_or(std::string()));
+    ShowTarget();
+    ShowProfiles();
+    RefreshControls();
 }
 
 void TfrmKorimbo::showEvent(QShowEvent* event)
@@ -813,19 +871,49 @@ void TfrmKorimbo::pbOptionsClick()
 {
     auto dialog = std::make_unique<TfrmOptions>();
     dialog->Settings = Settings.get();
+    TProfileChoice choice;
+    choice.Active = Settings->ActiveProfile();
+    choice.Plain = *Settings;
+    Settings->ReadGenerationSettings("", choice.Plain);
+    choice.Profiles = Settings->ReadProfiles(*Settings);
+    const TProfileChoice before = choice;
+    dialog->Profiles = &choice;
     const bool byLength = Settings->TargetPasswordByLength;
     const std::int32_t length = Settings->PasswordLength;
-    dialog->exec();
+    const std::string active = Settings->ActiveProfile();
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (accepted && Settings)
+        StoreProfiles(before, choice);
     RefreshControls();
-    // Site rules applied in the dialog set a length: the target controls
-    // show it, as they show the settings' target at start.
-    if (Settings && (Settings->TargetPasswordByLength != byLength || Settings->PasswordLength != length)) {
-        Loading = true;
-        const auto loaded = qScopeGuard([this] { Loading = false; });
-        ui->seLength->SetValue(Settings->PasswordLength);
-        if (Settings->TargetPasswordByLength)
-            ui->rbSizeByLength->setChecked(true);
+    // Site rules applied in the dialog set a length, and another profile a
+    // whole target: the target controls show it, as they show the
+    // settings' target at start.
+    if (Settings && (Settings->TargetPasswordByLength != byLength || Settings->PasswordLength != length ||
+                     Settings->ActiveProfile() != active))
+        ShowTarget();
+}
+
+void TfrmKorimbo::StoreProfiles(const TProfileChoice& before, const TProfileChoice& after)
+{
+    // Only what changed is written: a profile left alone keeps its lines.
+    for (const TProfile& old : before.Profiles)
+        if (!FindProfile(after.Profiles, old.Name))
+            Settings->DeleteProfile(old.Name);
+    const auto changed = [](const TKorimboSettings& a, const TKorimboSettings& b) {
+        TKorimboSettings recipe = b;
+        CopyGenerationSettings(a, recipe);
+        return !(recipe == b);
+    };
+    for (const TProfile& profile : after.Profiles) {
+        const std::optional<std::size_t> old = FindProfile(before.Profiles, profile.Name);
+        if (!old || changed(profile.Settings, before.Profiles[*old].Settings))
+            Settings->WriteGenerationSettings(profile.Name, profile.Settings);
     }
+    // The recipe in use is saved with the rest at close.
+    if (!after.Active.empty() && changed(after.Plain, before.Plain))
+        Settings->WriteGenerationSettings("", after.Plain);
+    Settings->SetActiveProfile(after.Active);
+    ShowProfiles();
 }
 
 std::unique_ptr<QMenu> TfrmKorimbo::CreatePasswordMenu()

@@ -21,6 +21,7 @@
 class TClipboardOwner;
 class TKorimboIniFile;
 struct TGenerationPlan;
+struct TProfileChoice;
 struct TPassphrase;
 struct TDiceRequest;
 struct TWordList;
@@ -95,6 +96,9 @@ public:
     /// "&QR code...", enabled while a password is on display.
     std::unique_ptr<QMenu> CreatePasswordMenu();
     void Button1Click();
+    /// Makes the profile of the list's item `index` (0: none) the one in
+    /// use, keeping what was changed in the window with the one before.
+    void cbProfileChange(int index);
 
     /// The window's claim on the clipboard; tests replace its clock.
     TClipboardOwner& Clipboard() { return *FClipboard; }
@@ -110,6 +114,9 @@ protected:
 
 private:
     void FormCreate();
+    void ShowTarget();
+    void ShowProfiles();
+    void StoreProfiles(const TProfileChoice& before, const TProfileChoice& after);
     void FormShow();
     /// False when the close must be abandoned.
     bool FormCloseQuery();

@@ -71,6 +71,13 @@ bool SameProfileName(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
+std::string FoldedProfileName(std::string_view name)
+{
+    std::string folded(name);
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
+    return folded;
+}
+
 std::optional<std::size_t> FindProfile(const std::vector<TProfile>& profiles, std::string_view name)
 {
     for (std::size_t i = 0; i < profiles.size(); ++i)

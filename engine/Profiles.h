@@ -50,6 +50,10 @@ std::optional<std::string> ProfileNameOfSection(std::string_view section);
 /// file compares section names.
 bool SameProfileName(std::string_view a, std::string_view b);
 
+/// The name with its ASCII letters in lower case: equal for names
+/// SameProfileName takes as the same.
+std::string FoldedProfileName(std::string_view name);
+
 /// The index in `profiles` of the one named `name`, or nothing.
 std::optional<std::size_t> FindProfile(const std::vector<TProfile>& profiles, std::string_view name);
 

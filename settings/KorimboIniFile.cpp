@@ -7,6 +7,7 @@
 #include "VelGeneral.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <variant>
 
 TKorimboIniFile::TKorimboIniFile(const std::string& fileName) : TIniFile(fileName) {}
@@ -73,16 +74,26 @@ void TKorimboIniFile::ReadIniFile()
 std::vector<std::string> TKorimboIniFile::ProfileNames() const
 {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
     for (const std::string& section : ReadSections()) {
         std::optional<std::string> name = ProfileNameOfSection(section);
-        if (!name)
-            continue;
-        const bool seen = std::any_of(names.begin(), names.end(),
-                                      [&](const std::string& other) { return SameProfileName(other, *name); });
-        if (!seen)
+        if (name && seen.insert(FoldedProfileName(*name)).second)
             names.push_back(std::move(*name));
     }
     return names;
+}
+
+std::vector<TProfile> TKorimboIniFile::ReadProfiles(const TKorimboSettings& base) const
+{
+    const TReadBatch batch(*this);
+    std::vector<TProfile> profiles;
+    for (std::string& name : ProfileNames()) {
+        TProfile profile{std::move(name), base};
+        ReadRows(profile.Name, profile.Settings, [](const TSettingRow& row) { return IsGenerationSetting(row); });
+        RemoveControlCharacters(profile.Settings.PunctuationSet);
+        profiles.push_back(std::move(profile));
+    }
+    return profiles;
 }
 
 std::optional<std::string> TKorimboIniFile::FindProfileName(std::string_view name) const

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "IniFileConsts.h"
 #include "KorimboSettings.h"
+#include "Profiles.h"
 
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ public:
     /// the other fields stay. False, with nothing read, when there is no
     /// such profile.
     bool ReadGenerationSettings(std::string_view profile, TKorimboSettings& settings) const;
+    /// Every profile with its generation settings (the other fields as
+    /// `base`), from one reading of the file.
+    std::vector<TProfile> ReadProfiles(const TKorimboSettings& base) const;
     /// Writes the generation settings of `settings` into the profile's
     /// section (empty: the plain sections) at the next save.
     void WriteGenerationSettings(std::string_view profile, const TKorimboSettings& settings);

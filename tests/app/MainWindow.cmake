@@ -9,6 +9,11 @@ korimbo_add_test(korimbo_mainwindow_test
   LIBS korimbo_mainwindow
   GUI TIMEOUT 120)
 
+korimbo_add_test(korimbo_mainwindow_profiles_test
+  SOURCES MainWindowProfilesTest.cpp
+  LIBS korimbo_mainwindow
+  GUI TIMEOUT 60)
+
 korimbo_add_test(korimbo_mainwindow_passphrase_test
   SOURCES MainWindowPassphraseTest.cpp
   LIBS korimbo_mainwindow

@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, NoCaptionIsClippedAndTheLayoutKeepsItsProportions)
         SCOPED_TRACE(font.pointSize());
         EXPECT_GE(scale, 1.0);
         EXPECT_NEAR(window->width(), 302 * scale, 1.0);
-        EXPECT_NEAR(window->height(), 529 * scale, 1.0);
+        EXPECT_NEAR(window->height(), 557 * scale, 1.0);
         EXPECT_NEAR(Control<QWidget>("reReport")->geometry().left(), 12 * scale, 1.0);
         EXPECT_NEAR(Control<QWidget>("Button1")->geometry().top(), 496 * scale, 1.0);
 

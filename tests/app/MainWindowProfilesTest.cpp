@@ -1,0 +1,161 @@
+#include "MainWindow.h"
+
+#include "KorimboIniFile.h"
+#include "SpinEdit.h"
+#include "WindowTestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const char* const ThreeProfiles =
+    "[Options]\nProfile=bank\n"
+    "[Generate]\nPasswordLength=9\nTargetPasswordByLength=1\n"
+    "[Profile bank]\nPasswordLength=16\nTargetPasswordByLength=1\nUseSpace=0\n"
+    "[Profile wifi]\nPasswordLength=63\nTargetPasswordByLength=1\nExcludeLookAlike=1\n"
+    "[Profile memorable]\nPassphraseMode=1\nWordCase=title\n";
+
+class MainWindowProfiles : public WindowTest {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        WindowTest::TearDown();
+    }
+
+    void WriteIni(const char* text)
+    {
+        QFile file(FilePath(QStringLiteral("Korimbo.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    void Open()
+    {
+        window = std::make_unique<TfrmKorimbo>();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    template <typename T>
+    T* Control(const char* name) const
+    {
+        T* control = window->findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    int Length() const { return Control<TSpinEdit>("seLength")->Value(); }
+
+    std::unique_ptr<TfrmKorimbo> window;
+};
+
+TEST_F(MainWindowProfiles, TheTitleNamesTheProfileAndOneKeystrokeSwitches)
+{
+    WriteIni(ThreeProfiles);
+    Open();
+    EXPECT_EQ(window->windowTitle(), "Korimbo - bank");
+    auto* combo = Control<QComboBox>("cbProfile");
+    EXPECT_EQ(combo->currentText(), "bank");
+    EXPECT_EQ(combo->count(), 4);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Profile:");
+    EXPECT_EQ(Length(), 16);
+
+    // From wherever the focus is.
+    Control<QPushButton>("pbGeneratePassword")->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(window->windowTitle(), "Korimbo - wifi");
+    EXPECT_EQ(combo->currentText(), "wifi");
+    EXPECT_EQ(Length(), 63);
+    EXPECT_TRUE(Control<QRadioButton>("rbSizeByLength")->isChecked());
+
+    // A change made in the window stays with wifi when another is chosen.
+    Control<TSpinEdit>("seLength")->SetValue(40);
+    QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(window->windowTitle(), "Korimbo");
+    EXPECT_EQ(Length(), 9);
+    // The list by its accelerator, then the first letter of a name.
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), combo);
+    QTest::keyClick(combo, Qt::Key_W);
+    EXPECT_EQ(window->windowTitle(), "Korimbo - wifi");
+    EXPECT_EQ(Length(), 40);
+    QTest::keyClick(window.get(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(window->windowTitle(), "Korimbo - memorable");
+    // Ctrl+9 beyond the list does nothing.
+    QTest::keyClick(window.get(), Qt::Key_9, Qt::ControlModifier);
+    EXPECT_EQ(window->windowTitle(), "Korimbo - memorable");
+
+    window->close();
+    window.reset();
+    TKorimboIniFile file(KorimboIniFileName);
+    file.ReadSettings();
+    EXPECT_EQ(file.ActiveProfile(), "memorable");
+    EXPECT_TRUE(file.PassphraseMode);
+    TKorimboSettings wifi;
+    ASSERT_TRUE(file.ReadGenerationSettings("wifi", wifi));
+    EXPECT_EQ(wifi.PasswordLength, 40);
+    TKorimboSettings plain;
+    ASSERT_TRUE(file.ReadGenerationSettings("", plain));
+    EXPECT_EQ(plain.PasswordLength, 9) << "the plain sections are left as they were";
+
+    Open();
+    EXPECT_EQ(window->windowTitle(), "Korimbo - memorable");
+    EXPECT_EQ(Control<QComboBox>("cbProfile")->count(), 4);
+}
+
+TEST_F(MainWindowProfiles, AFreshFileHasNoProfilesAndTheTitleIsPlain)
+{
+    Open();
+    EXPECT_EQ(window->windowTitle(), "Korimbo");
+    EXPECT_EQ(Control<QComboBox>("cbProfile")->count(), 1);
+    EXPECT_EQ(Control<QComboBox>("cbProfile")->currentText(), "(none)");
+    QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(window->windowTitle(), "Korimbo");
+}
+
+TEST_F(MainWindowProfiles, OptionsDialogSavesAProfileAndMakesItTheOneInUse)
+{
+    WriteIni(ThreeProfiles);
+    Open();
+    AnswerNextModal([](QWidget* dialog) {
+        // The box asking for the name comes up over the dialog: pressed
+        // from the event loop, so that the watcher answers that box too.
+        QTimer::singleShot(0, dialog, [dialog] {
+            dialog->findChild<QPushButton*>("pbSaveProfile")->click();
+            dialog->findChild<QPushButton*>("pbOK")->click();
+        });
+    });
+    AnswerNextModal([](QWidget* widget) {
+        auto* input = qobject_cast<QInputDialog*>(widget);
+        ASSERT_NE(input, nullptr);
+        input->setTextValue(QStringLiteral("pin"));
+        input->accept();
+    });
+    Control<QPushButton>("pbOptions")->click();
+    EXPECT_EQ(window->windowTitle(), "Korimbo - pin");
+    EXPECT_EQ(Control<QComboBox>("cbProfile")->count(), 5);
+    EXPECT_EQ(Length(), 16) << "a copy of bank's recipe";
+    window->close();
+    window.reset();
+    TKorimboIniFile file(KorimboIniFileName);
+    file.ReadSettings();
+    EXPECT_EQ(file.ActiveProfile(), "pin");
+    EXPECT_EQ(file.ProfileNames(), (std::vector<std::string>{"bank", "wifi", "memorable", "pin"}));
+    EXPECT_FALSE(file.UseSpace);
+}
+
+} // namespace
