@@ -43,7 +43,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCursor>
