@@ -604,6 +604,21 @@ void TfrmOptions::pbApplySiteRulesClick()
         ShowWarningMessage(message, this);
         return;
     }
+    // Syllables and patterns keep their own length and characters: a rule
+    // they can never meet is said now, naming it, not at the next password.
+    const TGenerationPlan plan = MakeGenerationPlan(current);
+    if (plan.Format()) {
+        std::string refusal = FormatSiteRulesRefusal(plan, ParsePasswordRules(std::string_view(
+                                                               text.constData(), static_cast<std::size_t>(text.size())))
+                                                               .Rules);
+        if (refusal.empty() && !plan.Usable())
+            refusal = PlanStatusMessage(plan);
+        if (!refusal.empty()) {
+            ui->lblSiteRulesResult->setText(QString::fromStdString(MessageForTerminal(refusal)));
+            ShowWarningMessage(refusal, this);
+            return;
+        }
+    }
     ShowSettings(current);
     QString summary = QStringLiteral("Applied to the character sets and the rules above");
     if (current.TargetPasswordByLength && (current.PasswordLength != length || !wasByLength || FRulesLength)) {

@@ -209,3 +209,28 @@ TEST_F(MainWindowPassphrase, TheLengthEditFollowsTheKindOfTarget)
     EXPECT_EQ(window->Settings->PasswordLength, 20);
     EXPECT_EQ(window->Settings->Words, 9);
 }
+
+TEST_F(MainWindowPassphrase, PatternsAndSyllablesAreShownAsPasswordsWithTheirExactEntropy)
+{
+    Open("[Options]\nWarnCopiedToClipboard=0\n[RNG]\nUseRNG=1\n"
+         "[Generate]\nKind=pattern\nPattern=d{6}\nPasswordStrength=80\n");
+    ZeroOsSource();
+    EXPECT_EQ(Control<QLabel>("Label3")->text(), "chars");
+    Generate();
+    // Zero bytes are the first digit of each place.
+    EXPECT_EQ(Control<QLineEdit>("edPassword")->text(), "000000");
+    EXPECT_EQ(Control<QLineEdit>("edEstPassEntropy")->text(), "19.9316");
+    EXPECT_EQ(Control<QLabel>("lblEntropyAfterRules")->text(), "after rules:\n19.9316 bits");
+    EXPECT_EQ(ReportLines(), QStringList(6, QStringLiteral("Zero")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "000000");
+
+    Open("[Options]\nWarnCopiedToClipboard=0\n[RNG]\nUseRNG=1\n"
+         "[Generate]\nKind=syllables\nPasswordStrength=80\n");
+    ZeroOsSource();
+    Generate();
+    // The capital on the first letter of the first syllable, the digit
+    // before the first group: all first choices.
+    EXPECT_EQ(Control<QLineEdit>("edPassword")->text(), "2Baba-baba-baba-baba");
+    EXPECT_EQ(Control<QLineEdit>("edEstPassEntropy")->text(), "88.3765");
+    EXPECT_EQ(ReportLines().size(), 20);
+}

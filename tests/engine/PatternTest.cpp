@@ -1,4 +1,6 @@
 #include "FormatCount.h"
+#include "GenerationPlan.h"
+#include "SettingsTable.h"
 #include "Pattern.h"
 #include "Syllables.h"
 #include "UniformDraw.h"
@@ -475,3 +477,68 @@ TEST(FormatCount, UnmeetableRulesAreNamed)
 }
 
 } // namespace
+
+TEST(FormatPlan, KindFollowsPassphraseModeUntilItNamesAnother)
+{
+    const struct {
+        const char* kind;
+        bool passphraseMode;
+        TGenerationKind expected;
+    } cases[] = {
+        {"", false, TGenerationKind::Characters},      {"", true, TGenerationKind::Passphrase},
+        {"characters", true, TGenerationKind::Passphrase}, {"passphrase", false, TGenerationKind::Passphrase},
+        {"syllables", true, TGenerationKind::Syllables}, {"pattern", false, TGenerationKind::Pattern},
+        {"Pattern", false, TGenerationKind::Characters},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.passphraseMode ? " with PassphraseMode" : ""));
+        TKorimboSettings settings = DefaultSettings();
+        settings.Kind = c.kind;
+        settings.PassphraseMode = c.passphraseMode;
+        EXPECT_EQ(SettingsKind(settings), c.expected);
+        SetSettingsKind(settings, c.expected);
+        EXPECT_EQ(settings.PassphraseMode, c.expected == TGenerationKind::Passphrase);
+        EXPECT_EQ(SettingsKind(settings), c.expected);
+    }
+}
+
+TEST(FormatPlan, TargetsStatusesAndMessages)
+{
+    TKorimboSettings settings = DefaultSettings();
+    SetSettingsKind(settings, TGenerationKind::Syllables);
+    TGenerationPlan plan = MakeGenerationPlan(settings, false, 80);
+    ASSERT_TRUE(plan.Usable()) << PlanStatusMessage(plan);
+    EXPECT_EQ(plan.Syllables.Syllables, 8);
+    EXPECT_GE(plan.FormatEntropyBits, 80);
+    EXPECT_TRUE(plan.Charset.empty());
+    plan = MakeGenerationPlan(settings, true, 16);
+    // Six syllables give 15 characters at the least.
+    EXPECT_EQ(plan.Syllables.Syllables, 7);
+    EXPECT_EQ(plan.SyllableLengthNotice, "16 characters make 7 syllables, 18 to 25 characters long");
+    settings.SyllableSeparator = "x";
+    plan = MakeGenerationPlan(settings, false, 80);
+    EXPECT_EQ(plan.Status, TPlanStatus::FormatRefused);
+    EXPECT_EQ(PlanMessageStyle(plan.Status), TPlanMessageStyle::Error);
+
+    SetSettingsKind(settings, TGenerationKind::Pattern);
+    settings.Pattern = "ddd[";
+    plan = MakeGenerationPlan(settings);
+    EXPECT_EQ(PlanStatusMessage(plan), "The pattern cannot be used: unclosed [ at position 4.");
+    // x is the alphabet of a password of characters: without excluded characters.
+    settings.Pattern = "x";
+    settings.ExcludeLookAlike = true;
+    plan = MakeGenerationPlan(settings);
+    // One character cannot hold every selected set.
+    EXPECT_EQ(plan.Status, TPlanStatus::FormatUnmeetable);
+    settings.ForceCharFromEachSelectedCharSetNotSpace = false;
+    plan = MakeGenerationPlan(settings);
+    ASSERT_TRUE(plan.Usable());
+    EXPECT_EQ(plan.Pattern.Positions[0].Chars.size(), 95u - 6u);
+    settings.Pattern = "dd";
+    settings.ForceCharFromEachSelectedCharSetNotSpace = true;
+    settings.MinimumNumbers = 3;
+    plan = MakeGenerationPlan(settings);
+    EXPECT_EQ(plan.Status, TPlanStatus::FormatUnmeetable);
+    EXPECT_EQ(PlanMessageStyle(plan.Status), TPlanMessageStyle::Warning);
+    EXPECT_EQ(UnattendedRefusal(plan), PlanStatusMessage(plan));
+}

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "CharConsts.h"
+#include "EntropyText.h"
 #include "FocusRound.h"
 #include "KorimboSettings.h"
 #include "ModalHelper.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -867,4 +869,69 @@ TEST_F(OptionsTest, RulesPageStoresItsControlsAndTurnsSiteRulesIntoThem)
     EXPECT_EQ(settings.PunctuationSet, "_-");
     EXPECT_TRUE(settings.TargetPasswordByLength);
     EXPECT_EQ(settings.PasswordLength, 12);
+}
+
+TEST_F(OptionsTest, KindsFollowThePassphraseBoxAndShowALiveExample)
+{
+    Open();
+    Control<QTabWidget>("pcOptions")->setCurrentWidget(Control<QWidget>("tsFormats"));
+    auto* example = Control<QLabel>("lblFormatExample");
+    EXPECT_TRUE(Radio("rbKindCharacters")->isChecked());
+    EXPECT_EQ(example->text(), "");
+    EXPECT_FALSE(Control<QGroupBox>("gbPattern")->isEnabled());
+
+    // The Passphrases page's box and the kind say the same, either way round.
+    Check("ckPassphraseMode")->setChecked(true);
+    EXPECT_TRUE(Radio("rbKindPassphrase")->isChecked());
+    Radio("rbKindPattern")->setChecked(true);
+    EXPECT_FALSE(Check("ckPassphraseMode")->isChecked());
+    EXPECT_TRUE(Control<QGroupBox>("gbPattern")->isEnabled());
+    EXPECT_FALSE(Control<QGroupBox>("gbSyllables")->isEnabled());
+
+    auto* pattern = Control<QLineEdit>("edPattern");
+    pattern->setText("d{6}");
+    EXPECT_TRUE(example->text().startsWith("For example: ")) << example->text().toStdString();
+    EXPECT_EQ(example->text().section('\n', 0, 0).size(), 13 + 6);
+    EXPECT_EQ(example->text().section('\n', 1, 1),
+              QStringLiteral("Password entropy: %1 bits, after rules: %1 bits")
+                  .arg(QString::fromStdString(FormatEntropy(19.9316, QLocale().decimalPoint().toStdString()))));
+    pattern->setText("dd[ab");
+    EXPECT_EQ(example->text(), "The pattern cannot be used: unclosed [ at position 3.");
+    pattern->setText("Ah{3}");
+
+    Radio("rbKindSyllables")->setChecked(true);
+    Control<QSpinBox>("seSyllableGroup")->setValue(3);
+    Control<QLineEdit>("edSyllableSeparator")->setText(".");
+    Check("ckSyllableDigit")->setChecked(false);
+    EXPECT_TRUE(example->text().startsWith("For example: ")) << example->text().toStdString();
+    PressOK();
+    EXPECT_EQ(settings.Kind, "syllables");
+    EXPECT_FALSE(settings.PassphraseMode);
+    EXPECT_EQ(settings.Pattern, "Ah{3}");
+    EXPECT_EQ(settings.SyllableGroup, 3);
+    EXPECT_EQ(settings.SyllableSeparator, ".");
+    EXPECT_FALSE(settings.SyllableDigit);
+    EXPECT_TRUE(settings.SyllableCapital);
+}
+
+TEST_F(OptionsTest, SiteRulesAPatternCannotMeetAreRefusedNamingTheRule)
+{
+    Open();
+    Radio("rbKindPattern")->setChecked(true);
+    Control<QLineEdit>("edPattern")->setText(QStringLiteral("d{6}"));
+    SeenMessageBox refused;
+    AnswerNextMessageBox(QMessageBox::Ok, &refused);
+    Control<QLineEdit>("edSiteRules")->setText(QStringLiteral("minlength: 8; required: digit"));
+    QTest::mouseClick(Control<QPushButton>("pbApplySiteRules"), Qt::LeftButton);
+    EXPECT_EQ(refused.icon, QMessageBox::Warning);
+    EXPECT_EQ(refused.text,
+              QStringLiteral("The site's rule 'minlength: 8' cannot be met: the pattern gives at most 6 characters."));
+    // Nothing of the rules was applied.
+    EXPECT_TRUE(Check("ckUseUppercase")->isChecked());
+
+    Control<QLineEdit>("edSiteRules")->setText(QStringLiteral("maxlength: 6; required: digit"));
+    QTest::mouseClick(Control<QPushButton>("pbApplySiteRules"), Qt::LeftButton);
+    EXPECT_FALSE(Check("ckUseUppercase")->isChecked());
+    PressOK();
+    EXPECT_EQ(settings.Pattern, "d{6}");
 }
