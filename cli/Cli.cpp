@@ -621,6 +621,12 @@ public:
             return SaveProfile(options, loaded);
 
         FPlan = MakeGenerationPlan(settings);
+        // Said before a refusal too: the size the rules were judged at is the
+        // one brought into range, not the one typed.
+        if (FPlan.HasCharset()) {
+            if (const std::string notice = TargetAdjustedNotice(FPlan, options.TargetAsTyped); !notice.empty())
+                Warn(notice);
+        }
         if (!FPlan.Usable())
             return Fail(MessageForTerminal(PlanStatusMessage(FPlan)), ExitUsage);
         // Only a set typed on the command line can still hold these: the
@@ -652,8 +658,9 @@ public:
             FPlan.Kind == TGenerationKind::Syllables)
             return Fail("the syllable separator holds a line break, and passwords are written one per line",
                         ExitUsage);
-        if (const std::string notice = TargetAdjustedNotice(FPlan); !notice.empty())
-            Warn(notice);
+        if (!options.CountAsTyped.empty())
+            Warn("a count of " + options.CountAsTyped + " is more than the largest, " +
+                 std::to_string(options.Count) + "; using " + std::to_string(options.Count));
         if (!FPlan.SyllableLengthNotice.empty())
             Warn(FPlan.SyllableLengthNotice);
         if (const std::string notice = RepeatsNotice(FPlan); !notice.empty())

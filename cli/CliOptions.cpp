@@ -36,7 +36,8 @@ bool ParsePositive(std::string_view text, std::uint64_t limit, std::uint64_t& va
     return value != 0;
 }
 
-// A whole number of 1 or more, saturated at INT_MAX.
+// A whole number of 1 or more, saturated at INT_MAX (the digits then kept
+// for the warning that names them).
 bool WholeNumber(TCliOptionUse& use, std::string_view what, std::string_view text, std::optional<int>& out)
 {
     std::uint64_t value = 0;
@@ -47,6 +48,7 @@ bool WholeNumber(TCliOptionUse& use, std::string_view what, std::string_view tex
         return false;
     }
     out = static_cast<int>(value);
+    use.Options.TargetAsTyped = saturated ? std::string(text) : std::string();
     return true;
 }
 
@@ -249,12 +251,15 @@ const TCliOption Options[] = {
      [](TCliOptionUse& use, TValue value) {
          std::uint64_t count = 0;
          bool saturated = false;
-         if (!ParsePositive(*value, UINT64_MAX, count, saturated) || saturated) {
+         // Beyond the largest count it is brought down to it, as the other
+         // numbers are brought into range.
+         if (!ParsePositive(*value, UINT64_MAX, count, saturated)) {
              use.Error = "invalid count '" + std::string(*value) + "' for '" + std::string(use.Shown) +
                          "': a whole number of 1 or more is needed";
              return false;
          }
          use.Options.Count = count;
+         use.Options.CountAsTyped = saturated ? std::string(*value) : std::string();
          return true;
      }},
     {"spoken", 0, None, "", "follow each password by its spoken form, one\nindented line per character", "",

@@ -38,6 +38,12 @@ struct TCliOptions {
     std::optional<bool> NoStartEndInSpace;
     std::optional<bool> Passphrase;        ///< --passphrase, --no-passphrase; --words implies it
     std::optional<int> Words;              ///< --words; saturated at INT_MAX, clamped later
+    /// The digits of --length, --strength or --words as typed when they
+    /// saturated, so that the warning names what the user typed.
+    std::string TargetAsTyped;
+    /// The digits of --count as typed when they are beyond its largest value,
+    /// which Count then holds.
+    std::string CountAsTyped;
     std::optional<std::string> WordList;   ///< --wordlist=NAME|FILE
     std::optional<std::string> Separator;  ///< --separator=S, empty allowed
     std::optional<std::string> WordCase;   ///< --case, one of the WordCase names

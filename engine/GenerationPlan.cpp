@@ -561,9 +561,14 @@ TPlanMessageStyle PlanMessageStyle(TPlanStatus status)
 
 std::string TargetAdjustedNotice(const TGenerationPlan& plan)
 {
+    return TargetAdjustedNotice(plan, {});
+}
+
+std::string TargetAdjustedNotice(const TGenerationPlan& plan, std::string_view typed)
+{
     if (!plan.TargetAdjusted())
         return {};
-    const std::string asked = std::to_string(plan.AskedTarget);
+    const std::string asked = typed.empty() ? std::to_string(plan.AskedTarget) : std::string(typed);
     const std::string range = "1 to " + std::to_string(plan.MaxTarget);
     const std::string used = "; using " + std::to_string(plan.Target);
     if (plan.Kind == TGenerationKind::Pattern)

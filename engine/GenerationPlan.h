@@ -305,6 +305,10 @@ TPlanMessageStyle PlanMessageStyle(TPlanStatus status);
 /// shows the target used.
 std::string TargetAdjustedNotice(const TGenerationPlan& plan);
 
+/// The same note naming the target as the user typed it (`typed`, when not
+/// empty), for a number too large to be held and so held as its largest.
+std::string TargetAdjustedNotice(const TGenerationPlan& plan, std::string_view typed);
+
 // Warnings about one generated password, shown by the window in warning
 // boxes, printed on the printout and written by korimbo-cli.
 extern const std::string_view MsgStartsWithWhitespace;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <optional>
 #include <unordered_set>
 
 const std::string_view WordListAttribution =
@@ -153,6 +154,38 @@ void UpperCaseFrom(std::string& text, std::size_t start, bool firstOnly)
     }
 }
 
+namespace {
+
+// Text that begins with a UTF-16 byte-order mark (as Windows' editors save
+// "Unicode" text, and as the settings file may be), as UTF-8; nothing for
+// any other text. A lone surrogate becomes U+FFFD.
+std::optional<std::string> Utf16ToUtf8(std::string_view text)
+{
+    const bool little = text.starts_with("\xFF\xFE");
+    if (!little && !text.starts_with("\xFE\xFF"))
+        return std::nullopt;
+    const auto unit = [&text, little](std::size_t at) -> std::uint32_t {
+        const auto first = static_cast<unsigned char>(text[at]), second = static_cast<unsigned char>(text[at + 1]);
+        return little ? (second << 8 | first) : (first << 8 | second);
+    };
+    std::string out;
+    out.reserve(text.size() / 2);
+    for (std::size_t at = 2; at + 1 < text.size(); at += 2) {
+        std::uint32_t code = unit(at);
+        if (code >= 0xD800 && code <= 0xDBFF && at + 3 < text.size() && unit(at + 2) >= 0xDC00 &&
+            unit(at + 2) <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
+} // namespace
+
 TWordListStatus ParseWordList(std::string_view text, TWordList& list, std::size_t& count, std::size_t& line)
 {
     list = {};
@@ -160,7 +193,10 @@ TWordListStatus ParseWordList(std::string_view text, TWordList& list, std::size_
     line = 0;
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     std::string converted;
-    if (IsValidUtf8(text)) {
+    if (std::optional<std::string> utf16 = Utf16ToUtf8(text)) {
+        converted = std::move(*utf16);
+        text = converted;
+    } else if (IsValidUtf8(text)) {
         if (text.starts_with(byteOrderMark))
             text.remove_prefix(byteOrderMark.size());
     } else {

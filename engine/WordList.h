@@ -39,8 +39,9 @@ enum class TWordListStatus {
     TooFewWords,      ///< fewer than MinWordListSize different words
 };
 
-/// Makes a word list from a file's text: UTF-8 (with or without a byte-order
-/// mark) when it is valid UTF-8, otherwise Latin-1. One word a line, lines ending
+/// Makes a word list from a file's text: UTF-16 after its byte-order mark,
+/// UTF-8 (with or without a byte-order mark) when it is valid UTF-8,
+/// otherwise Latin-1. One word a line, lines ending
 /// at LF, CR LF or CR; blanks around a word are removed; blank lines and repeated words
 /// are dropped. When every line is a dice number, a blank and a word (the
 /// form word lists for dice are published in), the numbers are dropped.

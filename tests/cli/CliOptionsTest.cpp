@@ -45,6 +45,10 @@ TEST(CliOptions, ArgumentFormsAndAbbreviations)
     EXPECT_EQ(ParseOk({"-l", "5", "-l", "7"}).Length, 7);
     // Beyond what an int holds is beyond every maximum: it is clamped later.
     EXPECT_EQ(ParseOk({"-l", "99999999999999999999"}).Length, INT_MAX);
+    EXPECT_EQ(ParseOk({"-l", "99999999999999999999"}).TargetAsTyped, "99999999999999999999");
+    EXPECT_EQ(ParseOk({"-l", "2147483647"}).TargetAsTyped, "");
+    EXPECT_EQ(ParseOk({"--count=18446744073709551616"}).Count, UINT64_MAX);
+    EXPECT_EQ(ParseOk({"--count=18446744073709551616"}).CountAsTyped, "18446744073709551616");
     EXPECT_EQ(ParseOk({"--settings", "-odd-name"}).SettingsFile, "-odd-name");
 }
 
@@ -93,8 +97,6 @@ TEST(CliOptions, BadArgumentsAreRefusedWithTheReason)
         {{"--strength="}, "invalid strength '' for '--strength': a whole number of 1 or more is needed"},
         {{"-n", "0"}, "invalid count '0' for '-n': a whole number of 1 or more is needed"},
         {{"--count=-1"}, "invalid count '-1' for '--count': a whole number of 1 or more is needed"},
-        {{"--count=18446744073709551616"},
-         "invalid count '18446744073709551616' for '--count': a whole number of 1 or more is needed"},
         {{"-n", " 3"}, "invalid count ' 3' for '-n': a whole number of 1 or more is needed"},
         {{"-l"}, "option '-l' requires an argument"},
         {{"--strength"}, "option '--strength' requires an argument"},

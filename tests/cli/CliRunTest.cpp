@@ -599,14 +599,31 @@ TEST_F(CliRun, TargetsBeyondTheMaximaAreClampedWithAWarning)
 
     const TRunResult strength = RunCliWith({"-s", "99999999999", "--no-space"});
     EXPECT_EQ(strength.Status, ExitSuccess);
-    EXPECT_EQ(strength.Err, "korimbo-cli: a strength of " + std::to_string(INT_MAX) +
-                                " bits is outside 1 to 8192; using 8192\n");
+    EXPECT_EQ(strength.Err, "korimbo-cli: a strength of 99999999999 bits is outside 1 to 8192; using 8192\n");
+    // Numbers beyond any the program holds are named as typed too, and a
+    // count beyond the largest is brought down to it as the others are.
+    EXPECT_EQ(RunCliWith({"-l", "2147483648", "--no-space"}).Err,
+              "korimbo-cli: a length of 2147483648 is outside 1 to 1249 for this character set; using 1249\n");
+    EXPECT_EQ(RunCliWith({"--words=100000000000000000000"}).Err,
+              "korimbo-cli: a passphrase of 100000000000000000000 words is outside 1 to 100 words; using 100\n");
+    TStreamSource failing(1);
+    failing.FailFromRequest = 2;
+    const std::string err = RunCliWith({"-n", "99999999999999999999", "--no-space"}, failing).Err;
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+              "korimbo-cli: a count of 99999999999999999999 is more than the largest, 18446744073709551615; using "
+              "18446744073709551615\n");
 
     // Out of range in the file: the same clamping, as the window's spin edits.
     WriteFile("Korimbo.ini", "[Generate]\nPasswordStrength=-5\n");
     const TRunResult fromFile = RunCliWith({"--no-space", "--rule=none"});
     EXPECT_EQ(fromFile.Status, ExitSuccess);
     EXPECT_EQ(fromFile.Err, "korimbo-cli: a strength of -5 bits is outside 1 to 8192; using 1\n");
+    // Before a refusal of what the rules make of the size used.
+    WriteFile("Korimbo.ini", "[Generate]\nTargetPasswordByLength=1\nPasswordLength=-5\n");
+    EXPECT_EQ(RunCliWith({"--no-space"}).Err,
+              "korimbo-cli: a length of -5 is outside 1 to 1249 for this character set; using 1\n"
+              "korimbo-cli: The minimum numbers of characters from each set add up to 4, more than the 1 characters "
+              "a password of this length has.\n");
 
     EXPECT_EQ(RunCliWith({"-q", "-l", "5000"}).Err, "");
 }

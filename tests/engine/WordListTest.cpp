@@ -62,6 +62,36 @@ TEST(BuiltInWordList, HoldsTheInstalledListsWordForWord)
     EXPECT_EQ(BuiltInWordList("EFF-LONG"), nullptr);
 }
 
+namespace {
+
+// UTF-8 text (up to four bytes a character) as UTF-16 after `mark`.
+std::string Utf16(const std::string& mark, const std::string& utf8, bool bigEndian)
+{
+    std::string out = mark;
+    const auto put = [&out, bigEndian](std::uint32_t unit) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        std::uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (code >= 0x10000) {
+            put(0xD800 + ((code - 0x10000) >> 10));
+            put(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            put(code);
+        }
+        i += length;
+    }
+    return out;
+}
+
+} // namespace
+
 TEST(ParseWordList, TakesOneWordALineInUtf8OrLatin1)
 {
     struct Case {
@@ -91,6 +121,12 @@ TEST(ParseWordList, TakesOneWordALineInUtf8OrLatin1)
              return numbered;
          }(), {"abacus", "abdomen", "word0"}, 1002},
         {"a number is a word when not every line has one", "12345\n" + words, {"12345", "word0"}, 1001},
+        // As Windows' editors save "Unicode" text: a word beyond the first
+        // plane, and a lone surrogate taken as U+FFFD.
+        {"UTF-16 little-endian", Utf16("\xFF\xFE", "\xC3\xA9t\xC3\xA9\r\n\xF0\x9F\x98\x80\n" + words, false),
+         {"\xC3\xA9t\xC3\xA9", "\xF0\x9F\x98\x80", "word0"}, 1002},
+        {"UTF-16 big-endian, a lone surrogate", Utf16("\xFE\xFF", "a\n" + words, true) + std::string("\xD8\x00", 2),
+         {"a", "word0"}, 1002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
