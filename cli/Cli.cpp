@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "CharToSpoken.h"
+#include "CliBatch.h"
 #include "Charset.h"
 #include "CliOptions.h"
 #include "CliSystem.h"
@@ -443,7 +444,7 @@ void AppendProfileJson(TBatchWriter& out, std::string_view profile)
 }
 
 void AppendPasswordJson(TBatchWriter& out, bool spoken, const TGenerationPlan& plan, const TResultReport& report,
-                        const std::string& password, std::string_view profile)
+                        std::string_view password, std::string_view profile)
 {
     out.Append("{\"password\":");
     AppendJsonString(out, password);
@@ -926,6 +927,9 @@ private:
             return GenerateFormats(options);
         TRandomPool pool(FRandom);
         pool.ExpectRequests(options.Count);
+        // Dice are rolled one password at a time.
+        if (const unsigned threads = BatchThreads(options.Count); threads > 1 && !FDice)
+            return GenerateInBlocks(options, pool, threads);
         TCliGenerator generator = FDice ? TCliGenerator(FPlan, DiceSource()) : TCliGenerator(FPlan, pool);
         const TCharToSpoken spoken;
         const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
@@ -956,6 +960,55 @@ private:
             WipeString(password);
         }
         return FinishBatch();
+    }
+
+    // A large batch: attempts made a block at a time on several threads,
+    // taken in order with the retry rule TCliGenerator follows (give up at
+    // the first ten invalid attempts in a row that reach the bound).
+    int GenerateInBlocks(const TCliOptions& options, TRandomPool& pool, unsigned threads)
+    {
+        TBatchAttempts attempts(FPlan, pool, threads);
+        const std::uint64_t bound = UnattendedAttemptBound(FPlan);
+        const TCharToSpoken spoken;
+        const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
+        const double validFraction = std::max(PlanRuleCount(FPlan).ValidFraction, LeastValidFraction);
+        std::uint64_t number = 1;
+        std::uint64_t invalidInARow = 0;
+        while (number <= options.Count && !FWriter.Stopped()) {
+            // Enough attempts for the passwords still to come, and a few more.
+            const double wanted = static_cast<double>(options.Count - number + 1) / validFraction * 1.05 + 16;
+            if (!attempts.Make(static_cast<std::size_t>(std::min(wanted, static_cast<double>(attempts.BlockCapacity()))))) {
+                const int status = Finish();
+                if (status != ExitSuccess)
+                    return status;
+                return Fail(OsRandomStatusMessage(attempts.RandomStatus()), ExitRandomFailed);
+            }
+            for (std::size_t i = 0; i < attempts.Size() && number <= options.Count && !FWriter.Stopped(); ++i) {
+                if (!attempts.Valid(i)) {
+                    ++invalidInARow;
+                    if (invalidInARow % 10 == 0 && invalidInARow >= bound) {
+                        const int status = Finish();
+                        if (status != ExitSuccess)
+                            return status;
+                        return Fail("no valid password in " + std::to_string(bound) +
+                                        " attempts in a row, which a working random source does not do",
+                                    ExitNoValidPassword);
+                    }
+                    continue;
+                }
+                invalidInARow = 0;
+                const std::string_view password = attempts.Password(i);
+                TResultReport report = ReportPassword(FPlan, password, spoken, lines);
+                if (options.Json)
+                    AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
+                else
+                    AppendResultBlock(FWriter, options, report, password);
+                WarnAboutEdges(report.Notices, number);
+                WipeReport(report);
+                ++number;
+            }
+        }
+        return Finish();
     }
 
     // The window warns in a box about each password it shows; here the

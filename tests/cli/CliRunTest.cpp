@@ -228,6 +228,9 @@ TEST_F(CliRun, TheSameStreamGivesTheSamePasswordsAsItAlwaysHas)
         {{"-s", "8192", "--rule=all", "--min-digits=5", "--max-consecutive=2", "-n", "3"}, 0x52D038CAF9B51C58ULL},
         {{"-l", "16", "--no-upper", "--no-punctuation", "--no-space", "-n", "200"}, 0x99E90E4C258768E9ULL},
         {{"-l", "64", "--punctuation=!", "--exclude-similar", "--spoken", "-n", "5"}, 0xF48A1DD207EED225ULL},
+        // Large enough for attempts made a block at a time on several threads.
+        {{"-n", "30000"}, 0x97C3BC1072FFC70CULL},
+        {{"-l", "12", "--min-digits=3", "--max-consecutive=1", "-n", "25000", "--json"}, 0x09FA482EDDBE08ECULL},
         {{"--words=6", "-n", "200"}, 0xD8EBFBAAED41D111ULL},
         {{"--words=5", "--wordlist=eff-short", "--case=random", "--add-digit", "-n", "200"}, 0x54D649C87B814323ULL},
     };
@@ -490,12 +493,16 @@ TEST_F(CliRun, RulesNoPasswordMeetsAreRefusedBeforeAnyRandomData)
 TEST_F(CliRun, ARunOfInvalidPasswordsOnlyABrokenSourceGivesEndsTheRun)
 {
     // Zeros make "AAAA...": no digit, ever.
-    TConstantSource zeros(0);
-    const TRunResult result = RunCliWith({"-q"}, zeros);
-    EXPECT_EQ(result.Status, ExitNoValidPassword);
-    EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(result.Err,
-              "korimbo-cli: no valid password in 100 attempts in a row, which a working random source does not do\n");
+    // The same for a batch large enough to be made a block at a time.
+    for (const char* count : {"1", "50000"}) {
+        SCOPED_TRACE(count);
+        TConstantSource zeros(0);
+        const TRunResult result = RunCliWith({"-q", "-n", count}, zeros);
+        EXPECT_EQ(result.Status, ExitNoValidPassword);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err,
+                  "korimbo-cli: no valid password in 100 attempts in a row, which a working random source does not do\n");
+    }
 
     // Short passwords under the usual rules are often invalid ten times in a
     // row; a working source always gets there.
