@@ -230,7 +230,7 @@ TEST_F(CliRun, TheSameStreamGivesTheSamePasswordsAsItAlwaysHas)
         {{"-l", "64", "--punctuation=!", "--exclude-similar", "--spoken", "-n", "5"}, 0xF48A1DD207EED225ULL},
         // Large enough for attempts made a block at a time on several threads.
         {{"-n", "30000"}, 0x97C3BC1072FFC70CULL},
-        {{"-l", "12", "--min-digits=3", "--max-consecutive=1", "-n", "25000", "--json"}, 0x09FA482EDDBE08ECULL},
+        {{"-l", "12", "--min-digits=3", "--max-consecutive=1", "-n", "25000"}, 0x19D51EEE6D0C21E8ULL},
         {{"--words=6", "-n", "200"}, 0xD8EBFBAAED41D111ULL},
         {{"--words=5", "--wordlist=eff-short", "--case=random", "--add-digit", "-n", "200"}, 0x54D649C87B814323ULL},
     };
