@@ -128,8 +128,9 @@ std::string RulesConflict(const TCliOptions& options, const TKorimboSettings& ru
 
 // Empty, or why the site rules cannot be followed or conflict with another
 // option; `notice` receives what the user is told of rules that were
-// followed.
-std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings, std::string& notice)
+// followed, `lengthNotice` which length they gave and why.
+std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings, std::string& notice,
+                         std::string& lengthNotice)
 {
     Override(settings.UseUppercase, options.UseUppercase);
     Override(settings.UseLowercase, options.UseLowercase);
@@ -189,7 +190,12 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings,
     Override(settings.WordAddDigit, options.AddDigit);
     if (options.Rules) {
         const bool byStrength = options.Strength.has_value();
-        const std::string problem = ApplyPasswordRules(*options.Rules, options.Length, settings, &notice);
+        std::string lengthReason;
+        const std::string problem =
+            ApplyPasswordRules(*options.Rules, options.Length, settings, &notice, &lengthReason);
+        if (problem.empty() && !lengthReason.empty())
+            lengthNotice = "the site rules give passwords of " + std::to_string(settings.PasswordLength) +
+                           " characters, " + lengthReason;
         if (problem.empty() && byStrength && settings.TargetPasswordByLength)
             return "cannot follow the site rules: they set a length, and '--strength' asks for bits: give "
                    "'--length' or neither";
@@ -598,10 +604,13 @@ public:
             Warn(loaded.PunctuationNotice);
         TKorimboSettings& settings = loaded.Settings;
         std::string rulesNotice;
-        if (const std::string problem = ApplyOptions(options, settings, rulesNotice); !problem.empty())
+        std::string lengthNotice;
+        if (const std::string problem = ApplyOptions(options, settings, rulesNotice, lengthNotice); !problem.empty())
             return Fail(problem, ExitUsage);
         if (!rulesNotice.empty())
             Warn(rulesNotice);
+        if (!lengthNotice.empty())
+            Warn(lengthNotice);
         const TGenerationKind kind = SettingsKind(settings);
         if (kind == TGenerationKind::Passphrase && options.Length)
             return Fail("option '--length' counts characters, and a passphrase counts words: give '--words=" +

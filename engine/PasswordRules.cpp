@@ -1,6 +1,7 @@
 #include "PasswordRules.h"
 
 #include "CharConsts.h"
+#include "GenerationPlan.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -238,7 +239,8 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text)
     return result;
 }
 
-std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> length, TKorimboSettings& settings)
+std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> length, TKorimboSettings& settings,
+                               std::string* lengthReason)
 {
     TKorimboSettings result = settings;
     const TCharacterClass upper = ClassOf(UppercaseSet), lower = ClassOf(LowercaseSet),
@@ -279,9 +281,12 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
     if (length && (*length < shortest || *length > longest))
         return "the length of " + std::to_string(*length) + " is outside what the rules allow (" +
                std::to_string(shortest) + " to " + (longest == INT_MAX ? "any" : std::to_string(longest)) + ")";
+    // Without a length asked for, the strongest the rules allow: their
+    // longest, or with only a shortest the longer of it and the length the
+    // strength target needs (worked out once the set is known, below).
     if (length || rules.MinLength || rules.MaxLength) {
         result.TargetPasswordByLength = true;
-        result.PasswordLength = length ? *length : std::clamp(settings.PasswordLength, shortest, longest);
+        result.PasswordLength = length ? *length : rules.MaxLength ? longest : shortest;
     }
 
     const auto anyOf = [&rules](const TCharacterClass& set) {
@@ -348,17 +353,33 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
     if (rules.MaxConsecutive)
         result.MaximumConsecutive = *rules.MaxConsecutive;
 
+    if (!length && rules.MinLength && !rules.MaxLength) {
+        TKorimboSettings byStrength = result;
+        byStrength.TargetPasswordByLength = false;
+        const TGenerationPlan plan = MakeGenerationPlan(byStrength);
+        const int needed = plan.Charset.size() >= 2 && plan.Charset.size() <= MaxCharsetSize
+                               ? static_cast<int>(GenerationFigures(plan.Charset, false, plan.Target).MinLength)
+                               : 0;
+        result.PasswordLength = std::max(shortest, needed);
+        if (lengthReason != nullptr)
+            *lengthReason = needed > shortest
+                                ? "the length " + std::to_string(plan.Target) + " bits need, above the rules' minlength of " +
+                                      std::to_string(shortest)
+                                : "the rules' minlength, which reaches the " + std::to_string(plan.Target) + " bits asked for";
+    } else if (!length && rules.MaxLength && lengthReason != nullptr) {
+        *lengthReason = "the longest the rules allow (maxlength: " + std::to_string(longest) + ")";
+    }
     settings = std::move(result);
     return {};
 }
 
 std::string ApplyPasswordRules(std::string_view text, std::optional<int> length, TKorimboSettings& settings,
-                               std::string* notice)
+                               std::string* notice, std::string* lengthReason)
 {
     const TPasswordRulesParse parsed = ParsePasswordRules(text);
     if (!parsed.Ok)
         return parsed.Error;
-    std::string problem = ApplyPasswordRules(parsed.Rules, length, settings);
+    std::string problem = ApplyPasswordRules(parsed.Rules, length, settings, lengthReason);
     if (notice != nullptr)
         *notice = problem.empty() ? PasswordRulesNotice(parsed.Rules) : std::string();
     return problem;

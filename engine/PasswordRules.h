@@ -58,16 +58,21 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text);
 /// Turns parsed rules into the settings that generate passwords meeting them:
 /// the character sets and their usage rule, the punctuation set, excluded
 /// letters and digits, the longest run, and by length a length between
-/// minlength and maxlength (`length` when given, otherwise the settings'
-/// PasswordLength brought into that range). Empty on success; otherwise a
-/// message naming the rule that the settings cannot express, and `settings`
-/// is unchanged.
-std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> length, TKorimboSettings& settings);
+/// minlength and maxlength: `length` when given, otherwise the strongest the
+/// rules allow, the maxlength when there is one, else the longer of the
+/// minlength and the length that the settings' PasswordStrength needs over
+/// the set the rules give. `lengthReason`, when given, receives why that
+/// length was chosen ("the longest the rules allow (maxlength: 64)"), empty
+/// when the length was given or the rules set none. Empty on success;
+/// otherwise a message naming the rule that the settings cannot express, and
+/// `settings` is unchanged.
+std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> length, TKorimboSettings& settings,
+                               std::string* lengthReason = nullptr);
 
 /// ParsePasswordRules and ApplyPasswordRules in one; `notice`, when given,
 /// receives PasswordRulesNotice of rules that could be followed.
 std::string ApplyPasswordRules(std::string_view text, std::optional<int> length, TKorimboSettings& settings,
-                               std::string* notice = nullptr);
+                               std::string* notice = nullptr, std::string* lengthReason = nullptr);
 
 /// What the user is told of rules that were followed: the characters left
 /// out ("the site rules name characters a password here cannot hold, left

@@ -595,9 +595,10 @@ void TfrmOptions::pbApplySiteRulesClick()
 
     const QByteArray text = ui->edSiteRules->text().toUtf8();
     std::string notice;
+    std::string lengthReason;
     const std::string problem =
         ApplyPasswordRules(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), std::nullopt,
-                           current, &notice);
+                           current, &notice, &lengthReason);
     if (!problem.empty()) {
         const std::string message = "The site rules cannot be followed: " + problem + ".";
         ui->lblSiteRulesResult->setText(QString::fromUtf8(message));
@@ -624,6 +625,8 @@ void TfrmOptions::pbApplySiteRulesClick()
     if (current.TargetPasswordByLength && (current.PasswordLength != length || !wasByLength || FRulesLength)) {
         FRulesLength = current.PasswordLength;
         summary += QStringLiteral("; passwords of %1 characters").arg(current.PasswordLength);
+        if (!lengthReason.empty())
+            summary += QStringLiteral(", ") + QString::fromUtf8(lengthReason);
     }
     summary += QStringLiteral(". OK stores them.");
     // The characters left out are said beside what was applied.

@@ -482,8 +482,10 @@ TEST_F(CliRun, RulesNoPasswordMeetsAreRefusedBeforeAnyRandomData)
          "a row costs most: on its own it lets through one in 526,880; a shorter password, a larger character set or "
          "a longer run allowed would help.\n"},
         {{"--rules=allowed: [ab]; max-consecutive: 1; minlength: 64"},
-         "korimbo-cli: The rules let through only about one in 2^63 attempts, and at most 1 of one character in a "
-         "row costs most: on its own it lets through one in 2^63; a shorter password, a larger character set or a "
+         "korimbo-cli: the site rules give passwords of 128 characters, the length 128 bits need, above the "
+         "rules' minlength of 64\n"
+         "korimbo-cli: The rules let through only about one in 2^127 attempts, and at most 1 of one character in a "
+         "row costs most: on its own it lets through one in 2^127; a shorter password, a larger character set or a "
          "longer run allowed would help.\n"},
     };
     for (const auto& [arguments, message] : cases)

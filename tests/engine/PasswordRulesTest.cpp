@@ -75,7 +75,7 @@ TEST(PasswordRules, APublishedRuleSetGeneratesPasswordsThatMeetIt)
     TKorimboSettings settings = SettingsFromMissingFile();
     ASSERT_EQ(ApplyPasswordRules(text, std::nullopt, settings), "");
     EXPECT_TRUE(settings.TargetPasswordByLength);
-    EXPECT_EQ(settings.PasswordLength, 20) << "the usual 8 brought up to the minimum";
+    EXPECT_EQ(settings.PasswordLength, 64) << "the longest the rules allow";
     EXPECT_EQ(settings.PunctuationSet, "@\"#&'()+,-./?") << "in the order of the default set";
     EXPECT_FALSE(settings.UseSpace);
     EXPECT_EQ(settings.MaximumConsecutive, 2);
@@ -90,6 +90,39 @@ TEST(PasswordRules, APublishedRuleSetGeneratesPasswordsThatMeetIt)
     ASSERT_EQ(ApplyPasswordRules(text, 32, asked), "");
     EXPECT_EQ(asked.PasswordLength, 32);
     EXPECT_EQ(ApplyPasswordRules(text, 12, asked), "the length of 12 is outside what the rules allow (20 to 64)");
+}
+
+TEST(PasswordRules, WithoutALengthAskedForTheStrongestLengthTheRulesAllowIsChosenAndSaidWhy)
+{
+    struct Case {
+        const char* rules;
+        std::optional<int> asked;
+        int length;
+        const char* reason;
+    };
+    // 128 bits over the 95 characters need 20 of them, over the 62 letters
+    // and digits 22.
+    const Case cases[] = {
+        {"maxlength: 64", std::nullopt, 64, "the longest the rules allow (maxlength: 64)"},
+        {"minlength: 8; maxlength: 12", std::nullopt, 12, "the longest the rules allow (maxlength: 12)"},
+        {"minlength: 8", std::nullopt, 20, "the length 128 bits need, above the rules' minlength of 8"},
+        {"minlength: 8; allowed: upper, lower, digit", std::nullopt, 22,
+         "the length 128 bits need, above the rules' minlength of 8"},
+        {"minlength: 30", std::nullopt, 30, "the rules' minlength, which reaches the 128 bits asked for"},
+        {"minlength: 8; maxlength: 64", 16, 16, ""},
+        {"required: digit", std::nullopt, 0, ""}, // no length rule: the target stays the settings'
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rules);
+        TKorimboSettings settings = SettingsFromMissingFile();
+        std::string reason = "unset";
+        ASSERT_EQ(ApplyPasswordRules(c.rules, c.asked, settings, nullptr, &reason), "");
+        EXPECT_EQ(settings.TargetPasswordByLength, c.length != 0);
+        if (c.length != 0) {
+            EXPECT_EQ(settings.PasswordLength, c.length);
+        }
+        EXPECT_EQ(reason == "unset" ? std::string() : reason, c.reason);
+    }
 }
 
 TEST(PasswordRules, ClassesAndAllowedCharactersBecomeTheSets)

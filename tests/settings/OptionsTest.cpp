@@ -858,7 +858,10 @@ TEST_F(OptionsTest, RulesPageStoresItsControlsAndTurnsSiteRulesIntoThem)
     EXPECT_TRUE(Check("ckUsePunctuation")->isChecked());
     EXPECT_EQ(Punctuation()->text(), QStringLiteral("_-"));
     EXPECT_TRUE(Radio("rbMandatoryOneFromEachSelectedExceptSpace")->isChecked());
-    EXPECT_TRUE(Control<QLabel>("lblSiteRulesResult")->text().contains(QStringLiteral("12 characters")));
+    EXPECT_TRUE(Control<QLabel>("lblSiteRulesResult")
+                    ->text()
+                    .contains(QStringLiteral("16 characters, the longest the rules allow (maxlength: 16)")))
+        << Control<QLabel>("lblSiteRulesResult")->text().toStdString();
     PressOK();
 
     EXPECT_TRUE(settings.ExcludeLookAlike);
@@ -868,7 +871,7 @@ TEST_F(OptionsTest, RulesPageStoresItsControlsAndTurnsSiteRulesIntoThem)
     EXPECT_FALSE(settings.UseUppercase);
     EXPECT_EQ(settings.PunctuationSet, "_-");
     EXPECT_TRUE(settings.TargetPasswordByLength);
-    EXPECT_EQ(settings.PasswordLength, 12);
+    EXPECT_EQ(settings.PasswordLength, 16);
 }
 
 TEST_F(OptionsTest, KindsFollowThePassphraseBoxAndShowALiveExample)
