@@ -543,7 +543,7 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     TGenerationQuestions questions;
     questions.TryAgain = [this] { return AskWarningYesNo(MsgPasswordNotValidTryAgain, this); };
     questions.TryTenMore = [this] { return AskWarningYesNo(MsgTenAttemptsTryAgain, this); };
-    // Another round of the mouse says why it is needed.
+    // Another round of the mouse or the dice says why it is needed.
     questions.Rejected = [this, &plan](std::string_view attempt) {
         FRetryNotice = QString::fromStdString(BrokenRuleNotice(plan.Setup.Validity, attempt));
     };
@@ -715,6 +715,7 @@ bool TfrmKorimbo::ShowDiceDialog(const TDiceRequest& request, const TWordList* l
                                  std::vector<std::size_t>& words, int& rolls)
 {
     auto dialog = std::make_unique<TfrmDiceRolls>(request, list);
+    dialog->SetRetryNotice(FRetryNotice);
     if (dialog->exec() != QDialog::Accepted)
         return false;
     dialog->CopyRandomData(8 * request.Bytes, destination);

@@ -210,7 +210,7 @@ void TfrmDiceRolls::UpdateDisplay()
     ui->lblStored->setText(QStringLiteral("Rolls typed: %1; still needed: %2")
                                .arg(FCollector.RollsTaken())
                                .arg(FCollector.RollsStillNeeded()));
-    ui->lblMessage->setText(FMessage);
+    ui->lblMessage->setText(FMessage.isEmpty() ? FRetryNotice : FMessage);
 
     if (request.Words > 0) {
         QStringList lines;
@@ -256,6 +256,12 @@ void TfrmDiceRolls::done(int result)
     FCollector.Clear();
     UpdateDisplay();
     QDialog::done(result);
+}
+
+void TfrmDiceRolls::SetRetryNotice(const QString& notice)
+{
+    FRetryNotice = notice;
+    UpdateDisplay();
 }
 
 void TfrmDiceRolls::CopyRandomData(int bits, std::uint8_t* destination) const

@@ -43,6 +43,11 @@ public:
     /// The rolls that made the result.
     int RollsUsed() const;
 
+    /// Shows `notice` (empty: none) as the reason for another round, until
+    /// a message about the rolls takes its place; set before the dialog is
+    /// shown.
+    void SetRetryNotice(const QString& notice);
+
     void done(int result) override;
 
 private:
@@ -62,4 +67,5 @@ private:
     std::vector<std::size_t> FWords;
     int FRollsUsed = 0;
     QString FMessage;
+    QString FRetryNotice;
 };

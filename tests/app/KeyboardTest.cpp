@@ -2,6 +2,7 @@
 #include "KorimboIniFile.h"
 #include "MainWindow.h"
 #include "Options.h"
+#include "DiceRolls.h"
 #include "RandomGenerator.h"
 #include "SettingsFixtures.h"
 
@@ -108,6 +109,7 @@ TEST_F(KeyboardTest, NoTwoControlsOfAWindowShareAnAcceleratorLetter)
          }},
         {"About box", [] { return std::make_unique<TfrmAbout>(); }},
         {"mouse dialog", [] { return std::make_unique<TRandomGenerator_F>(); }},
+        {"dice dialog", [] { return std::make_unique<TfrmDiceRolls>(TDiceRequest{6, 6, 5, 2}); }},
     };
     for (const auto& [name, make] : windows) {
         SCOPED_TRACE(name);

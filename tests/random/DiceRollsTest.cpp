@@ -191,6 +191,19 @@ TEST(DiceRollsDialog, WordsAreShownWithTheirNumbersAsTheyAreFound)
     EXPECT_TRUE(parts.words->text().isEmpty() || parts.words->text() == QStringLiteral("Words found: none yet"));
 }
 
+TEST(DiceRollsDialog, AnotherRoundSaysWhyUntilARollNeedsAMessage)
+{
+    auto dialog = std::make_unique<TfrmDiceRolls>(TDiceRequest{6, 0, 0, 1});
+    dialog->SetRetryNotice(QStringLiteral("The last password held no digit."));
+    dialog->show();
+    Parts parts = PartsOf(*dialog);
+    EXPECT_EQ(parts.message->text(), QStringLiteral("The last password held no digit."));
+    QTest::keyClicks(parts.rolls, QStringLiteral("1 2"));
+    EXPECT_EQ(parts.message->text(), QStringLiteral("The last password held no digit."));
+    QTest::keyClicks(parts.rolls, QStringLiteral(" 9"));
+    EXPECT_TRUE(parts.message->text().startsWith(QStringLiteral("\"9\" is not a roll")));
+}
+
 TEST(DiceRollsDialog, CancelWipesTheRollsAndGivesNothing)
 {
     auto dialog = Shown({6, 0, 0, 1});
