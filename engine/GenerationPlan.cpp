@@ -685,9 +685,10 @@ std::string FormatSiteRulesRefusal(const TGenerationPlan& plan, const TPasswordR
         return cannot + "maxlength: " + std::to_string(*rules.MaxLength) + "' cannot be met: " + what + give +
                " at least " + CharactersText(shortest) + ".";
     const std::string chars = syllables ? SyllableCharacters(plan.Syllables) : PatternCharacters(plan.Pattern);
-    for (const auto& [required, text] : rules.Required) {
+    for (const auto& rule : rules.Required) {
+        const TCharacterClass& required = rule.first;
         if (std::none_of(chars.begin(), chars.end(), [&](char c) { return required[static_cast<unsigned char>(c)]; }))
-            return cannot + text + "' cannot be met: " + what + give + " no character it asks for.";
+            return cannot + rule.second + "' cannot be met: " + what + give + " no character it asks for.";
     }
     const auto allowed = [&](char c) { return rules.Allowed[static_cast<unsigned char>(c)]; };
     if (syllables) {

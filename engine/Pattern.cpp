@@ -134,7 +134,7 @@ TPatternParse ParsePattern(std::string_view text)
             const std::string_view digits = text.substr(i + 1, close - i - 1);
             if (digits.empty() || digits.size() > 4 ||
                 !std::all_of(digits.begin(), digits.end(), [](char d) { return d >= '0' && d <= '9'; })) {
-                parse.Error = "{" + std::string(digits) + "}" + At(position) + " is not a number of repeats";
+                parse.Error = "the repeat {" + At(position) + " holds no number from 1 to 9999";
                 break;
             }
             const std::size_t count = std::stoul(std::string(digits));
