@@ -129,6 +129,10 @@ TLayoutSafety KeyboardLayoutSafety(std::string_view list)
         safety.Status = TLayoutSafetyStatus::Malformed;
         return safety;
     }
+    if (!names->empty() && !LayoutKeysAvailable()) {
+        safety.Status = TLayoutSafetyStatus::Unavailable;
+        return safety;
+    }
     const std::vector<std::optional<TLayoutKeys>> keys = LayoutsKeys(*names);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (!keys[i]) {
@@ -150,6 +154,12 @@ TLayoutSafety KeyboardLayoutSafety(std::string_view list)
     }
     safety.Typable[static_cast<unsigned char>(' ')] = true;
     return safety;
+}
+
+void ForgetReadLayouts()
+{
+    const std::lock_guard lock(CacheLock);
+    Cache.clear();
 }
 
 void UseKeyboardLayouts()

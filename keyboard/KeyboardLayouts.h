@@ -41,5 +41,9 @@ std::optional<std::vector<TLayoutName>> ParseLayoutList(std::string_view list, s
 /// once per program run; layouts not yet read are read side by side.
 TLayoutSafety KeyboardLayoutSafety(std::string_view list);
 
+/// Forgets every layout read, so that the next KeyboardLayoutSafety reads
+/// them again: for measuring the first reading.
+void ForgetReadLayouts();
+
 /// Makes KeyboardLayoutSafety the source the engine's plans use.
 void UseKeyboardLayouts();

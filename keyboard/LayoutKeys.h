@@ -36,6 +36,10 @@ struct TLayoutEntry {
     std::string Description; ///< "French (AZERTY)", in UTF-8
 };
 
+/// False when this system cannot read layouts at all (the XKB libraries are
+/// missing).
+bool LayoutKeysAvailable();
+
 /// What the layout types, or nothing when it is not installed.
 std::optional<TLayoutKeys> LoadLayoutKeys(const std::string& layout, const std::string& variant);
 

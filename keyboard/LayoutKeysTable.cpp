@@ -1,6 +1,11 @@
 #include "LayoutKeys.h"
 #include "LayoutTable.h"
 
+bool LayoutKeysAvailable()
+{
+    return true;
+}
+
 std::optional<TLayoutKeys> LoadLayoutKeys(const std::string& layout, const std::string& variant)
 {
     for (std::size_t i = 0; i < LayoutTableSize; ++i) {
