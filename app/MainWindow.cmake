@@ -1,6 +1,8 @@
 # TfrmKorimbo, TSpinEdit and the korimbo executable
 target_sources(korimbo_mainwindow PRIVATE
   ClipboardOwner.cpp ClipboardOwner.h
+  CopyAndGo.cpp CopyAndGo.h
+  DesktopNotification.h
   LargeViewDialog.cpp LargeViewDialog.h LargeViewDialog.ui
   MainWindow.cpp MainWindow.h MainWindow.ui
   SpinEdit.cpp SpinEdit.h
@@ -15,6 +17,16 @@ else()
   pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
   target_sources(korimbo_mainwindow PRIVATE StyleImagesPng.cpp)
   target_link_libraries(korimbo_mainwindow PRIVATE PkgConfig::PNG)
+endif()
+
+# Desktop notifications go over the session bus where Qt has D-Bus, and to
+# the tray's messages elsewhere.
+find_package(Qt6 QUIET COMPONENTS DBus)
+if(TARGET Qt6::DBus AND NOT WIN32)
+  target_sources(korimbo_mainwindow PRIVATE DesktopNotificationDBus.cpp)
+  target_link_libraries(korimbo_mainwindow PRIVATE Qt6::DBus)
+else()
+  target_sources(korimbo_mainwindow PRIVATE DesktopNotificationTray.cpp)
 endif()
 
 # A window program on Windows: no console window opens beside it.

@@ -332,12 +332,19 @@ void TfrmKorimbo::cbProfileChange(int index)
     }
     // What was changed in the window stays with the recipe it was changed in.
     Settings->WriteGenerationSettings(Settings->ActiveProfile(), *Settings);
-    if (!Settings->ReadGenerationSettings(name, *Settings))
-        return;
-    Settings->SetActiveProfile(Settings->FindProfileName(name).value_or(std::string()));
+    UseProfile(name);
+}
+
+bool TfrmKorimbo::UseProfile(std::string_view name)
+{
+    const std::optional<std::string> spelt = name.empty() ? std::string() : Settings->FindProfileName(name);
+    if (!spelt || !Settings->ReadGenerationSettings(*spelt, *Settings))
+        return false;
+    Settings->SetActiveProfile(*spelt);
     ShowTarget();
     ShowProfiles();
     RefreshControls();
+    return true;
 }
 
 void TfrmKorimbo::showEvent(QShowEvent* event)
@@ -384,7 +391,8 @@ void TfrmKorimbo::closeEvent(QCloseEvent* event)
 
 bool TfrmKorimbo::FormCloseQuery()
 {
-    if (!Settings)
+    // A password copied from a desktop shortcut leaves the settings as found.
+    if (!Settings || FCopyAndGo)
         return true;
     try {
         Settings->WriteSettings();
@@ -558,11 +566,34 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     DisplayReport(FromLatin1(password), std::move(report));
     if (!password.empty() && !PlanRuleCountIfKnown(plan))
         CountEntropyAfterRules(plan);
-    if (!password.empty() && Settings->CopyToClipboard) {
+    if (!password.empty() && CopiesToClipboard()) {
         CopyPasswordToClipboard(QString::fromLatin1(password));
-        if (Settings->WarnCopiedToClipboard)
-            TellCopiedToClipboard();
+        TellCopied(true);
     }
+}
+
+bool TfrmKorimbo::CopiesToClipboard() const
+{
+    return Settings && (Settings->CopyToClipboard || FCopyAndGo);
+}
+
+void TfrmKorimbo::TellCopied(bool withCheckBox)
+{
+    if (FCopyAndGo)
+        FCopyAndGo();
+    else if (!Settings->WarnCopiedToClipboard)
+        return;
+    else if (withCheckBox)
+        TellCopiedToClipboard();
+    else
+        ShowInformationMessage(MsgCopiedToClipboard, this);
+}
+
+void TfrmKorimbo::CopyAndGo(std::function<void()> copied)
+{
+    FCopyAndGo = std::move(copied);
+    RefreshControls();
+    pbGeneratePasswordClick();
 }
 
 void TfrmKorimbo::TellCopiedToClipboard()
@@ -581,12 +612,11 @@ void TfrmKorimbo::GeneratePassphraseClick(const TGenerationPlan& plan)
         GeneratePassphrase(plan.Recipe, passphrase,
                            [this](int bits, TLargeNumber& buffer) { return GetRandomData(bits, buffer); });
     DisplayPassphrase(plan, passphrase);
-    if (!passphrase.Text.empty() && Settings->CopyToClipboard) {
+    if (!passphrase.Text.empty() && CopiesToClipboard()) {
         QString text = QString::fromUtf8(passphrase.Text);
         CopyPasswordToClipboard(text);
         text.fill(u'\0');
-        if (Settings->WarnCopiedToClipboard)
-            TellCopiedToClipboard();
+        TellCopied(true);
     }
 }
 
@@ -639,10 +669,9 @@ void TfrmKorimbo::GenerateFormatClick(const TGenerationPlan& plan)
     TResultReport report = ReportFormatPassword(plan, password, TCharToSpoken());
     NoteDiceRolls(report);
     DisplayReport(FromLatin1(password), std::move(report));
-    if (!password.empty() && Settings->CopyToClipboard) {
+    if (!password.empty() && CopiesToClipboard()) {
         CopyPasswordToClipboard(QString::fromLatin1(password));
-        if (Settings->WarnCopiedToClipboard)
-            ShowInformationMessage(MsgCopiedToClipboard, this);
+        TellCopied(false);
     }
 }
 

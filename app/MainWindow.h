@@ -96,6 +96,13 @@ public:
     /// "&QR code...", enabled while a password is on display.
     std::unique_ptr<QMenu> CreatePasswordMenu();
     void Button1Click();
+    /// Generates as the Generate button does and puts the result on the
+    /// clipboard whatever CopyToClipboard says, calling `copied` in place of
+    /// the notice; the settings are then not saved at close (korimbo --copy).
+    void CopyAndGo(std::function<void()> copied);
+    /// Makes the profile `name` (empty: none) the one in use and shows its
+    /// target; false, changing nothing, when the file has no such profile.
+    bool UseProfile(std::string_view name);
     /// Makes the profile of the list's item `index` (0: none) the one in
     /// use, keeping what was changed in the window with the one before.
     void cbProfileChange(int index);
@@ -113,6 +120,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether a result goes to the clipboard, and the notice that it went.
+    bool CopiesToClipboard() const;
+    void TellCopied(bool withCheckBox);
+
     void FormCreate();
     void ShowTarget();
     void ShowProfiles();
@@ -180,6 +191,7 @@ private:
     std::vector<TWordSpan> FShownPassphraseWords;
     void ShowEntropyAfterRules(std::optional<double> bits);
     TClipboardOwner* FClipboard;
+    std::function<void()> FCopyAndGo;
     /// Shows "counting..." for the true entropy and counts it off the
     /// window's thread, for a plan whose count is not known yet.
     void CountEntropyAfterRules(const TGenerationPlan& plan);

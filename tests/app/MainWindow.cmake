@@ -52,3 +52,15 @@ korimbo_add_test(korimbo_large_view_test
   LIBS korimbo_mainwindow
   GUI TIMEOUT 60)
 target_include_directories(korimbo_large_view_test PRIVATE ${PROJECT_SOURCE_DIR}/app)
+
+# korimbo --copy on a display and a session bus of its own, with a stand-in
+# for the desktop's notification service.
+find_package(Qt6 QUIET COMPONENTS DBus)
+if(TARGET Qt6::DBus AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  add_executable(FakeNotifications FakeNotifications.cpp)
+  set_target_properties(FakeNotifications PROPERTIES AUTOMOC ON)
+  target_link_libraries(FakeNotifications PRIVATE Qt6::DBus)
+  add_test(NAME korimbo_copy_and_go
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/CopyAndGoTest.sh $<TARGET_FILE:korimbo> $<TARGET_FILE:FakeNotifications>)
+  set_tests_properties(korimbo_copy_and_go PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77)
+endif()
