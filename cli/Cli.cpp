@@ -514,9 +514,16 @@ void AppendPassphraseJson(TBatchWriter& out, bool spoken, const TGenerationPlan&
 // The password or passphrase, then what its report holds that the options
 // ask for.
 void AppendResultBlock(TBatchWriter& out, const TCliOptions& options, const TResultReport& report,
-                       std::string_view text)
+                       std::string_view text, bool latin1ToUtf8 = false)
 {
-    out.Append(text);
+    if (latin1ToUtf8) {
+        // A password's Latin-1 characters as the terminal's UTF-8 shows them.
+        std::string shown = Latin1ToUtf8(text);
+        out.Append(shown);
+        WipeString(shown);
+    } else {
+        out.Append(text);
+    }
     out.Append('\n');
     for (const std::string& line : report.SpokenLines) {
         out.Append("  ");
@@ -552,8 +559,8 @@ std::string LayoutList()
 
 class TRun {
 public:
-    TRun(TOutputSink& out, TOutputSink& err, TRandomSource& random, TRollInput* rolls)
-        : FErr(err), FWriter(out), FRandom(random), FRolls(rolls)
+    TRun(TOutputSink& out, TOutputSink& err, TRandomSource& random, TRollInput* rolls, TCliTextEncoding encoding)
+        : FErr(err), FWriter(out), FRandom(random), FRolls(rolls), FEncoding(encoding)
     {
     }
 
@@ -566,7 +573,24 @@ public:
                        "Try 'korimbo-cli --help' for more information.\n");
             return ExitUsage;
         }
-        const TCliOptions& options = parsed.Options;
+        TCliOptions options = parsed.Options;
+        // Typed in a UTF-8 terminal, a character beyond ASCII comes as
+        // several bytes: each set option holds the characters they stand for,
+        // and one that a password cannot hold is refused by name.
+        if (FEncoding == TCliTextEncoding::Utf8) {
+            for (const auto& [value, name] : {std::pair{&options.PunctuationSet, "--punctuation"},
+                                              std::pair{&options.ExcludeCharacters, "--exclude"}}) {
+                if (!*value)
+                    continue;
+                std::string latin1;
+                const TLatin1Conversion converted = Utf8ToLatin1(**value, latin1);
+                if (!converted.Ok)
+                    return Fail("the character '" + converted.Refused + "' of '" + name +
+                                    "' is not one a password can hold: only the Latin-1 characters can be used",
+                                ExitUsage);
+                **value = std::move(latin1);
+            }
+        }
         if (options.Help)
             return WriteInfo(std::string(UsageLine) + std::string(HelpIntroduction) +
                              std::string(CliSettingsFileShown) + std::string(HelpText) +
@@ -690,6 +714,7 @@ private:
     TBatchWriter FWriter;
     TRandomSource& FRandom;
     TRollInput* FRolls;
+    TCliTextEncoding FEncoding;
     std::unique_ptr<TStandardRollInput> FOwnRolls;
     int FDiceSides = DefaultDiceSides;
     /// With --dice, the rolls the random data comes from.
@@ -913,7 +938,7 @@ private:
             if (options.Json)
                 AppendFormatJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
             else
-                AppendResultBlock(FWriter, options, report, password);
+                AppendResultBlock(FWriter, options, report, password, FEncoding == TCliTextEncoding::Utf8);
             WarnAboutEdges(report.Notices, options.Count > 1 ? number : 0);
             WipeReport(report);
             WipeString(password);
@@ -963,7 +988,7 @@ private:
             if (options.Json)
                 AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
             else
-                AppendResultBlock(FWriter, options, report, password);
+                AppendResultBlock(FWriter, options, report, password, FEncoding == TCliTextEncoding::Utf8);
             WarnAboutEdges(report.Notices, options.Count > 1 ? number : 0);
             WipeReport(report);
             WipeString(password);
@@ -1011,7 +1036,7 @@ private:
                 if (options.Json)
                     AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
                 else
-                    AppendResultBlock(FWriter, options, report, password);
+                    AppendResultBlock(FWriter, options, report, password, FEncoding == TCliTextEncoding::Utf8);
                 WarnAboutEdges(report.Notices, number);
                 WipeReport(report);
                 ++number;
@@ -1174,10 +1199,10 @@ TGenerateOutcome TCliGenerator::Next(std::string& password)
 }
 
 int RunCli(int argc, const char* const argv[], TOutputSink& out, TOutputSink& err, TRandomSource& random,
-           TRollInput* rolls)
+           TRollInput* rolls, TCliTextEncoding encoding)
 {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
-    return TRun(out, err, random, rolls).Run(arguments);
+    return TRun(out, err, random, rolls, encoding).Run(arguments);
 }

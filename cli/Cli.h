@@ -92,5 +92,10 @@ private:
 /// writes passwords to `out` and messages to `err`, draws every random byte
 /// from `random` (or with --dice from the rolls of `rolls`), and returns the
 /// exit status.
+/// How the terminal's text is written: the program's own single bytes
+/// (Latin-1), or UTF-8 when the locale says so; then the character-set
+/// options are decoded from UTF-8, and passwords written in it.
+enum class TCliTextEncoding { Latin1, Utf8 };
+
 int RunCli(int argc, const char* const argv[], TOutputSink& out, TOutputSink& err, TRandomSource& random,
-           TRollInput* rolls = nullptr);
+           TRollInput* rolls = nullptr, TCliTextEncoding encoding = TCliTextEncoding::Latin1);

@@ -45,6 +45,11 @@ void EndQuietlyOnBrokenPipe();
 /// output; a file opened later would then take its place.
 bool StandardOutputIsOpen();
 
+/// True when the user's locale (LC_ALL, LC_CTYPE, LANG) writes text in
+/// UTF-8, as Debian's do; false for the C locale and on Windows, whose
+/// programs take the settings file's single bytes as they are.
+bool LocaleIsUtf8();
+
 /// True when the descriptor is a terminal, where a person types.
 bool IsTerminal(int fd);
 

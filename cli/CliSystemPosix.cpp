@@ -1,5 +1,8 @@
 #include "CliSystem.h"
 
+#include <clocale>
+#include <langinfo.h>
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -54,6 +57,15 @@ void EndQuietlyOnBrokenPipe()
 bool StandardOutputIsOpen()
 {
     return ::fcntl(StandardOutput, F_GETFD) >= 0;
+}
+
+bool LocaleIsUtf8()
+{
+    // Only the character type: messages and numbers keep the C locale.
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
+        return false;
+    const std::string_view codeset = nl_langinfo(CODESET);
+    return codeset == "UTF-8" || codeset == "utf8";
 }
 
 bool IsTerminal(int fd)

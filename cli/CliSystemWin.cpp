@@ -85,6 +85,11 @@ bool StandardOutputIsOpen()
     return false;
 }
 
+bool LocaleIsUtf8()
+{
+    return false;
+}
+
 bool IsTerminal(int fd)
 {
     return ::_isatty(fd) != 0;

@@ -22,5 +22,6 @@ int main(int argc, char* argv[])
     TFdSink out(StandardOutput);
     TFdSink err(StandardError);
     TOsRandomSource random;
-    return RunCli(argc, argv, out, err, random);
+    return RunCli(argc, argv, out, err, random, nullptr,
+                  LocaleIsUtf8() ? TCliTextEncoding::Utf8 : TCliTextEncoding::Latin1);
 }

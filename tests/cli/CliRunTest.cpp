@@ -327,6 +327,51 @@ TEST_F(CliRun, OptionsWithoutEffectAreWarnedAboutAndTheRunGoesOn)
     }));
 }
 
+// A UTF-8 terminal: the sets typed are decoded into the program's Latin-1
+// characters, and the passwords written back in UTF-8; JSON stays ASCII.
+TEST_F(CliRun, InAUtf8LocaleTheSetsAreDecodedAndPasswordsWrittenInUtf8)
+{
+    const auto run = [](std::vector<std::string> arguments) {
+        std::vector<const char*> argv{"korimbo-cli"};
+        for (const std::string& argument : arguments)
+            argv.push_back(argument.c_str());
+        TStringSink out;
+        TStringSink err;
+        TStreamSource random(1);
+        TRunResult result;
+        result.Status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err, random, nullptr,
+                               TCliTextEncoding::Utf8);
+        result.Out = out.Text;
+        result.Err = err.Text;
+        return result;
+    };
+    const std::vector<std::string> only{"--no-upper", "--no-lower", "--no-digits", "--no-space", "--rule=none",
+                                        "-l", "6", "-n", "20"};
+    const auto with = [&only](std::vector<std::string> more) {
+        more.insert(more.begin(), only.begin(), only.end());
+        return more;
+    };
+
+    const TRunResult refused = run(with({"--punctuation=\xC3\xA9\xE2\x82\xAC"}));
+    EXPECT_EQ(refused.Status, ExitUsage);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_EQ(refused.Err, "korimbo-cli: the character '\xE2\x82\xAC' of '--punctuation' is not one a password can "
+                           "hold: only the Latin-1 characters can be used\n");
+    EXPECT_EQ(run(with({"--punctuation=ab\xE9"})).Status, ExitUsage) << "a byte that is no UTF-8";
+
+    const TRunResult shown = run(with({"--punctuation=\xC3\xA9\xC3\xBC"}));
+    ASSERT_EQ(shown.Status, ExitSuccess) << shown.Err;
+    for (const std::string& password : Lines(shown.Out)) {
+        ASSERT_EQ(password.size(), 12u) << "six characters of two bytes each";
+        for (std::size_t i = 0; i < password.size(); i += 2)
+            EXPECT_TRUE(password.substr(i, 2) == "\xC3\xA9" || password.substr(i, 2) == "\xC3\xBC") << password;
+    }
+    const TRunResult json = run(with({"--punctuation=\xC3\xA9\xC3\xBC", "--json", "-n", "1"}));
+    EXPECT_NE(json.Out.find("\\u00e9"), std::string::npos) << json.Out;
+    EXPECT_EQ(run(with({"--punctuation=\xC3\xA9\xC3\xBC", "--exclude=\xC3\xBC", "--punctuation=\xC3\xA9!"})).Status,
+              ExitSuccess);
+}
+
 TEST(CliRandomPool, HandsOutTheSourcesStreamInOrderWhateverTheBatches)
 {
     for (const std::uint64_t expected : {0u, 1u, 7u, 100000u}) {
