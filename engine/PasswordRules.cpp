@@ -212,6 +212,8 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text)
                     return fail("the rule " + Quoted(rule) + " names the unknown class " + Quoted(cls) +
                                 " (known: upper, lower, digit, special, ascii-printable, unicode, [characters])");
             }
+            // A class left empty still narrows what may occur: to nothing.
+            anyClass = true;
             if (!Any(joined)) {
                 if (name == "required")
                     return fail("the rule " + Quoted(rule) +
@@ -219,7 +221,6 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text)
                                 rules.LeftOut + ")");
                 continue;
             }
-            anyClass = true;
             Join(rules.Allowed, joined);
             if (name == "required")
                 rules.Required.emplace_back(joined, std::string(rule));
@@ -326,6 +327,25 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
     result.UseSpace = false;
     if (punctuation[' '])
         result.NoStartEndInSpace = true;
+
+    // What passwords are then made of, said in the rules' own terms rather
+    // than as a character set the user never chose.
+    TCharacterClass made = punctuation;
+    for (int c = 0; c < 256; ++c) {
+        if ((upper[static_cast<std::size_t>(c)] || lower[static_cast<std::size_t>(c)] ||
+             digits[static_cast<std::size_t>(c)]) &&
+            rules.Allowed[static_cast<std::size_t>(c)])
+            made[static_cast<std::size_t>(c)] = true;
+    }
+    const bool spaceUsed = made[' '];
+    made[' '] = false;
+    const std::string characters = InOrder(made, "");
+    if (characters.empty())
+        return rules.Allowed[' '] ? "they allow no character but the space, which a password uses only beside others"
+                                  : "they allow no character a password can hold";
+    if (characters.size() == 1 && !spaceUsed)
+        return "they allow only the character '" + EchoedText(Latin1ToUtf8(characters)) +
+               "', and a password of one character repeated is no password";
 
     // Required sets make the usage rule; a set allowed but not required is
     // then required as well, so it is left out when the shortest password

@@ -241,6 +241,14 @@ TEST(SiteRulesOfRealSites, RulesKorimboCannotFollowAreRefusedByName)
          "class that holds neither all upper-case letters, all lower-case letters nor all digits is supported"},
         {"minlength: 8; required: [’“”]",
          "the rule 'required: [’“”]' asks for characters of which a password here can hold none (’ “ ”)"},
+        // Rules that leave nothing to make a password of, said in their terms.
+        {"allowed: [ ]; minlength: 5", "they allow no character but the space, which a password uses only beside "
+                                       "others"},
+        {"allowed: [\x01" "a\x02]; minlength: 5",
+         "they allow only the character 'a', and a password of one character repeated is no password"},
+        {"allowed: [\x01]; minlength: 5", "they allow no character a password can hold"},
+        {"minlength: 5; required: [\x7F]",
+         "the rule 'required: [\\x7F]' asks for characters of which a password here can hold none (\\x7F)"},
     };
     for (const auto& [rules, message] : refused) {
         SCOPED_TRACE(rules);
