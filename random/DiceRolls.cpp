@@ -84,7 +84,9 @@ TfrmDiceRolls::TfrmDiceRolls(const TDiceRequest& request, const TWordList* list,
     // dialog's undo is the button.
     ui->edRolls->setContextMenuPolicy(Qt::NoContextMenu);
 
-    connect(ui->edRolls, &QLineEdit::textEdited, this, &TfrmDiceRolls::edRollsEdited);
+    // Every change, typed or put in by assistive technology; the dialog's
+    // own changes to the field are left out.
+    connect(ui->edRolls, &QLineEdit::textChanged, this, &TfrmDiceRolls::edRollsEdited);
     connect(ui->pbUndo, &QPushButton::clicked, this, &TfrmDiceRolls::pbUndoClick);
     connect(ui->pbOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->pbCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -100,6 +102,8 @@ TfrmDiceRolls::~TfrmDiceRolls()
 
 void TfrmDiceRolls::edRollsEdited()
 {
+    if (FSettingField)
+        return;
     // A message stays until it is replaced or the rolls change: the space
     // typed after a refused roll must not take its message away.
     const int before = FCollector.RollsTaken();
@@ -165,13 +169,20 @@ void TfrmDiceRolls::TakeRolls()
             from = end;
         }
         kept += text.mid(static_cast<qsizetype>(from));
-        ui->edRolls->setText(kept);
+        SetField(kept);
         ui->edRolls->setCursorPosition(cursor);
         // The field now holds its own copy; the old one is ours to wipe.
         WipeOwnText(kept);
         WipeOwnText(text);
     }
     WipeBytes(bytes.data(), static_cast<std::size_t>(bytes.size()));
+}
+
+void TfrmDiceRolls::SetField(const QString& text)
+{
+    FSettingField = true;
+    ui->edRolls->setText(text);
+    FSettingField = false;
 }
 
 void TfrmDiceRolls::pbUndoClick()
@@ -189,7 +200,7 @@ void TfrmDiceRolls::pbUndoClick()
     if (keep > 0)
         ++keep;
     QString kept = text.left(static_cast<qsizetype>(keep));
-    ui->edRolls->setText(kept);
+    SetField(kept);
     WipeOwnText(kept);
     WipeOwnText(text);
     FMessage.clear();
@@ -233,7 +244,7 @@ void TfrmDiceRolls::WipeField()
     if (!ui)
         return;
     QString text = ui->edRolls->text();
-    ui->edRolls->clear();
+    SetField(QString());
     WipeOwnText(text);
     QString words = ui->lblWords->text();
     ui->lblWords->clear();

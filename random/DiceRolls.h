@@ -58,6 +58,8 @@ private:
     void TakeRolls();
     void UpdateDisplay();
     void WipeField();
+    /// Replaces the field's text without taking it as the user's edit.
+    void SetField(const QString& text);
 
     std::unique_ptr<Ui::TfrmDiceRolls> ui;
     const TWordList* FList = nullptr;
@@ -68,4 +70,5 @@ private:
     int FRollsUsed = 0;
     QString FMessage;
     QString FRetryNotice;
+    bool FSettingField = false;
 };

@@ -230,6 +230,13 @@ TEST(DiceRollsDialog, TheBarIsAProgressBarForScreenReaders)
     QTest::keyClicks(parts.rolls, QStringLiteral("1 2 3 4 5 6"));
     EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 15); // 6 x 2.585
     EXPECT_EQ(parts.bar->text(), QStringLiteral("15.5 of 128 bits"));
+
+    // Rolls put into the field by assistive technology count as typed ones.
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(parts.rolls);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->editableTextInterface(), nullptr);
+    field->editableTextInterface()->insertText(parts.rolls->text().size(), QStringLiteral(" 1 2"));
+    EXPECT_EQ(parts.stored->text(), QStringLiteral("Rolls typed: 8; still needed: 42"));
 }
 
 } // namespace
