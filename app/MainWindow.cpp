@@ -476,6 +476,8 @@ void TfrmKorimbo::RefreshControls()
     if (!Settings)
         return;
     ShowLengthKind();
+    // A pattern gives its own length and strength: the target has no say.
+    ui->GroupBox2->setEnabled(SettingsKind(*Settings) != TGenerationKind::Pattern);
     // Only the maxima are needed here; the count follows off this thread.
     const bool byLength = Settings->TargetPasswordByLength;
     const int target = byLength ? (FLengthInWords ? Settings->Words : Settings->PasswordLength)

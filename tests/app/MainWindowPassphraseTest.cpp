@@ -216,6 +216,8 @@ TEST_F(MainWindowPassphrase, PatternsAndSyllablesAreShownAsPasswordsWithTheirExa
          "[Generate]\nKind=pattern\nPattern=d{6}\nPasswordStrength=80\n");
     ZeroOsSource();
     EXPECT_EQ(Control<QLabel>("Label3")->text(), "chars");
+    // The pattern's own length and strength stand: no target to set.
+    EXPECT_FALSE(Control<QRadioButton>("rbSizeByStrength")->isEnabled());
     Generate();
     // Zero bytes are the first digit of each place.
     EXPECT_EQ(Control<QLineEdit>("edPassword")->text(), "000000");
@@ -227,6 +229,7 @@ TEST_F(MainWindowPassphrase, PatternsAndSyllablesAreShownAsPasswordsWithTheirExa
     Open("[Options]\nWarnCopiedToClipboard=0\n[RNG]\nUseRNG=1\n"
          "[Generate]\nKind=syllables\nPasswordStrength=80\n");
     ZeroOsSource();
+    EXPECT_TRUE(Control<QRadioButton>("rbSizeByStrength")->isEnabled());
     Generate();
     // The capital on the first letter of the first syllable, the digit
     // before the first group: all first choices.
