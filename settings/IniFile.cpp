@@ -13,6 +13,24 @@ std::string IniValueNoteText(const TIniValueNote& note, std::string_view fileNam
     return note.Key + " in " + std::string(fileName) + problem + note.Default;
 }
 
+namespace {
+
+// A section and key as one name, the ASCII letters in lower case, as the
+// file compares them.
+std::string PendingKey(std::string_view section, std::string_view key)
+{
+    std::string name;
+    name.reserve(section.size() + key.size() + 1);
+    for (const char c : section)
+        name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    name += ']';
+    for (const char c : key)
+        name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return name;
+}
+
+} // namespace
+
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
 
 TIniFile::~TIniFile() = default;
@@ -96,6 +114,10 @@ void TIniFile::EraseSection(std::string_view section)
 {
     std::erase_if(FPending, [section](const TPendingWrite& write) { return SameIniName(write.Section, section); });
     FPending.push_back({std::string(section), {}, {}, true});
+    FPendingIndex.clear();
+    for (std::size_t i = 0; i < FPending.size(); ++i)
+        if (!FPending[i].EraseSection)
+            FPendingIndex.emplace(PendingKey(FPending[i].Section, FPending[i].Key), i);
     if (FBatchText)
         FBatchText->EraseSection(IniValueFromSingleByte(FBatchEncoding, section));
 }
@@ -133,16 +155,18 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     // A key written again replaces its pending value in place, so repeated
-    // saves that failed do not pile up and new keys keep their first order.
-    for (TPendingWrite& write : FPending) {
-        if (SameIniName(write.Section, section) && SameIniName(write.Key, key)) {
-            write.Value = std::string(value);
-            if (FBatchText)
-                FBatchText->SetValue(IniValueFromSingleByte(FBatchEncoding, section), key,
-                                     IniValueFromSingleByte(FBatchEncoding, value));
-            return;
-        }
+    // saves that failed do not pile up and new keys keep their first order;
+    // found by name, so that writing every key of many profiles takes time
+    // in proportion to their number.
+    std::string name = PendingKey(section, key);
+    if (const auto found = FPendingIndex.find(name); found != FPendingIndex.end()) {
+        FPending[found->second].Value = std::string(value);
+        if (FBatchText)
+            FBatchText->SetValue(IniValueFromSingleByte(FBatchEncoding, section), key,
+                                 IniValueFromSingleByte(FBatchEncoding, value));
+        return;
     }
+    FPendingIndex.emplace(std::move(name), FPending.size());
     FPending.push_back({std::string(section), std::string(key), std::string(value)});
     if (FBatchText)
         FBatchText->SetValue(IniValueFromSingleByte(FBatchEncoding, section), key,
@@ -179,4 +203,5 @@ void TIniFile::UpdateFile()
     if (!saved)
         FailWrite();
     FPending.clear();
+    FPendingIndex.clear();
 }

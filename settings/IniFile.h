@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TIniText;
@@ -138,6 +139,7 @@ private:
 
     std::string FFileName;
     std::vector<TPendingWrite> FPending;
+    std::unordered_map<std::string, std::size_t> FPendingIndex; // the writes of FPending by section and key
     // The reading that the reads of a batch share, with the writes since.
     mutable std::unique_ptr<TIniText> FBatchText;
     mutable TIniEncoding FBatchEncoding = TIniEncoding::SingleByte;

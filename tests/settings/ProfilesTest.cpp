@@ -4,7 +4,14 @@
 #include "SettingsFixtures.h"
 #include "TempDirectory.h"
 
+#include <random>
 #include <variant>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -156,5 +163,45 @@ TEST_F(Profiles, ADeletedProfileLeavesEveryOtherLine)
     file.UpdateFile();
     EXPECT_EQ(file.ProfileNames(), (std::vector<std::string>{"three", "one"}));
 }
+
+#ifndef _WIN32
+// The save writes a new file beside the old one and puts it in its place: a
+// program killed at any moment of it leaves one or the other, whole.
+TEST_F(Profiles, AKillDuringASaveLeavesTheOldOrTheNewFileWithEveryProfile)
+{
+    constexpr int Count = 1000;
+    {
+        TKorimboIniFile file(KorimboIniFileName);
+        for (int i = 0; i < Count; ++i)
+            file.WriteGenerationSettings("p" + std::to_string(i), DefaultSettings());
+        file.WriteString(SectionOptions, KeyProfile, "p7");
+        file.UpdateFile();
+    }
+    std::mt19937 random(20261225);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves again and again, each time with another length.
+            TKorimboIniFile file(KorimboIniFileName);
+            file.ReadSettings();
+            for (int length = 1;; ++length) {
+                file.PasswordLength = length;
+                file.WriteSettings();
+            }
+        }
+        ::usleep(static_cast<useconds_t>(20000 + random() % 60000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        TKorimboIniFile file(KorimboIniFileName);
+        file.ReadSettings();
+        EXPECT_EQ(file.ActiveProfile(), "p7");
+        EXPECT_EQ(file.ProfileNames().size(), static_cast<std::size_t>(Count));
+        EXPECT_EQ(ReadFile("Korimbo.ini").rfind("[Profile p999]\n", std::string::npos) != std::string::npos, true);
+    }
+}
+#endif
 
 } // namespace
