@@ -1,7 +1,10 @@
-// The longest password's report on display: from pressing Generate in the
-// window (8192 bits over the usual 95 characters, 1,247 spoken lines) until
-// the window has painted it, beside a plain QPlainTextEdit of the report's
-// size given the same text and painted. Run on the offscreen platform.
+// The window's answer to Generate, from the press until it has painted the
+// result, on the offscreen platform:
+// - the longest password's report (8192 bits over the usual 95 characters,
+//   1,247 spoken lines), beside a plain QPlainTextEdit of the report's size
+//   given the same text and painted;
+// - the heaviest rules (1,246 characters, every minimum at 5, the space rule,
+//   at most 5 of one character in a row), beside the defaults.
 #include "KorimboIniFile.h"
 #include "MainWindow.h"
 #include "OsRandom.h"
@@ -62,6 +65,46 @@ void BM_WindowShowsThe8192BitReport(benchmark::State& state)
     QDir::setCurrent(QDir::tempPath());
 }
 
+// Arg 0: the defaults; 1: the heaviest rules.
+void BM_WindowGenerates(benchmark::State& state)
+{
+    QTemporaryDir scratch;
+    QDir::setCurrent(scratch.path());
+    auto window = std::make_unique<TfrmKorimbo>();
+    TKorimboIniFile& settings = *window->Settings;
+    settings.UseRNG = rngCryptoAPI;
+    settings.CopyToClipboard = false;
+    settings.NoStartEndInSpace = true;
+    const bool heavy = state.range(0) != 0;
+    if (heavy) {
+        settings.UseSpace = true;
+        settings.ForceCharFromEachSelectedCharSet = true;
+        settings.MinimumUppercase = settings.MinimumLowercase = settings.MinimumNumbers =
+            settings.MinimumPunctuation = 5;
+        settings.MaximumConsecutive = 5;
+    }
+    std::uint64_t seed = 1;
+    window->OsRandomSource = [&seed](std::uint8_t* destination, std::size_t count) {
+        FillBytes(destination, count, seed);
+        return TOsRandomStatus::Ok;
+    };
+    window->show();
+    if (heavy) {
+        window->findChild<QRadioButton*>(QStringLiteral("rbSizeByLength"))->setChecked(true);
+        window->findChild<TSpinEdit*>(QStringLiteral("seLength"))->SetValue(1246);
+    }
+    auto* generate = window->findChild<QPushButton*>(QStringLiteral("pbGeneratePassword"));
+    QApplication::processEvents();
+    for (auto _ : state) {
+        generate->click();
+        window->repaint();
+        QApplication::processEvents();
+    }
+    state.SetLabel(heavy ? "heaviest rules" : "defaults");
+    window.reset();
+    QDir::setCurrent(QDir::tempPath());
+}
+
 void BM_PlainTextEditShowsTheSameText(benchmark::State& state)
 {
     QStringList lines;
@@ -86,6 +129,7 @@ void BM_PlainTextEditShowsTheSameText(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_WindowGenerates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowShowsThe8192BitReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextEditShowsTheSameText)->Unit(benchmark::kMillisecond);
 
