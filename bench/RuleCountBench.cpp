@@ -20,11 +20,16 @@ TKorimboSettings Defaults()
     return settings;
 }
 
+// The plan without its count, then the count itself: a plan made twice
+// shares the first one's count.
 void Plan(benchmark::State& state, const TKorimboSettings& settings)
 {
     for (auto _ : state) {
-        const TGenerationPlan plan = MakeGenerationPlan(settings);
-        benchmark::DoNotOptimize(plan.Count.EntropyBits);
+        const bool byLength = settings.TargetPasswordByLength;
+        const TGenerationPlan plan = MakeGenerationPlan(
+            settings, byLength, byLength ? settings.PasswordLength : settings.PasswordStrength, TPlanCounting::Never);
+        const TRuleCount count = CountValidPasswords(plan.Charset, plan.Setup.Figures, plan.Setup.Validity);
+        benchmark::DoNotOptimize(count.EntropyBits);
     }
 }
 
