@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QThreadPool>
@@ -563,6 +564,30 @@ TEST_F(MainWindowTest, LargeViewOpensFromTheMenuAndCtrlLOnlyWhileAPasswordIsShow
     EXPECT_EQ(QGuiApplication::clipboard()->text(), password);
     clock.Advance(std::chrono::seconds(30));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, SafeLayoutsNameWhatTheyLeaveOutAndAnUnknownLayoutIsRefusedByName)
+{
+    WriteIni("[Options]\nCopyToClipboard=0\n[CharacterSets]\nUseSpace=0\nUsePunctuation=0\nSafeLayouts=us,de\n"
+             "[RNG]\nUseRNG=1\n[Generate]\nTargetPasswordByLength=1\nPasswordLength=200\n");
+    Open();
+    SeenMessageBox notice;
+    AnswerNextMessageBox(QMessageBox::Ok, &notice);
+    pbGeneratePassword()->click();
+    EXPECT_EQ(notice.text, QStringLiteral("The keyboard layouts us,de type these characters on different keys or not "
+                                          "at all; they were left out: Y Z y z"));
+    EXPECT_EQ(notice.icon, QMessageBox::Information);
+    EXPECT_EQ(edPassword()->text().size(), 200);
+    EXPECT_FALSE(edPassword()->text().contains(QRegularExpression(QStringLiteral("[yzYZ]"))));
+    // Both figures count the 58 characters left.
+    EXPECT_EQ(edEstPassEntropy()->text(), QStringLiteral("1171.5962"));
+
+    window->Settings->SafeLayouts = "us,nosuch";
+    SeenMessageBox refused;
+    AnswerNextMessageBox(QMessageBox::Ok, &refused);
+    pbGeneratePassword()->click();
+    EXPECT_EQ(refused.text, QStringLiteral("The keyboard layout \"nosuch\" is not installed on this system."));
+    EXPECT_EQ(refused.icon, QMessageBox::Critical);
 }
 
 TEST_F(MainWindowTest, TenInvalidPasswordsAskWhetherToGoOnYesThenNo)

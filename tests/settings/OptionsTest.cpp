@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -529,6 +530,40 @@ TEST_F(OptionsTest, AlwaysOpensOnCharacterSets)
     PressCancel();
     Open();
     EXPECT_EQ(Control<QTabWidget>("pcOptions")->currentWidget()->objectName(), "tsCharsets");
+}
+
+TEST_F(OptionsTest, LayoutChooserListsTheInstalledLayoutsAndKeepsTheFieldsOrder)
+{
+    settings.SafeLayouts = "us,xx(mine)";
+    Open();
+    QLineEdit* field = Control<QLineEdit>("edSafeLayouts");
+    ASSERT_EQ(field->text(), QStringLiteral("us,xx(mine)"));
+    int listed = 0;
+    bool usTicked = false;
+    AnswerNextModal([&](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("lbLayouts"));
+        ASSERT_NE(list, nullptr);
+        listed = list->count();
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            const QString name = item->data(Qt::UserRole).toString();
+            if (name == QStringLiteral("us"))
+                usTicked = item->checkState() == Qt::Checked && item->text().startsWith(QStringLiteral("English (US)"));
+            if (name == QStringLiteral("fr(azerty)") || name == QStringLiteral("de"))
+                item->setCheckState(Qt::Checked);
+        }
+        static_cast<QDialog*>(modal)->accept();
+    });
+    Control<QPushButton>("pbChooseLayouts")->click();
+    EXPECT_GT(listed, 100);
+    EXPECT_TRUE(usTicked);
+    // A name the system does not list stays for the generation to name.
+    const QStringList names = field->text().split(QLatin1Char(','));
+    ASSERT_EQ(names.size(), 4);
+    EXPECT_EQ(names.mid(0, 2), QStringList({QStringLiteral("us"), QStringLiteral("xx(mine)")}));
+    EXPECT_TRUE(names.contains(QStringLiteral("de")) && names.contains(QStringLiteral("fr(azerty)")));
+    Control<QPushButton>("pbOK")->click();
+    EXPECT_EQ(settings.SafeLayouts, field->text().toStdString());
 }
 
 TEST_F(OptionsTest, CaptionsAreExact)
