@@ -80,9 +80,6 @@ TfrmDiceRolls::TfrmDiceRolls(const TDiceRequest& request, const TWordList* list,
     // Whole bits for the bar's value, which screen readers announce with its
     // range; the text gives the tenths.
     ui->prbBitsGathered->setRange(0, std::max(1, static_cast<int>(std::lround(FCollector.BitsNeeded()))));
-    // The line edit's own undo would keep the rolls it took back; the
-    // dialog's undo is the button.
-    ui->edRolls->setContextMenuPolicy(Qt::NoContextMenu);
 
     // Every change, typed or put in by assistive technology; the dialog's
     // own changes to the field are left out.
