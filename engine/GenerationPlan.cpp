@@ -131,6 +131,18 @@ std::string CharactersText(std::size_t count)
     return std::to_string(count) + (count == 1 ? " character" : " characters");
 }
 
+// What a format leaves out of its sets: the excluded characters, and those
+// the keyboard layouts do not type alike.
+std::array<bool, 256> FormatExcluded(const TKorimboSettings& settings, const TGenerationPlan& plan)
+{
+    std::array<bool, 256> excluded = ExcludedCharacters(settings);
+    if (!NoLayoutsNamed(settings.SafeLayouts)) {
+        for (std::size_t c = 0; c < excluded.size(); ++c)
+            excluded[c] = excluded[c] || !plan.Layouts.Typable[c];
+    }
+    return excluded;
+}
+
 void PlanSyllables(const TKorimboSettings& settings, const TValidityTable& rules, TGenerationPlan& plan)
 {
     TSyllableRecipe& recipe = plan.Syllables;
@@ -138,7 +150,7 @@ void PlanSyllables(const TKorimboSettings& settings, const TValidityTable& rules
     recipe.Separator = settings.SyllableSeparator;
     recipe.Capital = settings.SyllableCapital;
     recipe.Digit = settings.SyllableDigit;
-    plan.FormatMessage = MakeSyllableSets(ExcludedCharacters(settings), recipe);
+    plan.FormatMessage = MakeSyllableSets(FormatExcluded(settings, plan), recipe);
     TSyllableRecipe most = recipe;
     most.Syllables = MaxSyllables;
     plan.MaxStrength = std::clamp(static_cast<int>(SyllableEntropy(most)), 1, MaxStrengthBits);
@@ -174,10 +186,11 @@ void PlanPattern(const TKorimboSettings& settings, const TValidityTable& rules, 
     sets.Punctuation = settings.PunctuationSet;
     // x stands for the alphabet a password of characters would have.
     TGenerationPlan characters;
+    characters.Layouts = plan.Layouts;
     BuildCharset(settings, characters.Charset);
     RemoveExcludedAndRepeats(settings, characters);
     sets.Selected = characters.Charset;
-    sets.Excluded = ExcludedCharacters(settings);
+    sets.Excluded = FormatExcluded(settings, plan);
     const std::string error = MakePatternRecipe(ParsePattern(settings.Pattern), sets, settings.PatternShuffle, plan.Pattern);
     WipeString(sets.Selected);
     if (!error.empty()) {
@@ -191,6 +204,13 @@ void PlanPattern(const TKorimboSettings& settings, const TValidityTable& rules, 
 
 void PlanFormat(const TKorimboSettings& settings, TGenerationPlan& plan)
 {
+    if (!NoLayoutsNamed(settings.SafeLayouts)) {
+        plan.Layouts = LayoutSafetyFor(settings.SafeLayouts);
+        if (plan.Layouts.Status != TLayoutSafetyStatus::Ok) {
+            plan.Status = TPlanStatus::LayoutRefused;
+            return;
+        }
+    }
     const TValidityTable rules = BuildValidityTable(settings);
     const bool syllables = plan.Kind == TGenerationKind::Syllables;
     if (syllables)

@@ -131,6 +131,27 @@ TEST(KeyboardLayouts, PlanKeepsOnlyWhatTheLayoutsTypeAndCountsTheRest)
     EXPECT_EQ(refused.Charset.size(), 62u) << "the spin edits' maxima still follow the sets";
 }
 
+TEST(KeyboardLayouts, PatternsAndSyllablesKeepOnlyWhatTheLayoutsType)
+{
+    UseKeyboardLayouts();
+    TKorimboSettings settings;
+    settings.UseUppercase = settings.UseLowercase = true;
+    settings.SafeLayouts = "us,de";
+    SetSettingsKind(settings, TGenerationKind::Pattern);
+    settings.Pattern = "L[w-z]-x";
+    TGenerationPlan plan = MakeGenerationPlan(settings);
+    ASSERT_TRUE(plan.Usable()) << PlanStatusMessage(plan);
+    EXPECT_EQ(plan.Pattern.Positions[0].Chars.size(), 48u);
+    EXPECT_EQ(plan.Pattern.Positions[1].Chars, "wx");
+    EXPECT_EQ(plan.Pattern.Positions[3].Chars.size(), 48u);
+    SetSettingsKind(settings, TGenerationKind::Syllables);
+    plan = MakeGenerationPlan(settings);
+    ASSERT_TRUE(plan.Usable()) << PlanStatusMessage(plan);
+    EXPECT_EQ(plan.Syllables.Onsets.find('z'), std::string::npos);
+    settings.SafeLayouts = "us,nosuch";
+    EXPECT_EQ(MakeGenerationPlan(settings).Status, TPlanStatus::LayoutRefused);
+}
+
 #ifdef KORIMBO_TEST_WITH_XKB
 namespace {
 
