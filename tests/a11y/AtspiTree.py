@@ -126,11 +126,18 @@ def check_main_window(frame):
         check(related(label, pyatspi.RELATION_LABELLED_BY) == [], "%s is itself labelled" % caption)
 
 
+def check_profiles(frame):
+    combo = find(frame, pyatspi.ROLE_COMBO_BOX, "Profile:")
+    check(combo is not None, "no combo box named 'Profile:' in the main window")
+    check(frame.name == "Korimbo", "the title is %r with no profile in use" % frame.name)
+
+
 def check_options(app, frame):
     act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Options..."), "Press")
     dialog = wait_for("the options dialog", lambda: find(app, pyatspi.ROLE_DIALOG, "Options"))
     tabs = wait_for("its tabs", lambda: [n for n in descendants(dialog) if n.getRole() == pyatspi.ROLE_PAGE_TAB])
     check([t.name for t in tabs] == ["Character sets", "Various", "Passphrases", "Rules", "Syllables and patterns"], "tabs %r" % [t.name for t in tabs])
+    check(find(dialog, pyatspi.ROLE_COMBO_BOX, "Profile:") is not None, "no combo box named 'Profile:' in the options")
     check(state_of(tabs[0]).contains(pyatspi.STATE_SELECTED), "the first tab does not report itself selected")
     check(not state_of(tabs[1]).contains(pyatspi.STATE_SELECTED), "the second tab reports itself selected")
     act(tabs[1], "Press")
@@ -171,11 +178,15 @@ def check_about(app, frame):
 
 def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
+    # Two profiles, none in use: the main window starts with the defaults.
+    with open("Korimbo.ini", "w", encoding="latin-1") as settings:
+        settings.write("[Profile bank]\nPasswordLength=16\nTargetPasswordByLength=1\n[Profile wifi]\nWords=3\n")
     program = subprocess.Popen([sys.argv[1]], env=env)
     try:
         app = wait_for("Korimbo on the accessibility bus", korimbo)
         frame = wait_for("the main window as a frame", lambda: find(app, pyatspi.ROLE_FRAME, "Korimbo"))
         check_main_window(frame)
+        check_profiles(frame)
         check_options(app, frame)
         check_about(app, frame)
         act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Close"), "Press")
