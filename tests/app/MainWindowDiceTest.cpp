@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Dice.h"
+#include "DiceRolls.h"
 #include "KorimboIniFile.h"
 #include "ModalHelper.h"
 #include "WindowTestSupport.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,7 @@ protected:
         file.close();
         window = std::make_unique<TfrmKorimbo>();
         window->show();
+        realDice = window->DiceRandomSource;
         // Neither other source may be asked while dice are the source.
         window->OsRandomSource = [this](std::uint8_t*, std::size_t) {
             ++otherSources;
@@ -59,6 +62,7 @@ protected:
     void Generate() { window->findChild<QPushButton*>(QStringLiteral("pbGeneratePassword"))->click(); }
 
     std::unique_ptr<TfrmKorimbo> window;
+    decltype(TfrmKorimbo::DiceRandomSource) realDice;
     std::vector<TDiceRequest> requests;
     std::vector<const TWordList*> lists;
     std::vector<std::size_t> rolledWords;
@@ -153,6 +157,24 @@ TEST_F(MainWindowDice, SixSidedDiceFindTheWordsOfTheBuiltInListsByTheirNumbers)
     EXPECT_EQ(requests[0].Words, 0);
     EXPECT_EQ(requests[0].Bytes, 12);
     EXPECT_EQ(Shown(), QStringLiteral("abacus abacus abacus abacus abacus abacus"));
+}
+
+TEST_F(MainWindowDice, TheDiceDialogTakesTheRollsOfTheWordsAndThePrintedListsWords)
+{
+    Open("[Options]\nCopyToClipboard=0\n[RNG]\nUseDice=1\n"
+         "[Generate]\nPassphraseMode=1\nTargetPasswordByLength=1\nWords=2\n");
+    // The window's own dialog, answered as a user would.
+    window->DiceRandomSource = realDice;
+    AnswerNextModal([](QWidget* modal) {
+        ASSERT_NE(qobject_cast<TfrmDiceRolls*>(modal), nullptr);
+        auto* field = modal->findChild<QLineEdit*>(QStringLiteral("edRolls"));
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, QStringLiteral("2 4 2 5 5 6 6 6 6 6"));
+        modal->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+    });
+    Generate();
+    ExpectNoPendingModalAnswers();
+    EXPECT_EQ(Shown(), QStringLiteral("drop-down zoom"));
 }
 
 } // namespace
