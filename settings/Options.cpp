@@ -20,6 +20,9 @@
 #include "WipeString.h"
 
 #include <QApplication>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -151,6 +154,11 @@ TfrmOptions::TfrmOptions(QWidget* parent)
                    | Qt::MSWindowsFixedSizeDialogHint);
 
     ui->edPunctuationSet->setFont(LegibleFixedFont(font()));
+    // The look-alikes are shown in the face a password is shown in, where
+    // they must be told apart; a screen reader hears them with the caption.
+    ui->lblLookAlikeCharacters->setFont(LegibleFixedFont(font()));
+    ui->ckExcludeLookAlike->setAccessibleName(QStringLiteral("Leave out look-alike characters: 0 O 1 l I |"));
+    HideFromAssistiveTechnology(ui->lblLookAlikeCharacters);
     ui->edPunctuationSet->setValidator(new TPunctuationValidator(ui->edPunctuationSet));
     // The characters left out and a site's rules are single-byte text too.
     ui->edExcludeCharacters->setValidator(new TPunctuationValidator(ui->edExcludeCharacters));
@@ -241,6 +249,18 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     for (QLineEdit* edit : {ui->edSyllableSeparator, ui->edPattern})
         connect(edit, &QLineEdit::textChanged, this, &TfrmOptions::UpdateFormatExample);
     connect(ui->seSyllableGroup, &QSpinBox::valueChanged, this, &TfrmOptions::UpdateFormatExample);
+    // Any edit may change what Generate would refuse.
+    FRefusalTimer.setSingleShot(true);
+    FRefusalTimer.setInterval(150);
+    connect(&FRefusalTimer, &QTimer::timeout, this, &TfrmOptions::UpdateGenerateRefusal);
+    const auto later = [this] { FRefusalTimer.start(); };
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::toggled, this, later);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textChanged, this, later);
+    for (QSpinBox* spin : findChildren<QSpinBox*>())
+        connect(spin, &QSpinBox::valueChanged, this, later);
     // Activated: only the user's choice, not the program's filling, switches.
     connect(ui->cbProfile, &QComboBox::activated, this, &TfrmOptions::cbProfileChange);
     connect(ui->pbSaveProfile, &QPushButton::clicked, this, &TfrmOptions::pbSaveProfileClick);
@@ -275,6 +295,7 @@ void TfrmOptions::FormShow()
     ShowSettings(*Settings);
     EnableDisableControls();
     UpdateFormatExample();
+    UpdateGenerateRefusal();
 }
 
 TKorimboSettings TfrmOptions::RecipeSettings(int recipe) const
@@ -737,6 +758,33 @@ void TfrmOptions::EnableDisableControls()
     ui->cbDiceSides->setEnabled(ui->ckUseDice->isChecked());
     ui->gbSyllables->setEnabled(ui->rbKindSyllables->isChecked());
     ui->gbPattern->setEnabled(ui->rbKindPattern->isChecked());
+}
+
+void TfrmOptions::UpdateGenerateRefusal()
+{
+    FRefusalTimer.stop();
+    if (!Settings)
+        return;
+    TKorimboSettings settings = *Settings;
+    ReadControls(settings);
+    const TGenerationPlan plan = MakeGenerationPlan(settings);
+    std::string refusal = PlanStatusMessage(plan);
+    // Under the every-set rule alone the window asks its questions instead
+    // of refusing; the rules are still ones no password meets.
+    if (refusal.empty() && plan.Kind == TGenerationKind::Characters && !plan.Count.Meetable)
+        refusal = UnmeetableRulesMessage(plan);
+    QString line = QString::fromUtf8(MessageForTerminal(refusal));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line = line.simplified();
+    const QString shown = line.isEmpty() ? QString() : QStringLiteral("Generate would refuse: ") + line;
+    // One line beside OK: the whole text is its tooltip and what a screen
+    // reader says.
+    QLabel* label = ui->lblGenerateRefusal;
+    const QString elided = label->fontMetrics().elidedText(shown, Qt::ElideRight, label->width());
+    label->setText(elided);
+    label->setToolTip(shown);
+    ui->lblGenerateRefusal->setAccessibleName(shown.isEmpty() ? QStringLiteral("Generate can use these settings")
+                                                              : shown);
 }
 
 void TfrmOptions::UpdateFormatExample()

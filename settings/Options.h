@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 #include <QGroupBox>
 #include <QList>
 
@@ -84,6 +85,9 @@ public:
     void pbDeleteProfileClick();
     void pbExportProfileClick();
     void pbImportProfileClick();
+    /// The line under the page control: what Generate would refuse with the
+    /// controls as they stand, in the plan's own words; empty when nothing.
+    void UpdateGenerateRefusal();
 
     /// The factor by which the layout was enlarged so that the platform's
     /// font fits every caption (1 for the font the layout was drawn for).
@@ -116,4 +120,7 @@ private:
     std::optional<std::int32_t> FRulesLength;
     TProfileChoice FChoice; ///< the caller's, edited until OK
     int FShownRecipe = 0;
+    /// Edits come in bursts (typing, a group of radio buttons): the plan is
+    /// made once they pause.
+    QTimer FRefusalTimer;
 };

@@ -867,6 +867,37 @@ TEST(RadioGroup, ItemIndexClampsAndMinusOneClears)
 
 } // namespace
 
+TEST_F(OptionsTest, TheLineUnderThePagesSaysWhatGenerateWouldRefuse)
+{
+    Open();
+    QLabel* line = Control<QLabel>("lblGenerateRefusal");
+    // The line follows the edits once they pause; here it is asked at once.
+    const auto settle = [this] { dialog->UpdateGenerateRefusal(); };
+    EXPECT_EQ(line->text(), QString()) << "the defaults generate";
+    EXPECT_FALSE(line->accessibleName().isEmpty());
+
+    for (const char* set : {"ckUseUppercase", "ckUseLowercase", "ckUseNumbers", "ckUsePunctuation", "ckUseSpace"})
+        Check(set)->setChecked(false);
+    settle();
+    const QString noSet = QStringLiteral(
+        "Generate would refuse: Please select one or more chacter sets from which passwords should be generated");
+    EXPECT_EQ(line->toolTip(), noSet);
+    EXPECT_EQ(line->accessibleName(), noSet);
+    EXPECT_TRUE(noSet.startsWith(line->text().chopped(1))) << "one line, cut short where it must be";
+
+    // Rules no password meets, under the every-set rule alone too.
+    Check("ckUseLowercase")->setChecked(true);
+    Check("ckUsePunctuation")->setChecked(true);
+    Control<QLineEdit>("edPunctuationSet")->setText(QString());
+    settle();
+    EXPECT_TRUE(line->toolTip().contains(QStringLiteral("asks for a punctuation character"))) << line->toolTip().toStdString();
+
+    Check("ckUsePunctuation")->setChecked(false);
+    settle();
+    EXPECT_EQ(line->text(), QString());
+    PressOK(); // OK closes as ever
+}
+
 TEST_F(OptionsTest, RulesPageStoresItsControlsAndTurnsSiteRulesIntoThem)
 {
     Open();
