@@ -590,6 +590,24 @@ public:
                                 ExitUsage);
                 **value = std::move(latin1);
             }
+            // Profile names are Latin-1 in the settings file, as the window
+            // writes them.
+            std::vector<std::pair<std::string*, std::string>> names;
+            if (options.Profile)
+                names.emplace_back(&*options.Profile, "--profile");
+            if (options.ProfileCommand && *options.ProfileCommand != TCliProfileCommand::Import &&
+                *options.ProfileCommand != TCliProfileCommand::List)
+                names.emplace_back(&options.ProfileArgument, "the profile option");
+            for (const auto& [name, option] : names) {
+                std::string latin1;
+                const TLatin1Conversion converted = Utf8ToLatin1(*name, latin1);
+                if (!converted.Ok)
+                    return Fail("the character '" + EchoedText(converted.Refused) + "' of " +
+                                    (option[0] == '-' ? "'" + option + "'" : option) +
+                                    " cannot be in a profile name: only the Latin-1 characters can be used",
+                                ExitUsage);
+                *name = std::move(latin1);
+            }
         }
         if (options.Help)
             return WriteInfo(std::string(UsageLine) + std::string(HelpIntroduction) +
@@ -612,6 +630,8 @@ public:
             usualFile = home.FileName;
         }
         TCliSettingsLoad loaded = LoadCliSettings(options.SettingsFile, options.Profile, usualFile);
+        if (loaded.UnknownProfile)
+            return UnknownProfile(loaded, *options.Profile);
         if (!loaded.Ok)
             return Fail(loaded.Error, ExitUsage);
         FProfile = loaded.Profile;
@@ -745,9 +765,19 @@ private:
         return Finish();
     }
 
+    // A profile's name, Latin-1 in the settings file, as the terminal shows
+    // text.
+    std::string Named(std::string_view name) const
+    {
+        return FEncoding == TCliTextEncoding::Utf8 ? Latin1ToUtf8(name) : std::string(name);
+    }
+
     int UnknownProfile(const TCliSettingsLoad& loaded, const std::string& name)
     {
-        return Fail("no profile '" + name + "' in " + loaded.FileName + ". " + ProfileNamesText(loaded.ProfileNames),
+        std::vector<std::string> names;
+        for (const std::string& known : loaded.ProfileNames)
+            names.push_back(Named(known));
+        return Fail("no profile '" + Named(name) + "' in " + loaded.FileName + ". " + ProfileNamesText(names),
                     ExitUsage);
     }
 
@@ -755,13 +785,13 @@ private:
     {
         const std::string& name = options.ProfileArgument;
         if (const TProfileNameStatus status = CheckProfileName(name); status != TProfileNameStatus::Ok)
-            return Fail("cannot save profile '" + name + "': " + ProfileNameRule(status), ExitUsage);
+            return Fail("cannot save profile '" + EchoedText(Named(name)) + "': " + ProfileNameRule(status), ExitUsage);
         if (const std::string problem = CheckWritable(loaded); !problem.empty())
             return Fail(problem, ExitUsage);
         TKorimboIniFile file(loaded.FileName);
         const std::optional<std::string> existing = file.FindProfileName(name);
         if (existing && !options.Force)
-            return Fail("profile '" + *existing + "' is already in " + loaded.FileName +
+            return Fail("profile '" + Named(*existing) + "' is already in " + loaded.FileName +
                             "; '--force' replaces it",
                         ExitUsage);
         file.WriteGenerationSettings(existing.value_or(name), loaded.Settings);
@@ -775,7 +805,7 @@ private:
         case TCliProfileCommand::List:
             for (const std::string& name : loaded.ProfileNames) {
                 FWriter.Append(SameProfileName(name, loaded.ActiveProfile) ? "* " : "  ");
-                FWriter.Append(name);
+                FWriter.Append(Named(name));
                 FWriter.Append('\n');
             }
             return Finish();
@@ -823,15 +853,16 @@ private:
         for (const TProfile& profile : read.Profiles) {
             const std::optional<std::string> existing = file.FindProfileName(profile.Name);
             if (existing && !options.Force) {
-                FWriter.Append("skipped '" + profile.Name + "': " + loaded.FileName + " has a profile '" + *existing +
-                               "' ('--force' replaces it)\n");
+                FWriter.Append("skipped '" + Named(profile.Name) + "': " + loaded.FileName + " has a profile '" +
+                               Named(*existing) + "' ('--force' replaces it)\n");
                 continue;
             }
             file.WriteGenerationSettings(existing.value_or(profile.Name), profile.Settings);
-            FWriter.Append(std::string(existing ? "replaced '" : "added '") + existing.value_or(profile.Name) + "'\n");
+            FWriter.Append(std::string(existing ? "replaced '" : "added '") + Named(existing.value_or(profile.Name)) +
+                           "'\n");
         }
         for (const std::string& skipped : read.Skipped)
-            FWriter.Append("skipped " + skipped + "\n");
+            FWriter.Append("skipped " + EchoedText(Named(skipped)) + "\n");
         return Save(file);
     }
 
@@ -1149,6 +1180,7 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile,
         const std::optional<std::string> found = file.FindProfileName(*profile);
         if (!found) {
             result.Error = "no profile '" + *profile + "' in " + name + ". " + ProfileNamesText(result.ProfileNames);
+            result.UnknownProfile = true;
             return result;
         }
         // The generation settings come from the profile alone: what the file

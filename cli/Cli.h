@@ -38,6 +38,7 @@ struct TCliSettingsLoad {
     std::string ActiveProfile;              ///< the one the file names in use, empty for none
     std::string Profile;                    ///< the one Settings come from, empty for none
     std::vector<std::string> ProfileNames;  ///< the file's profiles, in its order
+    bool UnknownProfile = false;            ///< the profile asked for is not in the file
 };
 
 /// Reads the settings as the window program does: ./Korimbo.ini, with the
