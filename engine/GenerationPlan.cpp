@@ -202,6 +202,32 @@ void PlanPattern(const TKorimboSettings& settings, const TValidityTable& rules, 
     plan.FormatRules = FormatValidityTable(rules, PatternCharacters(plan.Pattern));
 }
 
+std::string OneIn(double log2Odds);
+
+// The rules' tables each with one rule alone, named as messages name them.
+std::vector<std::pair<TValidityTable, std::string>> RulesAlone(const TValidityTable& rules)
+{
+    std::vector<std::pair<TValidityTable, std::string>> alone;
+    for (int set = 0; set < RuleSetCount; ++set) {
+        if ((rules.Required >> set & 1u) == 0)
+            continue;
+        TValidityTable table;
+        table.Sets = rules.Sets;
+        table.Required = static_cast<std::uint8_t>(1u << set);
+        table.Minimum[static_cast<std::size_t>(set)] = rules.Minimum[static_cast<std::size_t>(set)];
+        table.Counts = true;
+        alone.emplace_back(table, "the rule that asks for " + FormatRuleName(rules, set));
+    }
+    if (rules.MaxConsecutive > 0) {
+        TValidityTable table;
+        table.Sets = rules.Sets;
+        table.MaxConsecutive = rules.MaxConsecutive;
+        alone.emplace_back(table, "the rule of at most " + std::to_string(rules.MaxConsecutive) +
+                                      " of one character in a row");
+    }
+    return alone;
+}
+
 void PlanFormat(const TKorimboSettings& settings, TGenerationPlan& plan)
 {
     if (!NoLayoutsNamed(settings.SafeLayouts)) {
@@ -240,6 +266,26 @@ void PlanFormat(const TKorimboSettings& settings, TGenerationPlan& plan)
     plan.Count.ValidValuesLog2 = counted.EntropyBits;
     plan.Count.EntropyBits = counted.EntropyBits;
     plan.Status = TPlanStatus::Ok;
+    // As for passwords of characters: rules that throw away nearly every
+    // password would keep the source busy for nothing.
+    const double odds = plan.FormatEntropyBits - counted.EntropyBits;
+    if (odds > -std::log2(LeastValidFraction)) {
+        plan.Status = TPlanStatus::FormatUnmeetable;
+        plan.FormatMessage = std::string("The rules let through only about ") + OneIn(odds) +
+                             (syllables ? " syllable passwords" : " passwords of the pattern");
+        std::string costliest;
+        double most = 0;
+        for (const auto& [table, name] : RulesAlone(plan.FormatRules)) {
+            const double alone = plan.FormatEntropyBits - count(table).EntropyBits;
+            if (alone > most) {
+                most = alone;
+                costliest = name;
+            }
+        }
+        if (!costliest.empty())
+            plan.FormatMessage += ", and " + costliest + " costs most: on its own it lets through " + OneIn(most);
+        plan.FormatMessage += "; please loosen the rules.";
+    }
 }
 
 } // namespace

@@ -541,4 +541,17 @@ TEST(FormatPlan, TargetsStatusesAndMessages)
     EXPECT_EQ(plan.Status, TPlanStatus::FormatUnmeetable);
     EXPECT_EQ(PlanMessageStyle(plan.Status), TPlanMessageStyle::Warning);
     EXPECT_EQ(UnattendedRefusal(plan), PlanStatusMessage(plan));
+
+    // Rules that let through almost nothing are refused as for characters.
+    settings.MinimumNumbers = 1;
+    settings.Pattern = "[ab]{30}";
+    settings.MaximumConsecutive = 1;
+    plan = MakeGenerationPlan(settings);
+    EXPECT_EQ(plan.Status, TPlanStatus::FormatUnmeetable);
+    EXPECT_EQ(PlanStatusMessage(plan),
+              "The rules let through only about one in 536,870,912 passwords of the pattern, and the rule of at most 1 "
+              "of one character in a row costs most: on its own it lets through one in 536,870,912; please loosen "
+              "the rules.");
+    settings.Pattern = "[ab]{10}";
+    EXPECT_TRUE(MakeGenerationPlan(settings).Usable());
 }
