@@ -674,7 +674,10 @@ public:
         if (options.ProfileCommand)
             return SaveProfile(options, loaded);
 
-        FPlan = MakeGenerationPlan(settings);
+        // Counted only where it shows or decides something: the figure
+        // after the rules, or a refusal no cheap bound rules out.
+        FPlan = MakeGenerationPlan(settings, options.Entropy || options.Json ? TPlanCounting::Now
+                                                                             : TPlanCounting::WhenItDecides);
         // Said before a refusal too: the size the rules were judged at is the
         // one brought into range, not the one typed.
         if (FPlan.HasCharset()) {
@@ -1036,7 +1039,7 @@ private:
         const std::uint64_t bound = UnattendedAttemptBound(FPlan);
         const TCharToSpoken spoken;
         const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
-        const double validFraction = std::max(PlanRuleCount(FPlan).ValidFraction, LeastValidFraction);
+        const double validFraction = std::max(PlanValidFraction(FPlan), LeastValidFraction);
         std::uint64_t number = 1;
         std::uint64_t invalidInARow = 0;
         while (number <= options.Count && !FWriter.Stopped()) {

@@ -17,12 +17,12 @@ TGenerationPlan::~TGenerationPlan()
     WipeString(Charset);
 }
 
-TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings)
+TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, TPlanCounting counting)
 {
     const bool byLength = settings.TargetPasswordByLength;
     const int lengthTarget =
         SettingsKind(settings) == TGenerationKind::Passphrase ? settings.Words : settings.PasswordLength;
-    return MakeGenerationPlan(settings, byLength, byLength ? lengthTarget : settings.PasswordStrength);
+    return MakeGenerationPlan(settings, byLength, byLength ? lengthTarget : settings.PasswordStrength, counting);
 }
 
 namespace {
@@ -330,11 +330,11 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
         const TValidityTable& rules = plan.Setup.Validity;
         const bool newRules = UsesNewRules(settings, rules);
         bool count = counting == TPlanCounting::Now;
-        // Only the rules beyond the every-set rule are refused from the
-        // count; a bound that shows enough attempts pass leaves it to later.
+        // A bound that shows enough attempts pass leaves the count to later:
+        // the request is neither unmeetable nor too unlikely.
         if (counting == TPlanCounting::WhenItDecides)
             count = RuleCountIsQuick(plan.Charset, figures, rules) ||
-                    (newRules && ValidFractionLowerBound(plan.Charset, figures, rules) < LeastValidFraction);
+                    ValidFractionLowerBound(plan.Charset, figures, rules) < LeastValidFraction;
         if (count) {
             plan.Count = SharedRuleCount(plan.Charset, figures, rules);
             plan.Counted = true;
@@ -560,15 +560,27 @@ std::string UnattendedRefusal(const TGenerationPlan& plan)
         return PlanStatusMessage(plan);
     if (plan.Passphrase)
         return {};
+    // Left uncounted, the plan was shown by a bound to be meetable and
+    // likely enough.
+    if (!plan.Counted)
+        return {};
     if (!plan.Count.Meetable)
         return UnmeetableRulesMessage(plan);
     return UnlikelyRulesMessage(plan);
 }
 
+double PlanValidFraction(const TGenerationPlan& plan)
+{
+    if (plan.Counted)
+        return plan.Count.ValidFraction;
+    return ValidFractionLowerBound(plan.Charset, plan.Setup.Figures, plan.Setup.Validity);
+}
+
 std::uint64_t UnattendedAttemptBound(const TGenerationPlan& plan)
 {
     // (1 - p)^k <= exp(-p k)
-    const double validFraction = plan.Count.ValidFraction;
+    // A bound below the share only makes more attempts before giving up.
+    const double validFraction = PlanValidFraction(plan);
     if (!(validFraction >= LeastValidFraction))
         return 100;
     const double attempts = std::ceil(64.0 * std::log(2.0) / validFraction);

@@ -223,7 +223,7 @@ struct TGenerationPlan {
 
 /// The plan for the settings' own target (TargetPasswordByLength with
 /// PasswordLength or PasswordStrength).
-TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings);
+TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, TPlanCounting counting = TPlanCounting::Now);
 
 /// The plan for the settings with another target: the window's spin edits
 /// hold the target being typed, which reaches the settings only later.
@@ -268,8 +268,13 @@ std::string RepeatsNotice(const TGenerationPlan& plan);
 /// rules no password can meet (also under the every-set rule alone, where
 /// the window asks after ten invalid passwords instead), then rules that let
 /// through fewer than LeastValidFraction of the attempts (UnlikelyRulesMessage).
-/// Line breaks are LF CR as in PlanStatusMessage.
+/// Line breaks are LF CR as in PlanStatusMessage. For a plan made to count
+/// Now or WhenItDecides.
 std::string UnattendedRefusal(const TGenerationPlan& plan);
+
+/// The share of attempts that pass: the count's when the plan is counted,
+/// otherwise the lower bound that let it go uncounted.
+double PlanValidFraction(const TGenerationPlan& plan);
 
 /// Invalid attempts in a row after which a working source has failed to
 /// give a valid password with a chance below 2^-64, at least 100: what an

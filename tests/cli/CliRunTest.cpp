@@ -1,7 +1,10 @@
 #include "Charset.h"
 #include "Cli.h"
 #include "CliTestSupport.h"
+#include "EntropyText.h"
 #include "Generation.h"
+#include "GenerationPlan.h"
+#include "RuleCount.h"
 #include "IniFileConsts.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +249,40 @@ TEST_F(CliRun, TheSameStreamGivesTheSamePasswordsAsItAlwaysHas)
             digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
         EXPECT_EQ(digest, c.Digest) << ::testing::PrintToString(c.Arguments) << " gave\n" << result.Out.substr(0, 200);
     }
+}
+
+TEST_F(CliRun, TheExactCountIsMadeOnlyWhereItIsShownOrDecides)
+{
+    // Heavy rules over a long password: a bound shows they pass often
+    // enough, so only the figure after the rules calls for the count.
+    const std::vector<std::string> heavy{"-l", "777", "--rule=all", "--min-upper=5", "--min-lower=5",
+                                         "--min-digits=5", "--min-punctuation=5", "--max-consecutive=5",
+                                         "--no-edge-space", "-q"};
+    TKorimboSettings settings = Defaults();
+    settings.TargetPasswordByLength = true;
+    settings.PasswordLength = 777;
+    settings.ForceCharFromEachSelectedCharSet = true;
+    settings.ForceCharFromEachSelectedCharSetNotSpace = false;
+    settings.MinimumUppercase = settings.MinimumLowercase = settings.MinimumNumbers = settings.MinimumPunctuation = 5;
+    settings.MaximumConsecutive = 5;
+    settings.NoStartEndInSpace = true;
+    const TGenerationPlan plan = MakeGenerationPlan(settings, TPlanCounting::Never);
+    ASSERT_TRUE(plan.Usable());
+    ASSERT_FALSE(PlanRuleCountIfKnown(plan));
+
+    TStreamSource stream(3);
+    const TRunResult plain = RunCliWith(heavy, stream);
+    ASSERT_EQ(plain.Status, ExitSuccess) << plain.Err;
+    EXPECT_FALSE(PlanRuleCountIfKnown(plan)) << "counted for nothing";
+
+    std::vector<std::string> withEntropy = heavy;
+    withEntropy.push_back("--entropy");
+    const TRunResult shown = RunCliWith(withEntropy, stream);
+    ASSERT_EQ(shown.Status, ExitSuccess) << shown.Err;
+    ASSERT_TRUE(PlanRuleCountIfKnown(plan));
+    EXPECT_NE(shown.Out.find("Entropy after rules: " + FormatEntropy(PlanRuleCountIfKnown(plan)->EntropyBits, ".")),
+              std::string::npos)
+        << shown.Out;
 }
 
 TEST_F(CliRun, TheFilesRandomSourceIsIgnored)
