@@ -16,7 +16,7 @@ struct TRun {
     std::string Err;
 };
 
-TRun RunCliWith(const std::vector<std::string>& arguments)
+TRun RunCliWith(const std::vector<std::string>& arguments, TCliTextEncoding encoding = TCliTextEncoding::Latin1)
 {
     std::vector<const char*> argv{"korimbo-cli"};
     for (const std::string& argument : arguments)
@@ -25,7 +25,7 @@ TRun RunCliWith(const std::vector<std::string>& arguments)
     TStringSink err;
     TStreamSource random(7);
     TRun run;
-    run.Status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err, random);
+    run.Status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err, random, nullptr, encoding);
     run.Out = out.Text;
     run.Err = err.Text;
     return run;
@@ -218,6 +218,22 @@ TEST_F(CliProfiles, ImportRefusesWhatHoldsNoProfileAndSaysWhatItSkipped)
     EXPECT_EQ(run.Out, "added 'ok'\n"
                        "skipped '[Profile  edge]': A profile name cannot begin or end with a space.\n"
                        "skipped '[profile OK]': a second section of the same name, which is not read\n");
+}
+
+TEST_F(CliProfiles, NamesTypedInAUtf8TerminalAreTheWindowsLatin1Names)
+{
+    // The window writes "café" as the single byte E9.
+    WriteFile("Korimbo.ini", "[Profile caf\xE9]\nPasswordLength=12\nTargetPasswordByLength=1\n");
+    const TCliTextEncoding utf8 = TCliTextEncoding::Utf8;
+    EXPECT_EQ(RunCliWith({"--list-profiles"}, utf8).Out, "  caf\xC3\xA9\n");
+    const TRun run = RunCliWith({"--profile=caf\xC3\xA9"}, utf8);
+    EXPECT_EQ(run.Status, ExitSuccess) << run.Err;
+    EXPECT_EQ(run.Out.size(), 13u);
+    EXPECT_EQ(RunCliWith({"--save-profile=caf\xE2\x82\xAC"}, utf8).Err,
+              "korimbo-cli: the character '\xE2\x82\xAC' of the profile option cannot be in a profile name: only the "
+              "Latin-1 characters can be used\n");
+    EXPECT_EQ(RunCliWith({"--profile=n\xC3\xB6pe"}, utf8).Err,
+              "korimbo-cli: no profile 'n\xC3\xB6pe' in ./Korimbo.ini. The profiles are: caf\xC3\xA9\n");
 }
 
 } // namespace
