@@ -83,7 +83,7 @@ class Wine:
 
     def prepare(self):
         """Makes the prefix and keeps its server running, so that each
-        program starts in half a second. A fresh prefix lacks Tahoma, the
+        program starts in half a second; it ends a minute after the last one. A fresh prefix lacks Tahoma, the
         font of the dialogs: Wine's own fonts go in."""
         server = os.path.join(os.path.dirname(shutil.which("wine64") or "/usr/bin/wine64"), "wineserver")
         if not os.path.exists(server):
@@ -92,7 +92,7 @@ class Wine:
         # The prefix first: a server started before it exists leaves it unmade.
         self.call("wineboot", "-i")
         subprocess.run([server, "-w"], env=self.env)
-        subprocess.run([server, "-p"], env=self.env, check=True)
+        subprocess.run([server, "-p60"], env=self.env, check=True)
         fonts = os.path.join(self.prefix, "drive_c", "windows", "Fonts")
         for font in os.listdir("/usr/share/wine/fonts"):
             shutil.copy(os.path.join("/usr/share/wine/fonts", font), fonts)
@@ -103,8 +103,9 @@ class Wine:
 
 
 def windows(name):
+    # Windows that vanish during the search make xdotool complain: no matter.
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                           stdout=subprocess.PIPE, text=True).stdout.split()
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
     return set(found)
 
 
@@ -168,22 +169,35 @@ def clipboard():
     after the program has set it."""
     deadline = time.monotonic() + 10
     while True:
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL)
-        if result.stdout or time.monotonic() > deadline:
-            return result.stdout.decode("latin-1")
+        try:
+            # xclip waits for the owner's answer, which may never come.
+            result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, timeout=3)
+            text = result.stdout
+        except subprocess.TimeoutExpired:
+            text = b""
+        if text or time.monotonic() > deadline:
+            return text.decode("latin-1")
         time.sleep(0.2)
 
 
+def answer_notices(window, shots, label, first_wait=3):
+    """Answers the message boxes titled Korimbo that come over the window one
+    after the other (a password that ends in a space is told of before the
+    copy is), keeping a picture of each; returns how many came."""
+    count = 0
+    while True:
+        notice = wait_window("^Korimbo$", {window}, timeout=first_wait if count == 0 else 3)
+        if notice is None:
+            return count
+        count += 1
+        screenshot(notice, os.path.join(shots, f"{label}-notice-{count}.png"))
+        key(notice, "Return")
+        wait_gone(notice, timeout=10)
+
+
 def dismiss_notices(window):
-    """Answers the message boxes titled Korimbo that stand over the window."""
-    for _ in range(5):
-        notices = windows("^Korimbo$") - {window}
-        if not notices:
-            return
-        for notice in notices:
-            key(notice, "Return")
-        time.sleep(0.5)
+    answer_notices(window, tempfile.gettempdir(), "left", first_wait=1)
 
 
 def read_ini(path):
@@ -273,12 +287,9 @@ def portable(wine, zip_path, shots, version):
         return
     started = time.monotonic()
     key(window, "alt+g")
-    notice = wait_window("^Korimbo$", {window})
-    if check(notice is not None, "Alt+G generates a password and says it is on the clipboard"):
-        screenshot(notice, os.path.join(shots, "portable-copied.png"))
+    if check(answer_notices(window, shots, "portable", first_wait=WAIT) > 0,
+             "Alt+G generates a password and says it is on the clipboard"):
         check_password(clipboard(), "the X clipboard through Wine")
-        key(notice, "Return")
-        wait_gone(notice)
     print(f"      generated and copied in {time.monotonic() - started:.1f} s")
     screenshot(window, os.path.join(shots, "portable-password.png"))
 
@@ -334,11 +345,9 @@ def mouse_password(wine, window, shots):
         return
     key(dialog, "Return")
     check(wait_gone(dialog), "OK closes the mouse dialog")
-    notice = wait_window("^Korimbo$", {window})
-    if check(notice is not None, "the password made with the mouse is copied"):
+    if check(answer_notices(window, shots, "installed", first_wait=WAIT) > 0,
+             "the password made with the mouse is copied"):
         check_password(clipboard(), "the mouse's password on the X clipboard")
-        key(notice, "Return")
-        wait_gone(notice)
     dismiss_notices(window)
     screenshot(window, os.path.join(shots, "installed-password.png"))
 
