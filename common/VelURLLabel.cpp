@@ -6,7 +6,10 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 
 TVelURLLabel::TVelURLLabel(QWidget* parent)
@@ -20,6 +23,33 @@ TVelURLLabel::TVelURLLabel(QWidget* parent)
     underlined.setUnderline(true);
     setFont(underlined);
     setCursor(Qt::PointingHandCursor);
+    // Those without a mouse reach the link with Tab, as in a web page.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TVelURLLabel::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && !event->isAutoRepeat() &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        event->accept();
+        Click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TVelURLLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The focus shows as the style's focus frame around the text.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = contentsRect();
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
 }
 
 void TVelURLLabel::enterEvent(QEnterEvent* event)

@@ -6,11 +6,14 @@
 
 class QEnterEvent;
 class QEvent;
+class QKeyEvent;
 class QMouseEvent;
+class QPaintEvent;
 
 // A label that behaves like a web link: underlined, NormalColor while the
 // pointer is away and HoverColor while it is over the label, hand cursor, and
-// a click that opens URL with the desktop's handler for it.
+// a click that opens URL with the desktop's handler for it. Tab reaches it
+// like any link, and Enter or Space there open it as a click does.
 //
 // The properties only store their values: a colour changed while the pointer
 // is away shows after the pointer has next entered and left the label.
@@ -43,6 +46,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setFontColor(const QColor& color, bool hovered);

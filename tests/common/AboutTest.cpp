@@ -61,16 +61,21 @@ TEST_F(AboutTest, ShowsNameDescriptionLinkAndIcon)
     EXPECT_EQ(KorimboIcon().availableSizes(), QList<QSize>({QSize(32, 32)}));
 }
 
-TEST_F(AboutTest, OnlyOkTakesTheFocusAndItIsTheDefault)
+TEST_F(AboutTest, OnlyOkAndTheLinkTakeTheFocusAndOkIsTheDefault)
 {
     TfrmAbout about;
     auto* ok = control<QPushButton>(&about, "pbOK");
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isDefault());
-    for (QWidget* child : about.findChildren<QWidget*>())
-        if (child != ok) {
+    QWidget* link = control<QWidget>(&about, "VelURLLabel1");
+    ASSERT_NE(link, nullptr);
+    for (QWidget* child : about.findChildren<QWidget*>()) {
+        if (child == link) {
+            EXPECT_EQ(child->focusPolicy(), Qt::StrongFocus) << "Tab reaches the web page's link";
+        } else if (child != ok) {
             EXPECT_EQ(child->focusPolicy(), Qt::NoFocus) << child->objectName().toStdString();
         }
+    }
 }
 
 TEST_F(AboutTest, VersionLabelIsVFollowedByTheProgramVersion)

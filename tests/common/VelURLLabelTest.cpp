@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -77,7 +78,19 @@ TEST_F(VelURLLabelTest, StartsAsABlueUnderlinedLinkWithAHandCursor)
     EXPECT_EQ(shownColor(), QColor(0, 0, 255));
     EXPECT_TRUE(label.font().underline());
     EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(label.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(label.focusPolicy(), Qt::StrongFocus) << "a link Tab reaches";
+}
+
+TEST_F(VelURLLabelTest, EnterAndSpaceOpenTheLinkAsAClickDoes)
+{
+    int clicks = 0;
+    QObject::connect(&label, &TVelURLLabel::clicked, [&clicks] { ++clicks; });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(&label, key);
+    EXPECT_EQ(clicks, 3);
+    QTest::keyClick(&label, Qt::Key_A);
+    QTest::keyClick(&label, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 3) << "other keys do nothing";
 }
 
 // Red on a light grey ground is below the 4.5:1 contrast text needs: the
