@@ -10,6 +10,9 @@ namespace {
 
 using CliProfiles = TempDirectoryTest;
 
+// The settings file as messages name it, in the platform's spelling.
+const std::string Ini = KorimboIniFileName;
+
 struct TRun {
     int Status = -1;
     std::string Out;
@@ -102,13 +105,13 @@ TEST_F(CliProfiles, RefusalsAndWarningsNameTheProfile)
     };
     const std::string names = "The profiles are: bank, wifi, memorable, broken";
     const TCase cases[] = {
-        {{"--profile=nope"}, ExitUsage, "korimbo-cli: no profile 'nope' in ./Korimbo.ini. " + names + "\n"},
-        {{"--export-profile=nope"}, ExitUsage, "korimbo-cli: no profile 'nope' in ./Korimbo.ini. " + names + "\n"},
-        {{"--delete-profile=nope"}, ExitUsage, "korimbo-cli: no profile 'nope' in ./Korimbo.ini. " + names + "\n"},
+        {{"--profile=nope"}, ExitUsage, "korimbo-cli: no profile 'nope' in " + Ini + ". " + names + "\n"},
+        {{"--export-profile=nope"}, ExitUsage, "korimbo-cli: no profile 'nope' in " + Ini + ". " + names + "\n"},
+        {{"--delete-profile=nope"}, ExitUsage, "korimbo-cli: no profile 'nope' in " + Ini + ". " + names + "\n"},
         {{"--profile=broken"}, ExitSuccess,
-         "korimbo-cli: PasswordLength in profile 'broken' of ./Korimbo.ini is not a number; using 8\n"},
+         "korimbo-cli: PasswordLength in profile 'broken' of " + Ini + " is not a number; using 8\n"},
         {{"--save-profile=bank"}, ExitUsage,
-         "korimbo-cli: profile 'bank' is already in ./Korimbo.ini; '--force' replaces it\n"},
+         "korimbo-cli: profile 'bank' is already in " + Ini + "; '--force' replaces it\n"},
         {{"--save-profile=a]b"}, ExitUsage, "korimbo-cli: cannot save profile 'a]b': A profile name cannot hold ']'.\n"},
         {{"--save-profile= x"}, ExitUsage,
          "korimbo-cli: cannot save profile ' x': A profile name cannot begin or end with a space.\n"},
@@ -177,7 +180,7 @@ TEST_F(CliProfiles, AnExportImportedIntoAnEmptyFileGivesEqualSettings)
     ASSERT_EQ(run.Status, ExitSuccess) << run.Err;
     EXPECT_EQ(run.Out, "added 'bank'\n");
     run = RunCliWith({"--import-profile=../bank.ini"});
-    EXPECT_EQ(run.Out, "skipped 'bank': ./Korimbo.ini has a profile 'bank' ('--force' replaces it)\n");
+    EXPECT_EQ(run.Out, "skipped 'bank': " + Ini + " has a profile 'bank' ('--force' replaces it)\n");
 
     TKorimboIniFile original("../Korimbo.ini");
     TKorimboIniFile copy(KorimboIniFileName);
@@ -233,7 +236,7 @@ TEST_F(CliProfiles, NamesTypedInAUtf8TerminalAreTheWindowsLatin1Names)
               "korimbo-cli: the character '\xE2\x82\xAC' of the profile option cannot be in a profile name: only the "
               "Latin-1 characters can be used\n");
     EXPECT_EQ(RunCliWith({"--profile=n\xC3\xB6pe"}, utf8).Err,
-              "korimbo-cli: no profile 'n\xC3\xB6pe' in ./Korimbo.ini. The profiles are: caf\xC3\xA9\n");
+              "korimbo-cli: no profile 'n\xC3\xB6pe' in " + Ini + ". The profiles are: caf\xC3\xA9\n");
 }
 
 } // namespace
