@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -25,84 +24,84 @@
 
 namespace {
 
-void FillBytes(std::uint8_t* destination, std::size_t count, std::uint64_t& state)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        destination[i] = static_cast<std::uint8_t>(state >> 56);
+// The window in a scratch directory, drawing from a fixed stream, with
+// nothing that would ask a question or copy; shown by Press's first call.
+class TBenchWindow {
+public:
+    TBenchWindow()
+    {
+        QDir::setCurrent(FScratch.path());
+        FWindow = std::make_unique<TfrmKorimbo>();
+        TKorimboIniFile& settings = Settings();
+        settings.UseRNG = rngCryptoAPI;
+        settings.CopyToClipboard = false;
+        settings.NoStartEndInSpace = true; // no warning box about an edge space
+        FWindow->OsRandomSource = [this](std::uint8_t* destination, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                FState = FState * 6364136223846793005ULL + 1442695040888963407ULL;
+                destination[i] = static_cast<std::uint8_t>(FState >> 56);
+            }
+            return TOsRandomStatus::Ok;
+        };
     }
-}
+    ~TBenchWindow()
+    {
+        FWindow.reset();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    TKorimboIniFile& Settings() { return *FWindow->Settings; }
+
+    // The target as the spin edits show it.
+    void Target(bool byLength, int value)
+    {
+        FWindow->show();
+        const QString kind = byLength ? QStringLiteral("Length") : QStringLiteral("Strength");
+        FWindow->findChild<QRadioButton*>(QStringLiteral("rbSizeBy") + kind)->setChecked(true);
+        FWindow->findChild<TSpinEdit*>(QStringLiteral("se") + kind)->SetValue(value);
+        QApplication::processEvents();
+    }
+
+    // Generate, until the window has painted the result.
+    void Press()
+    {
+        FWindow->findChild<QPushButton*>(QStringLiteral("pbGeneratePassword"))->click();
+        FWindow->repaint();
+        QApplication::processEvents();
+    }
+
+private:
+    QTemporaryDir FScratch;
+    std::unique_ptr<TfrmKorimbo> FWindow;
+    std::uint64_t FState = 1;
+};
 
 void BM_WindowShowsThe8192BitReport(benchmark::State& state)
 {
-    QTemporaryDir scratch;
-    QDir::setCurrent(scratch.path());
-    auto window = std::make_unique<TfrmKorimbo>();
-    window->Settings->UseRNG = rngCryptoAPI;
-    window->Settings->CopyToClipboard = false;
-    window->Settings->PasswordStrength = 8192;
-    window->Settings->NoStartEndInSpace = true; // no warning box about an edge space
-    window->Settings->ForceCharFromEachSelectedCharSetNotSpace = false;
-    std::uint64_t seed = 1;
-    window->OsRandomSource = [&seed](std::uint8_t* destination, std::size_t count) {
-        FillBytes(destination, count, seed);
-        return TOsRandomStatus::Ok;
-    };
-    window->show();
-    window->findChild<QRadioButton*>(QStringLiteral("rbSizeByStrength"))->setChecked(true);
-    window->findChild<TSpinEdit*>(QStringLiteral("seStrength"))->SetValue(8192);
-    auto* generate = window->findChild<QPushButton*>(QStringLiteral("pbGeneratePassword"));
-    auto* report = window->findChild<QTextEdit*>(QStringLiteral("reReport"));
-    QApplication::processEvents();
-    for (auto _ : state) {
-        generate->click();
-        window->repaint();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(report->document()->blockCount());
-    }
-    window->Settings->NoStartEndInSpace = false;
-    window.reset();
-    QDir::setCurrent(QDir::tempPath());
+    TBenchWindow window;
+    window.Settings().ForceCharFromEachSelectedCharSetNotSpace = false;
+    window.Target(false, 8192);
+    for (auto _ : state)
+        window.Press();
 }
 
 // Arg 0: the defaults; 1: the heaviest rules.
 void BM_WindowGenerates(benchmark::State& state)
 {
-    QTemporaryDir scratch;
-    QDir::setCurrent(scratch.path());
-    auto window = std::make_unique<TfrmKorimbo>();
-    TKorimboIniFile& settings = *window->Settings;
-    settings.UseRNG = rngCryptoAPI;
-    settings.CopyToClipboard = false;
-    settings.NoStartEndInSpace = true;
+    TBenchWindow window;
     const bool heavy = state.range(0) != 0;
     if (heavy) {
+        TKorimboIniFile& settings = window.Settings();
         settings.UseSpace = true;
         settings.ForceCharFromEachSelectedCharSet = true;
         settings.MinimumUppercase = settings.MinimumLowercase = settings.MinimumNumbers =
             settings.MinimumPunctuation = 5;
         settings.MaximumConsecutive = 5;
     }
-    std::uint64_t seed = 1;
-    window->OsRandomSource = [&seed](std::uint8_t* destination, std::size_t count) {
-        FillBytes(destination, count, seed);
-        return TOsRandomStatus::Ok;
-    };
-    window->show();
-    if (heavy) {
-        window->findChild<QRadioButton*>(QStringLiteral("rbSizeByLength"))->setChecked(true);
-        window->findChild<TSpinEdit*>(QStringLiteral("seLength"))->SetValue(1246);
-    }
-    auto* generate = window->findChild<QPushButton*>(QStringLiteral("pbGeneratePassword"));
-    QApplication::processEvents();
-    for (auto _ : state) {
-        generate->click();
-        window->repaint();
-        QApplication::processEvents();
-    }
+    window.Target(heavy, heavy ? 1246 : 128);
+    for (auto _ : state)
+        window.Press();
     state.SetLabel(heavy ? "heaviest rules" : "defaults");
-    window.reset();
-    QDir::setCurrent(QDir::tempPath());
 }
 
 void BM_PlainTextEditShowsTheSameText(benchmark::State& state)

@@ -16,16 +16,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-if [ $# -ge 1 ] && [ -n "$1" ]; then
-  cli=$(realpath "$1")
-else
-  build="$root/build/bench-cli"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKORIMBO_GUI=OFF -DKORIMBO_TESTS=OFF -DKORIMBO_BENCH=OFF >/dev/null
-  cmake --build "$build" --target korimbo-cli >/dev/null
-  cli="$build/cli/korimbo-cli"
-fi
-[ -x "$cli" ] || { echo "not an executable: $cli" >&2; exit 2; }
+# shellcheck source=bench/common.sh
+. "$root/bench/common.sh"
+korimbo_cli_to_time "${1:-}"
 count=${2:-1000000}
 runs=${3:-15}
 bytes=$((count * 21))

@@ -26,16 +26,9 @@ if [ ${#missing[@]} -ne 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ $# -ge 1 ]; then
-  cli=$(realpath "$1")
-else
-  build="$root/build/bench-cli"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKORIMBO_GUI=OFF -DKORIMBO_TESTS=OFF -DKORIMBO_BENCH=OFF >/dev/null
-  cmake --build "$build" --target korimbo-cli >/dev/null
-  cli="$build/cli/korimbo-cli"
-fi
-[ -x "$cli" ] || { echo "not an executable: $cli" >&2; exit 2; }
+# shellcheck source=bench/common.sh
+. "$root/bench/common.sh"
+korimbo_cli_to_time "${1:-}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

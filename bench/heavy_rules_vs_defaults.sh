@@ -12,6 +12,8 @@
 # Without a build directory it builds korimbo (Release) in build/bench-startup.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=bench/common.sh
+. "$root/bench/common.sh"
 build=${1:-}
 runs=${2:-30}
 if [ -z "$build" ]; then
@@ -53,13 +55,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     echo "heavy $(trace heavy)"
   done' > "$work/times.txt"
 
-awk '
+awk "$median_awk"'
   { map[$1, ++n[$1]] = $3; paint[$1, n[$1]] = $5 }
-  function median(a, who, count,    i, j, t, v) {
-    for (i = 1; i <= count; ++i) v[i] = a[who, i]
-    for (i = 2; i <= count; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-    return count % 2 ? v[(count + 1) / 2] : (v[count / 2] + v[count / 2 + 1]) / 2
-  }
   END {
     dm = median(map, "defaults", n["defaults"]); hm = median(map, "heavy", n["heavy"])
     dp = median(paint, "defaults", n["defaults"]); hp = median(paint, "heavy", n["heavy"])

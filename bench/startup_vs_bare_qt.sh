@@ -15,6 +15,8 @@
 # Without a build directory it builds both (Release) in build/bench-startup.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=bench/common.sh
+. "$root/bench/common.sh"
 build=${1:-}
 runs=${2:-40}
 if [ -z "$build" ]; then
@@ -48,13 +50,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     echo "korimbo $(trace "$KORIMBO_PROGRAM")"
   done' > times.txt
 
-awk '
+awk "$median_awk"'
   { map[$1, ++n[$1]] = $3; paint[$1, n[$1]] = $5 }
-  function median(a, who, count,    i, j, t, v) {
-    for (i = 1; i <= count; ++i) v[i] = a[who, i]
-    for (i = 2; i <= count; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-    return count % 2 ? v[(count + 1) / 2] : (v[count / 2] + v[count / 2 + 1]) / 2
-  }
   END {
     bm = median(map, "bare", n["bare"]); km = median(map, "korimbo", n["korimbo"])
     bp = median(paint, "bare", n["bare"]); kp = median(paint, "korimbo", n["korimbo"])

@@ -66,6 +66,35 @@ TKorimboSettings Selecting(bool upper, bool lower, bool digits, const std::strin
     return settings;
 }
 
+// Every minimum and the longest run at their largest, the space rule, the
+// every-set rule with the space, over the usual characters.
+TKorimboSettings EveryRuleAtItsLargest()
+{
+    TKorimboSettings heavy = Selecting(true, true, true, "@[\\]^_!\"#$%&'()*+,-./:;<=>?`{|}~", true);
+    heavy.ForceCharFromEachSelectedCharSet = true;
+    heavy.NoStartEndInSpace = true;
+    heavy.MinimumUppercase = heavy.MinimumLowercase = heavy.MinimumNumbers = heavy.MinimumPunctuation = 5;
+    heavy.MaximumConsecutive = 5;
+    return heavy;
+}
+
+// What the count is given for the settings and a target; an empty set when
+// the settings give no usable one.
+struct TCountInput {
+    TCountInput(const TKorimboSettings& settings, bool byLength, int target)
+    {
+        if (BuildCharset(settings, charset) != TCharsetStatus::Ok) {
+            charset.clear();
+            return;
+        }
+        rules = BuildValidityTable(settings);
+        figures = GenerationFigures(charset, byLength, target);
+    }
+    std::string charset;
+    TValidityTable rules;
+    TGenerationFigures figures;
+};
+
 } // namespace
 
 TEST(CountValidPasswords, MatchesEveryDrawnValueForSmallSetsAndTargets)
@@ -183,11 +212,7 @@ TEST(CountValidPasswords, SettingAsideNegligibleStatesKeepsEveryFigure)
         bool byLength;
         int target;
     };
-    TKorimboSettings heavy = Selecting(true, true, true, "@[\\]^_!\"#$%&'()*+,-./:;<=>?`{|}~", true);
-    heavy.ForceCharFromEachSelectedCharSet = true;
-    heavy.NoStartEndInSpace = true;
-    heavy.MinimumUppercase = heavy.MinimumLowercase = heavy.MinimumNumbers = heavy.MinimumPunctuation = 5;
-    heavy.MaximumConsecutive = 5;
+    const TKorimboSettings heavy = EveryRuleAtItsLargest();
     TKorimboSettings small = Selecting(true, false, true, "", true);
     small.PunctuationSet.clear();
     small.ForceCharFromEachSelectedCharSet = true;
@@ -203,10 +228,9 @@ TEST(CountValidPasswords, SettingAsideNegligibleStatesKeepsEveryFigure)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        std::string charset;
-        ASSERT_EQ(BuildCharset(test.settings, charset), TCharsetStatus::Ok);
-        const TValidityTable rules = BuildValidityTable(test.settings);
-        const TGenerationFigures figures = GenerationFigures(charset, test.byLength, test.target);
+        const TCountInput input(test.settings, test.byLength, test.target);
+        ASSERT_FALSE(input.charset.empty());
+        const auto& [charset, rules, figures] = input;
         const TRuleCount quick = CountValidPasswords(charset, figures, rules);
         const TRuleCount reference = CountValidPasswordsThroughEveryState(charset, figures, rules);
         ASSERT_TRUE(reference.Meetable);
@@ -219,11 +243,7 @@ TEST(CountValidPasswords, SettingAsideNegligibleStatesKeepsEveryFigure)
 
 TEST(ValidFractionLowerBound, StaysBelowTheCountAndTellsEnoughForLongPasswords)
 {
-    TKorimboSettings heavy = Selecting(true, true, true, "@[\\]^_!\"#$%&'()*+,-./:;<=>?`{|}~", true);
-    heavy.ForceCharFromEachSelectedCharSet = true;
-    heavy.NoStartEndInSpace = true;
-    heavy.MinimumUppercase = heavy.MinimumLowercase = heavy.MinimumNumbers = heavy.MinimumPunctuation = 5;
-    heavy.MaximumConsecutive = 5;
+    const TKorimboSettings heavy = EveryRuleAtItsLargest();
     TKorimboSettings runsOfOne = heavy;
     runsOfOne.MaximumConsecutive = 1;
     struct Case {
@@ -243,10 +263,9 @@ TEST(ValidFractionLowerBound, StaysBelowTheCountAndTellsEnoughForLongPasswords)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        std::string charset;
-        ASSERT_EQ(BuildCharset(test.settings, charset), TCharsetStatus::Ok);
-        const TValidityTable rules = BuildValidityTable(test.settings);
-        const TGenerationFigures figures = GenerationFigures(charset, test.byLength, test.target);
+        const TCountInput input(test.settings, test.byLength, test.target);
+        ASSERT_FALSE(input.charset.empty());
+        const auto& [charset, rules, figures] = input;
         const double bound = ValidFractionLowerBound(charset, figures, rules);
         EXPECT_LE(bound, CountValidPasswords(charset, figures, rules).ValidFraction);
         EXPECT_GE(bound, test.atLeast);
