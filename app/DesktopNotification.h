@@ -7,3 +7,6 @@
 /// offers them, or else a message of the system tray where there is one.
 /// False when the desktop has neither, and nothing was shown.
 bool NotifyDesktop(const QString& summary, const QString& body);
+
+/// The system tray's message alone; false without a tray.
+bool NotifyTray(const QString& summary, const QString& body);

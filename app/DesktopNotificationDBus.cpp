@@ -1,28 +1,13 @@
 #include "DesktopNotification.h"
 
-#include "KorimboIcon.h"
-
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QSystemTrayIcon>
 #include <QVariantMap>
 
 namespace {
 
 const QString NotificationsService = QStringLiteral("org.freedesktop.Notifications");
-
-// The tray's message lives as long as its icon: the caller's event loop
-// shows it, and the icon goes with the program.
-bool NotifyTray(const QString& summary, const QString& body)
-{
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return false;
-    static QSystemTrayIcon* icon = new QSystemTrayIcon(KorimboIcon());
-    icon->show();
-    icon->showMessage(summary, body, QSystemTrayIcon::Information);
-    return true;
-}
 
 } // namespace
 

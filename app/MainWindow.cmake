@@ -2,7 +2,7 @@
 target_sources(korimbo_mainwindow PRIVATE
   ClipboardOwner.cpp ClipboardOwner.h
   CopyAndGo.cpp CopyAndGo.h
-  DesktopNotification.h
+  DesktopNotification.h DesktopNotificationTray.cpp
   LargeViewDialog.cpp LargeViewDialog.h LargeViewDialog.ui
   MainWindow.cpp MainWindow.h MainWindow.ui
   SpinEdit.cpp SpinEdit.h
@@ -26,7 +26,7 @@ if(TARGET Qt6::DBus AND NOT WIN32)
   target_sources(korimbo_mainwindow PRIVATE DesktopNotificationDBus.cpp)
   target_link_libraries(korimbo_mainwindow PRIVATE Qt6::DBus)
 else()
-  target_sources(korimbo_mainwindow PRIVATE DesktopNotificationTray.cpp)
+  target_sources(korimbo_mainwindow PRIVATE DesktopNotificationNone.cpp)
 endif()
 
 # A window program on Windows: no console window opens beside it.
