@@ -458,8 +458,7 @@ TfrmLargeView::TfrmLargeView(QWidget* parent) : QDialog(parent), ui(std::make_un
     ui->imgView->setAccessibleName(QStringLiteral("Password"));
     connect(ui->pbClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->pbCopy, &QPushButton::clicked, this, &TfrmLargeView::pbCopyClick);
-    FTimer.setInterval(1000);
-    connect(&FTimer, &QTimer::timeout, this, &TfrmLargeView::FTimerTick);
+    FCountdown = new TCloseCountdown(this, ui->lblClosesIn, LargeViewShowSeconds);
 }
 
 TfrmLargeView::~TfrmLargeView()
@@ -527,35 +526,22 @@ void TfrmLargeView::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void TfrmLargeView::SetCloseAfterSeconds(int seconds)
+{
+    FCountdown->SetSeconds(seconds);
+}
+
 void TfrmLargeView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous() || FTimer.isActive())
-        return;
-    ShowSecondsLeft();
-    FTimer.start();
-}
-
-void TfrmLargeView::FTimerTick()
-{
-    --FSecondsLeft;
-    if (FSecondsLeft <= 0) {
-        reject();
-        return;
-    }
-    ShowSecondsLeft();
-}
-
-void TfrmLargeView::ShowSecondsLeft()
-{
-    ui->lblClosesIn->setText(FSecondsLeft == 1 ? QStringLiteral("Closes by itself in 1 second")
-                                               : QStringLiteral("Closes by itself in %1 seconds").arg(FSecondsLeft));
+    if (!event->spontaneous())
+        FCountdown->Start();
 }
 
 void TfrmLargeView::done(int result)
 {
     // However it closes, what it drew and held goes with it.
-    FTimer.stop();
+    FCountdown->Stop();
     ui->imgView->Wipe();
     FPassword.fill(u'\0');
     FPassword.clear();

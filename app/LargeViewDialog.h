@@ -3,10 +3,11 @@
 #include "LargeView.h"
 
 #include <QColor>
+#include "CloseCountdown.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -138,7 +139,7 @@ public:
 
     /// Seconds until the dialog closes itself; LargeViewShowSeconds unless a
     /// test shortens it. Counted from the showing.
-    void SetCloseAfterSeconds(int seconds) { FSecondsLeft = seconds; }
+    void SetCloseAfterSeconds(int seconds);
 
     const TLargeViewArea& View() const;
 
@@ -150,13 +151,10 @@ protected:
 
 private:
     void pbCopyClick();
-    void FTimerTick();
-    void ShowSecondsLeft();
     void FitToScreen();
 
     std::unique_ptr<Ui::TfrmLargeView> ui;
     std::function<void(const QString&)> FCopy;
     QString FPassword;
-    QTimer FTimer;
-    int FSecondsLeft = LargeViewShowSeconds;
+    TCloseCountdown* FCountdown;
 };

@@ -1,6 +1,7 @@
 # TfrmKorimbo, TSpinEdit and the korimbo executable
 target_sources(korimbo_mainwindow PRIVATE
   ClipboardOwner.cpp ClipboardOwner.h
+  CloseCountdown.cpp CloseCountdown.h
   CopyAndGo.cpp CopyAndGo.h
   DesktopNotification.h DesktopNotificationTray.cpp
   LargeViewDialog.cpp LargeViewDialog.h LargeViewDialog.ui

@@ -113,8 +113,7 @@ TfrmQRCode::TfrmQRCode(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     ui->imgQRCode->setAccessibleName(QStringLiteral("QR code of the password"));
     connect(ui->pbClose, &QPushButton::clicked, this, &QDialog::reject);
-    FTimer.setInterval(1000);
-    connect(&FTimer, &QTimer::timeout, this, &TfrmQRCode::FTimerTick);
+    FCountdown = new TCloseCountdown(this, ui->lblClosesIn, QRCodeShowSeconds);
 }
 
 TfrmQRCode::~TfrmQRCode()
@@ -140,35 +139,22 @@ const QImage& TfrmQRCode::Image() const
     return ui->imgQRCode->Image();
 }
 
+void TfrmQRCode::SetCloseAfterSeconds(int seconds)
+{
+    FCountdown->SetSeconds(seconds);
+}
+
 void TfrmQRCode::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous() || FTimer.isActive())
-        return;
-    ShowSecondsLeft();
-    FTimer.start();
-}
-
-void TfrmQRCode::FTimerTick()
-{
-    --FSecondsLeft;
-    if (FSecondsLeft <= 0) {
-        reject();
-        return;
-    }
-    ShowSecondsLeft();
-}
-
-void TfrmQRCode::ShowSecondsLeft()
-{
-    ui->lblClosesIn->setText(FSecondsLeft == 1 ? QStringLiteral("Closes by itself in 1 second")
-                                               : QStringLiteral("Closes by itself in %1 seconds").arg(FSecondsLeft));
+    if (!event->spontaneous())
+        FCountdown->Start();
 }
 
 void TfrmQRCode::done(int result)
 {
     // However it closes, the code goes with it.
-    FTimer.stop();
+    FCountdown->Stop();
     ui->imgQRCode->Wipe();
     QDialog::done(result);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "CloseCountdown.h"
+
 #include <QDialog>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -56,7 +57,7 @@ public:
 
     /// Seconds until the dialog closes itself; QRCodeShowSeconds unless a
     /// test shortens it. Counted from the showing.
-    void SetCloseAfterSeconds(int seconds) { FSecondsLeft = seconds; }
+    void SetCloseAfterSeconds(int seconds);
 
     /// The image on display, white once the dialog has closed.
     const QImage& Image() const;
@@ -67,12 +68,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FTimerTick();
-    void ShowSecondsLeft();
 
     std::unique_ptr<Ui::TfrmQRCode> ui;
-    QTimer FTimer;
-    int FSecondsLeft = QRCodeShowSeconds;
+    TCloseCountdown* FCountdown;
 };
 
 /// The message for a password too long for one QR code.
