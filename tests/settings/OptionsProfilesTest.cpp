@@ -1,12 +1,16 @@
 #include "Options.h"
 
 #include "ModalHelper.h"
+#include "ProfileFile.h"
 #include "SettingsFixtures.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,6 +194,57 @@ TEST_F(OptionsProfiles, SavedAndDeletedProfilesReachTheCallerOnOK)
                   return plain;
               }()),
               TKeys{});
+}
+
+TEST_F(OptionsProfiles, ExportWritesTheSectionAndImportSaysWhatItAddedAndSkipped)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString exported = directory.filePath(QStringLiteral("bank.ini"));
+    const auto answerFile = [](const QString& path) {
+        AnswerNextModal([path](QWidget* widget) {
+            auto* files = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(path);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+    };
+    Open();
+    answerFile(exported);
+    QTest::mouseClick(Control<QPushButton>("pbExportProfile"), Qt::LeftButton);
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), ProfileSectionText(choice.Profiles[0]));
+
+    const QString incoming = directory.filePath(QStringLiteral("incoming.ini"));
+    QFile in(incoming);
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write("[Profile pin]\nPasswordLength=6\nTargetPasswordByLength=1\n[Profile BANK]\nWords=2\n"
+             "[Profile a]b]\nWords=3\n");
+    in.close();
+    SeenMessageBox report;
+    answerFile(incoming);
+    AnswerNextMessageBox(QMessageBox::Ok, &report);
+    QTest::mouseClick(Control<QPushButton>("pbImportProfile"), Qt::LeftButton);
+    EXPECT_TRUE(report.text.startsWith("Added: pin.")) << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains("a profile of the same name is there already: bank")) << report.text.toStdString();
+    EXPECT_EQ(Items(), QStringList({"(none)", "bank", "wifi", "pin"}));
+
+    // A file that holds no profile is refused with the reason.
+    const QString none = directory.filePath(QStringLiteral("none.ini"));
+    QFile plain(none);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("[Generate]\nWords=2\n");
+    plain.close();
+    SeenMessageBox refused;
+    answerFile(none);
+    AnswerNextMessageBox(QMessageBox::Ok, &refused);
+    QTest::mouseClick(Control<QPushButton>("pbImportProfile"), Qt::LeftButton);
+    EXPECT_TRUE(refused.text.endsWith("cannot be imported: it holds no profile, no section [Profile NAME].")) << refused.text.toStdString();
+
+    QTest::mouseClick(Control<QPushButton>("pbOK"), Qt::LeftButton);
+    ASSERT_EQ(choice.Profiles.size(), 3u);
+    EXPECT_EQ(choice.Profiles[2].Settings.PasswordLength, 6);
 }
 
 } // namespace
