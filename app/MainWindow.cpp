@@ -807,7 +807,7 @@ TGenerationPlan TfrmKorimbo::PlanForGenerate(bool byLength, int target)
 {
     const TGenerationPlan quick = MakeGenerationPlan(*Settings, byLength, target, TPlanCounting::Never);
     if (!quick.Usable() || quick.Passphrase || quick.Counted ||
-        RuleCountIsQuick(quick.Charset, quick.Setup.Figures, quick.Setup.Validity))
+        (!quick.Format() && RuleCountIsQuick(quick.Charset, quick.Setup.Figures, quick.Setup.Validity)))
         return MakeGenerationPlan(*Settings, byLength, target, TPlanCounting::WhenItDecides);
     // The plan may have to wait for a long count to know whether it is
     // refused: made on a thread of its own, while the window goes on painting
@@ -827,7 +827,7 @@ TGenerationPlan TfrmKorimbo::PlanForGenerate(bool byLength, int target)
 
 void TfrmKorimbo::CountAhead(const TGenerationPlan& plan)
 {
-    if (!plan.Usable() || plan.Passphrase || PlanRuleCountIfKnown(plan) ||
+    if (!plan.Usable() || plan.Passphrase || plan.Format() || PlanRuleCountIfKnown(plan) ||
         RuleCountIsQuick(plan.Charset, plan.Setup.Figures, plan.Setup.Validity))
         return;
     QThreadPool::globalInstance()->start([plan] { PlanRuleCount(plan); });

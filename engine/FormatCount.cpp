@@ -96,20 +96,42 @@ TFormatCount CountPositions(const std::vector<std::string>& positions, const TVa
 {
     const TCountStates counts(rules);
     const int maxRun = rules.MaxConsecutive;
-    // With a longest run the state also holds the last character (its index
-    // among the characters that occur) and its run; without one, characters
-    // of the same sets are counted together.
-    std::array<int, 256> letter{};
-    letter.fill(-1);
-    int alphabet = 0;
-    for (const std::string& position : positions) {
-        for (const char ch : position) {
-            if (letter[static_cast<unsigned char>(ch)] < 0)
-                letter[static_cast<unsigned char>(ch)] = alphabet++;
+    // With a longest run the state also holds the class of the last
+    // character and its run. Characters of one class (the same sets, each
+    // allowed at the same positions, the space apart for the space rule) are
+    // interchangeable, so the state holds the sum over the class; without a
+    // longest run, characters of the same sets are counted together.
+    std::vector<std::array<bool, 256>> allowed(positions.size());
+    for (std::size_t p = 0; p < positions.size(); ++p) {
+        for (const char ch : positions[p])
+            allowed[p][static_cast<unsigned char>(ch)] = true;
+    }
+    std::vector<int> classSize;
+    std::vector<char> classExample;
+    if (maxRun > 0) {
+        std::map<std::string, int> ids;
+        std::array<bool, 256> seen{};
+        for (const std::string& position : positions) {
+            for (const char ch : position) {
+                const auto byte = static_cast<unsigned char>(ch);
+                if (seen[byte])
+                    continue;
+                seen[byte] = true;
+                std::string key(1, static_cast<char>(counts.Mask(ch)));
+                key += ch == ' ' ? 'S' : '-';
+                for (std::size_t p = 0; p < positions.size(); ++p)
+                    key += allowed[p][byte] ? '1' : '0';
+                const auto [at, added] = ids.emplace(std::move(key), static_cast<int>(classSize.size()));
+                if (added) {
+                    classSize.push_back(0);
+                    classExample.push_back(ch);
+                }
+                ++classSize[static_cast<std::size_t>(at->second)];
+            }
         }
     }
     const int runs = maxRun > 0 ? maxRun : 1;
-    const int chars = maxRun > 0 ? std::max(alphabet, 1) : 1;
+    const int chars = maxRun > 0 ? std::max(static_cast<int>(classSize.size()), 1) : 1;
     auto index = [&](int state, int c, int run) {
         return (static_cast<std::size_t>(state) * static_cast<std::size_t>(chars) + static_cast<std::size_t>(c)) *
                    static_cast<std::size_t>(runs) +
@@ -121,50 +143,77 @@ TFormatCount CountPositions(const std::vector<std::string>& positions, const TVa
     current.Values.assign(size, 0);
     bool first = true;
     std::vector<long double> totals(static_cast<std::size_t>(counts.Size()));
+    // Per state: the sum of each class, and of all classes before and after
+    // it, so that "every class but this one" is a sum, not a difference.
+    std::vector<long double> perClass(static_cast<std::size_t>(chars)), before(static_cast<std::size_t>(chars) + 1),
+        after(static_cast<std::size_t>(chars) + 1);
     for (std::size_t p = 0; p < positions.size(); ++p) {
         const bool edge = p == 0 || p + 1 == positions.size();
         TScaled next;
         next.Values.assign(size, 0);
         next.Log2Scale = current.Log2Scale;
-        if (!first) {
-            std::fill(totals.begin(), totals.end(), 0.0L);
+        if (!first && maxRun == 0) {
+            for (int state = 0; state < counts.Size(); ++state)
+                totals[static_cast<std::size_t>(state)] = current.Values[index(state, 0, 1)];
+        }
+        if (maxRun > 0) {
+            const auto present = [&](int k) {
+                const char example = classExample[static_cast<std::size_t>(k)];
+                return allowed[p][static_cast<unsigned char>(example)] &&
+                       !(edge && rules.NoStartEndInSpace && example == ' ');
+            };
             for (int state = 0; state < counts.Size(); ++state) {
-                for (int c = 0; c < chars; ++c) {
+                if (first) {
+                    if (state != 0)
+                        continue;
+                    for (int k = 0; k < chars; ++k) {
+                        if (present(k))
+                            next.Values[index(counts.AddMask(0, counts.Mask(classExample[static_cast<std::size_t>(k)])),
+                                              k, 1)] += classSize[static_cast<std::size_t>(k)];
+                    }
+                    continue;
+                }
+                bool any = false;
+                for (int k = 0; k < chars; ++k) {
+                    long double sum = 0;
                     for (int run = 1; run <= runs; ++run)
-                        totals[static_cast<std::size_t>(state)] += current.Values[index(state, c, run)];
+                        sum += current.Values[index(state, k, run)];
+                    perClass[static_cast<std::size_t>(k)] = sum;
+                    any = any || sum != 0;
+                }
+                if (!any)
+                    continue;
+                before[0] = 0;
+                for (int k = 0; k < chars; ++k)
+                    before[static_cast<std::size_t>(k) + 1] = before[static_cast<std::size_t>(k)] + perClass[static_cast<std::size_t>(k)];
+                after[static_cast<std::size_t>(chars)] = 0;
+                for (int k = chars; k-- > 0;)
+                    after[static_cast<std::size_t>(k)] = after[static_cast<std::size_t>(k) + 1] + perClass[static_cast<std::size_t>(k)];
+                for (int k = 0; k < chars; ++k) {
+                    if (!present(k))
+                        continue;
+                    const auto n = static_cast<long double>(classSize[static_cast<std::size_t>(k)]);
+                    const int to = counts.AddMask(state, counts.Mask(classExample[static_cast<std::size_t>(k)]));
+                    const long double others = before[static_cast<std::size_t>(k)] + after[static_cast<std::size_t>(k) + 1];
+                    // A new character: any of the class after another class,
+                    // any other of it after one of it; or the same one again.
+                    next.Values[index(to, k, 1)] += n * others + (n - 1) * perClass[static_cast<std::size_t>(k)];
+                    for (int run = 1; run < maxRun; ++run)
+                        next.Values[index(to, k, run + 1)] += current.Values[index(state, k, run)];
                 }
             }
+            next.Rescale();
+            current = std::move(next);
+            first = false;
+            continue;
         }
         // How many characters of the position count for each mask of sets.
         std::array<int, 32> perMask{};
         for (const char ch : positions[p]) {
-            if (edge && rules.NoStartEndInSpace && ch == ' ')
-                continue;
-            if (maxRun == 0) {
+            if (!(edge && rules.NoStartEndInSpace && ch == ' '))
                 ++perMask[counts.Mask(ch)];
-                continue;
-            }
-            const int c = letter[static_cast<unsigned char>(ch)];
-            if (first) {
-                next.Values[index(counts.Add(0, ch), c, 1)] += 1;
-                continue;
-            }
-            for (int state = 0; state < counts.Size(); ++state) {
-                const long double total = totals[static_cast<std::size_t>(state)];
-                if (total == 0)
-                    continue;
-                const int to = counts.Add(state, ch);
-                long double same = 0;
-                for (int run = 1; run <= runs; ++run) {
-                    const long double value = current.Values[index(state, c, run)];
-                    same += value;
-                    if (run < maxRun)
-                        next.Values[index(to, c, run + 1)] += value;
-                }
-                next.Values[index(to, c, 1)] += total - same;
-            }
         }
-        if (maxRun == 0) {
+        {
             for (std::uint8_t mask = 0; mask < 32; ++mask) {
                 const int many = perMask[mask];
                 if (many == 0)

@@ -228,7 +228,7 @@ std::vector<std::pair<TValidityTable, std::string>> RulesAlone(const TValidityTa
     return alone;
 }
 
-void PlanFormat(const TKorimboSettings& settings, TGenerationPlan& plan)
+void PlanFormat(const TKorimboSettings& settings, TPlanCounting counting, TGenerationPlan& plan)
 {
     if (!NoLayoutsNamed(settings.SafeLayouts)) {
         plan.Layouts = LayoutSafetyFor(settings.SafeLayouts);
@@ -244,6 +244,11 @@ void PlanFormat(const TKorimboSettings& settings, TGenerationPlan& plan)
     else
         PlanPattern(settings, rules, plan);
     if (plan.Status == TPlanStatus::FormatRefused)
+        return;
+    plan.Status = TPlanStatus::Ok;
+    // Only the maxima are asked for: the count (up to a second for the
+    // longest patterns under every rule) waits for a generation.
+    if (counting == TPlanCounting::Never)
         return;
     const auto count = [&](const TValidityTable& table) {
         return syllables ? CountValidSyllablePasswords(plan.Syllables, table)
@@ -302,7 +307,7 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
         return plan;
     }
     if (plan.Format()) {
-        PlanFormat(settings, plan);
+        PlanFormat(settings, counting, plan);
         return plan;
     }
     const TCharsetStatus joined = BuildCharset(settings, plan.Charset);
