@@ -11,6 +11,7 @@ SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
 !include "MUI2.nsh"
+!include "x64.nsh"
 
 !define PRODUCT "Korimbo"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Korimbo"
@@ -46,6 +47,12 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 Korimbo develope
 
 Function .onInit
   SetShellVarContext current
+!if ${BITS} == 64
+  ${IfNot} ${RunningX64}
+    MessageBox MB_OK|MB_ICONSTOP "This is the 64-bit Korimbo; on 32-bit Windows install the 32-bit one (win32)." /SD IDOK
+    Abort
+  ${EndIf}
+!endif
 FunctionEnd
 
 Function un.onInit
