@@ -53,6 +53,21 @@ echo "status=$?"
 echo "seconds=$(($(date +%s) - start))"
 echo "after=$(xclip -o -selection clipboard 2>/dev/null)"
 echo "notified=$(cat "$work/notifications")"
+
+# Something else copied ends it at once, and what was copied stays.
+sed -i "s/ClearClipboardSeconds=3/ClearClipboardSeconds=600/" Korimbo.ini
+QT_QPA_PLATFORM=xcb "$program" --copy &
+pid=$!
+for _ in $(seq 100); do
+    [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ] && break
+    sleep 0.1
+done
+start=$(date +%s)
+echo -n "mine" | xclip -i -selection clipboard
+wait "$pid"
+echo "taken_status=$?"
+echo "taken_seconds=$(($(date +%s) - start))"
+echo "taken_after=$(xclip -o -selection clipboard 2>/dev/null)"
 kill "$fake_pid"
 SESSION
 
@@ -68,6 +83,9 @@ seconds=$(value seconds)
 [ "$(value notified)" = "Korimbo - bank|Password copied; the clipboard is cleared in 3 seconds" ] ||
     fail "the notification was '$(value notified)'"
 grep -q "Profile=" "$work/Korimbo.ini" && fail "the settings file was written"
+[ "$(value taken_status)" = 0 ] || fail "korimbo --copy ended with status '$(value taken_status)' after another copy"
+[ "$(value taken_seconds)" -le 5 ] 2>/dev/null || fail "it ran on $(value taken_seconds) s after another copy"
+[ "$(value taken_after)" = mine ] || fail "the copy made meanwhile became '$(value taken_after)'"
 
 if [ "$failures" -ne 0 ]; then
     echo "$output"
