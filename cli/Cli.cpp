@@ -1189,7 +1189,10 @@ TCliSettingsLoad LoadCliSettings(const std::optional<std::string>& settingsFile,
         // The generation settings come from the profile alone: what the file
         // says of them elsewhere does not matter.
         std::erase_if(result.ValueNotes,
-                      [](const TIniValueNote& note) { return IsGenerationSetting(*FindSetting(note.Key)); });
+                      [](const TIniValueNote& note) {
+                          const TSettingRow* row = FindSetting(note.Key);
+                          return row != nullptr && IsGenerationSetting(*row);
+                      });
         file.ReadGenerationSettings(*found, result.Settings);
         result.ValueNotes.insert(result.ValueNotes.end(), batch.Report().Values.begin(), batch.Report().Values.end());
         result.Profile = *found;
