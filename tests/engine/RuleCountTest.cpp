@@ -7,9 +7,10 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
-#include <string>
 
 namespace {
 
@@ -270,4 +271,26 @@ TEST(ValidFractionLowerBound, StaysBelowTheCountAndTellsEnoughForLongPasswords)
         EXPECT_LE(bound, CountValidPasswords(charset, figures, rules).ValidFraction);
         EXPECT_GE(bound, test.atLeast);
     }
+}
+
+TEST(SharedRuleCount, CallersOnSeveralThreadsShareOneCount)
+{
+    // A length no other test counts, so that the first caller makes it.
+    const TCountInput input(EveryRuleAtItsLargest(), true, 211);
+    ASSERT_FALSE(input.charset.empty());
+    const auto& [charset, rules, figures] = input;
+    ASSERT_FALSE(SharedRuleCountIfKnown(charset, figures, rules));
+    std::vector<TRuleCount> counts(4);
+    std::vector<std::thread> threads;
+    for (TRuleCount& count : counts)
+        threads.emplace_back([&input, &count] { count = SharedRuleCount(input.charset, input.figures, input.rules); });
+    for (std::thread& thread : threads)
+        thread.join();
+    const TRuleCount direct = CountValidPasswords(charset, figures, rules);
+    for (const TRuleCount& count : counts) {
+        EXPECT_EQ(count.EntropyBits, direct.EntropyBits);
+        EXPECT_EQ(count.ValidFraction, direct.ValidFraction);
+    }
+    ASSERT_TRUE(SharedRuleCountIfKnown(charset, figures, rules));
+    EXPECT_EQ(SharedRuleCountIfKnown(charset, figures, rules)->EntropyBits, direct.EntropyBits);
 }
