@@ -454,27 +454,12 @@ void AppendPasswordJson(TBatchWriter& out, bool spoken, const TGenerationPlan& p
 {
     out.Append("{\"password\":");
     AppendJsonString(out, password);
-    out.Append(",\"kind\":\"characters\"");
-    out.Append(",\"length\":" + std::to_string(password.size()));
-    out.Append(",\"charset_size\":" + std::to_string(plan.Charset.size()));
-    out.Append(",\"entropy_bits\":" + JsonNumber(report.EntropyBits));
-    out.Append(",\"entropy_after_rules_bits\":" + JsonNumber(report.EntropyAfterRulesBits.value_or(0)));
-    AppendSourceJson(out, report);
-    AppendProfileJson(out, profile);
-    if (spoken)
-        AppendSpokenJson(out, report);
-    out.Append("}\n");
-}
-
-// A syllable or pattern password: its kind, and for a pattern the pattern.
-void AppendFormatJson(TBatchWriter& out, bool spoken, const TGenerationPlan& plan, const TResultReport& report,
-                      const std::string& password, std::string_view profile)
-{
-    out.Append("{\"password\":");
-    AppendJsonString(out, password);
     out.Append(",\"kind\":");
     AppendJsonString(out, GenerationKindName(plan.Kind));
     out.Append(",\"length\":" + std::to_string(password.size()));
+    // Syllables and patterns have no one character set; syllables say how many.
+    if (plan.Kind == TGenerationKind::Characters)
+        out.Append(",\"charset_size\":" + std::to_string(plan.Charset.size()));
     if (plan.Kind == TGenerationKind::Syllables)
         out.Append(",\"syllables\":" + std::to_string(plan.Syllables.Syllables));
     out.Append(",\"entropy_bits\":" + JsonNumber(report.EntropyBits));
@@ -970,7 +955,7 @@ private:
             TResultReport report = ReportFormatPassword(FPlan, password, spoken, lines);
             NoteDiceRolls(report);
             if (options.Json)
-                AppendFormatJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
+                AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
             else
                 AppendResultBlock(FWriter, options, report, password, FEncoding == TCliTextEncoding::Utf8);
             WarnAboutEdges(report.Notices, options.Count > 1 ? number : 0);
