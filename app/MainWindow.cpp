@@ -249,9 +249,33 @@ void TfrmKorimbo::ScaleLayout()
                  ScaledDesignPixels(DesignedClientHeight, FLayoutScale));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The title bar is not there yet; its usual height is kept free.
+        FitToAvailableHeight(screen->availableGeometry().height() - 2 * style()->pixelMetric(QStyle::PM_TitleBarHeight));
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        // Centred, but never with its title bar above the screen's top.
+        move(area.center().x() - width() / 2, std::max(area.top(), area.center().y() - height() / 2));
     }
+}
+
+void TfrmKorimbo::FitToAvailableHeight(int available)
+{
+    const int excess = height() - available;
+    if (excess <= 0)
+        return;
+    // The spoken representation scrolls; the buttons under it must stay on
+    // the screen. It keeps room for a few lines.
+    QTextEdit* report = ui->reReport;
+    const int least = 4 * report->fontMetrics().lineSpacing() + 2 * report->frameWidth();
+    const int given = std::min(excess, std::max(0, report->height() - least));
+    if (given == 0)
+        return;
+    const int below = report->geometry().bottom();
+    report->resize(report->width(), report->height() - given);
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != report && control->y() > below)
+            control->move(control->x(), control->y() - given);
+    }
+    setFixedSize(width(), height() - given);
 }
 
 int TfrmKorimbo::RoomToTheRight(const QWidget* caption) const

@@ -110,6 +110,11 @@ public:
     /// The window's claim on the clipboard; tests replace its clock.
     TClipboardOwner& Clipboard() { return *FClipboard; }
 
+    /// Where the window would be taller than `available` pixels (a large
+    /// scale on a small screen), the spoken representation gives up height
+    /// and the controls under it move up, so that they stay on the screen.
+    void FitToAvailableHeight(int available);
+
     /// The factor the designed geometry was scaled by for the platform font.
     double LayoutScale() const { return FLayoutScale; }
 

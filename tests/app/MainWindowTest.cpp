@@ -186,9 +186,12 @@ TEST_F(MainWindowTest, NoCaptionIsClippedAndTheLayoutKeepsItsProportions)
         SCOPED_TRACE(font.pointSize());
         EXPECT_GE(scale, 1.0);
         EXPECT_NEAR(window->width(), 302 * scale, 1.0);
-        EXPECT_NEAR(window->height(), 557 * scale, 1.0);
         EXPECT_NEAR(Control<QWidget>("reReport")->geometry().left(), 12 * scale, 1.0);
-        EXPECT_NEAR(Control<QWidget>("Button1")->geometry().top(), 496 * scale, 1.0);
+        // Where the screen is too low for the scaled window, the spoken
+        // representation gave up the difference (checked on its own below).
+        const double given = 557 * scale - window->height();
+        EXPECT_GE(given, -1.0);
+        EXPECT_NEAR(Control<QWidget>("Button1")->geometry().top(), 496 * scale - given, 1.0);
 
         for (QWidget* control : window->findChildren<QWidget*>()) {
             const std::string name = control->objectName().toStdString();
@@ -300,6 +303,32 @@ TEST_F(MainWindowTest, LoweredMaximumLeavesTheShownLengthUntilTheFocusLeaves)
 
     Control<QRadioButton>("rbSizeByStrength")->setFocus();
     EXPECT_EQ(seLength()->Text(), QStringLiteral("1246"));
+}
+
+TEST_F(MainWindowTest, OnAScreenTooLowTheSpokenRepresentationGivesUpHeightAndTheButtonsStay)
+{
+    Open();
+    const int height = window->height();
+    const int report = reReport()->height();
+    const QRect print = pbPrint()->geometry();
+    const QRect close = Control<QPushButton>("Button1")->geometry();
+
+    window->FitToAvailableHeight(height); // fits: nothing changes
+    EXPECT_EQ(window->height(), height);
+
+    window->FitToAvailableHeight(height - 100);
+    EXPECT_EQ(window->height(), height - 100);
+    EXPECT_EQ(reReport()->height(), report - 100);
+    EXPECT_EQ(pbPrint()->geometry(), print.translated(0, -100));
+    EXPECT_EQ(Control<QPushButton>("Button1")->geometry(), close.translated(0, -100));
+    for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
+            EXPECT_TRUE(window->rect().contains(control->geometry())) << control->objectName().toStdString();
+        }
+    }
+    // Never below a few lines: a screen far too small leaves the rest as it is.
+    window->FitToAvailableHeight(100);
+    EXPECT_GE(reReport()->height(), 4 * reReport()->fontMetrics().lineSpacing());
 }
 
 TEST_F(MainWindowTest, TheCopyNoticesCheckBoxTurnsTheNoticeOff)
