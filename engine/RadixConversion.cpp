@@ -622,8 +622,33 @@ std::size_t SignificantLimbs(const TLargeNumber& number, std::size_t bytes)
 
 // Digits straight from the bits, bitsPerDigit at a time; `limbs` has a zero
 // limb above the number's bits.
+// Base 2, eight digits at a time: the multiplication spreads the bits of a
+// byte over the bytes of a word, its top bit into the lowest byte, which is
+// the digit written first in memory; each byte of the mask then picks the
+// set's first or second character. Little-endian words only.
+char* FromBitsBinary(const char* charset, const u64* limbs, std::size_t bitLength, char* out)
+{
+    const u64 first = 0x0101010101010101ULL * static_cast<unsigned char>(charset[0]);
+    const u64 difference = static_cast<unsigned char>(charset[0] ^ charset[1]);
+    std::size_t bit = 0;
+    for (; bit + 8 <= bitLength; bit += 8) {
+        const u64 byte = (limbs[bit / 64] >> (bit % 64)) & 0xFF;
+        const u64 spread = ((byte * 0x8040201008040201ULL) & 0x8080808080808080ULL) >> 7;
+        const u64 digits = first ^ (spread * difference);
+        out -= 8;
+        std::memcpy(out, &digits, 8);
+    }
+    for (; bit < bitLength; ++bit)
+        *--out = charset[(limbs[bit / 64] >> (bit % 64)) & 1];
+    return out;
+}
+
 char* FromBits(const char* charset, const u64* limbs, std::size_t bitLength, int bitsPerDigit, char* out)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (bitsPerDigit == 1)
+            return FromBitsBinary(charset, limbs, bitLength, out);
+    }
     const u64 mask = (u64(1) << bitsPerDigit) - 1;
     const std::size_t count = (bitLength + static_cast<std::size_t>(bitsPerDigit) - 1) / static_cast<std::size_t>(bitsPerDigit);
     std::size_t bit = 0;

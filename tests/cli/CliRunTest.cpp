@@ -231,6 +231,10 @@ TEST_F(CliRun, TheSameStreamGivesTheSamePasswordsAsItAlwaysHas)
         {{"-s", "8192", "--rule=all", "--min-digits=5", "--max-consecutive=2", "-n", "3"}, 0x52D038CAF9B51C58ULL},
         {{"-l", "16", "--no-upper", "--no-punctuation", "--no-space", "-n", "200"}, 0x99E90E4C258768E9ULL},
         {{"-l", "64", "--punctuation=!", "--exclude-similar", "--spoken", "-n", "5"}, 0xF48A1DD207EED225ULL},
+        // Two characters: the digits straight from the bits.
+        {{"-s", "1000", "--no-upper", "--no-lower", "--no-digits", "--no-space", "--punctuation=.#", "--rule=none",
+          "-n", "50"},
+         0xBDD793DAB264114AULL},
         // Large enough for attempts made a block at a time on several threads.
         {{"-n", "30000"}, 0x97C3BC1072FFC70CULL},
         {{"-l", "12", "--min-digits=3", "--max-consecutive=1", "-n", "25000"}, 0x19D51EEE6D0C21E8ULL},
