@@ -123,7 +123,7 @@ bool TCliDice::Take(const TDiceRequest& request, const TWordList* list, std::uin
         for (; FInput.Interactive() && wordsShown < collector.WordsFound(); ++wordsShown) {
             const std::uint32_t index = collector.WordIndex(wordsShown);
             FPrompts.Write("  word " + std::to_string(wordsShown + 1) + ": " + collector.WordNumber(wordsShown) + " " +
-                           (list && index < list->Words.size() ? list->Words[index] : std::string()) + "\n");
+                           (list && index < list->Words.size() ? std::string(list->Words[index]) : std::string()) + "\n");
         }
     }
     collector.CopyBytes(destination);

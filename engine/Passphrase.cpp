@@ -102,8 +102,8 @@ std::string SeparatorRefusal(const TWordList& list, std::string_view separator, 
         for (char& c : sought)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    for (const std::string& word : list.Words) {
-        if (word.find(sought) != std::string::npos)
+    for (const std::string_view word : list.Words) {
+        if (word.find(sought) != std::string_view::npos)
             return "The word separator '" + shown + "' occurs in the word '" + EchoedText(word) +
                    "' of the list: two passphrases could read the same, and the entropy shown would be wrong. "
                    "Please choose another separator.";
@@ -232,7 +232,7 @@ std::vector<std::uint32_t> ChoiceRadices(const TPassphraseRecipe& recipe, const 
 {
     std::vector<std::uint32_t> radices;
     if (recipe.Case == TWordCase::Random) {
-        const std::vector<std::size_t>& cased = recipe.List->CasedWords;
+        const std::vector<std::uint32_t>& cased = recipe.List->CasedWords;
         for (const std::size_t word : words)
             radices.push_back(allCased || std::binary_search(cased.begin(), cased.end(), word) ? 2 : 1);
     }

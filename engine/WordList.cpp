@@ -11,7 +11,6 @@
 #include <iterator>
 #include <numeric>
 #include <optional>
-#include <unordered_set>
 
 const std::string_view WordListAttribution =
     "The word lists \"eff-long\" and \"eff-short\" are the EFF's Dice-Generated Passphrase word lists, "
@@ -39,6 +38,11 @@ std::string_view Trimmed(std::string_view text)
 bool HasControlCharacter(std::string_view word)
 {
     for (std::size_t i = 0; i < word.size();) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            ++i;
+            continue;
+        }
         const TUtf8Char c = DecodeUtf8(word.substr(i));
         if (c.Length == 0)
             return false; // the text is valid UTF-8 by now
@@ -85,40 +89,111 @@ std::size_t ChangeCase(std::string& word, std::size_t i, bool toUpper)
     return std::max<std::size_t>(length, 1);
 }
 
-std::string LowerCaseWord(std::string_view word)
+// Writes the word in lower case into `lower`; true when upper case would
+// change it again, as UpperCaseFrom does (a letter of ASCII or of Latin-1
+// with a capital).
+bool LowerCaseWord(std::string_view word, std::string& lower)
 {
-    std::string lower(word);
-    for (std::size_t i = 0; i < lower.size();)
-        i += ChangeCase(lower, i, false);
-    return lower;
+    lower.assign(word);
+    bool cased = false;
+    for (std::size_t i = 0; i < lower.size();) {
+        const auto byte = static_cast<unsigned char>(lower[i]);
+        if (byte < 0x80) {
+            if (byte >= 'A' && byte <= 'Z')
+                lower[i] = static_cast<char>(byte + 0x20);
+            cased = cased || (lower[i] >= 'a' && lower[i] <= 'z');
+            ++i;
+            continue;
+        }
+        const std::size_t length = ChangeCase(lower, i, false);
+        cased = cased || (byte == 0xC3 && length == 2 && IsLatin1LowerTail(static_cast<unsigned char>(lower[i + 1])));
+        i += length;
+    }
+    return cased;
+}
+
+// Calls `visit(line, number)` for each line, blanks around it removed,
+// numbered from 1, until it returns false. Lines end at LF, CR LF or CR, as in
+// any text file a user may have.
+template <typename TVisit>
+void ForEachLine(std::string_view text, TVisit&& visit)
+{
+    std::size_t number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        if (!visit(Trimmed(text.substr(0, end)), ++number) || end == std::string_view::npos)
+            return;
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
+    }
 }
 
 // "11111<tab>abacus": every line that is not blank starts with digits and a
 // blank before the word.
-bool IsDiceNumbered(const std::vector<std::string_view>& lines)
+bool IsDiceNumbered(std::string_view text)
 {
     bool any = false;
-    for (const std::string_view line : lines) {
+    bool all = true;
+    ForEachLine(text, [&](std::string_view line, std::size_t) {
         if (line.empty())
-            continue;
+            return true;
         const auto digitsEnd = std::find_if(line.begin(), line.end(), [](char c) { return c < '0' || c > '9'; });
-        if (digitsEnd == line.begin() || digitsEnd == line.end() || !IsBlank(*digitsEnd))
-            return false;
+        all = digitsEnd != line.begin() && digitsEnd != line.end() && IsBlank(*digitsEnd);
         any = true;
-    }
-    return any;
+        return all;
+    });
+    return any && all;
 }
 
-bool IsPrefixFree(std::vector<std::string_view> words)
+// Takes the repeats of words away, each word's first place kept, and tells
+// whether the list is then prefix-free. One sort serves both: repeats lie
+// side by side, and a word that begins another is followed by a word that
+// begins with it. Sorted by their first eight bytes held beside their place,
+// most comparisons never reach the text, which lies all over a long list's
+// memory; a set of strings would cost a string and a node a word.
+bool DropRepeatsAndCheckPrefixes(TWordTable& words, std::vector<bool>& cased)
 {
-    // In sorted order a word that begins another is followed by a word that
-    // begins with it.
-    std::sort(words.begin(), words.end());
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        if (words[i].starts_with(words[i - 1]))
-            return false;
+#pragma pack(push, 4)
+    struct TSortKey {
+        std::uint64_t Head;
+        std::uint32_t Word;
+    };
+#pragma pack(pop)
+    std::vector<TSortKey> keys(words.size());
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+        const std::string_view word = words[i];
+        std::uint64_t head = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            head = head << 8 | (k < word.size() ? static_cast<unsigned char>(word[k]) : 0u);
+        keys[i] = {head, i};
     }
-    return true;
+    std::sort(keys.begin(), keys.end(), [&words](const TSortKey& a, const TSortKey& b) {
+        if (a.Head != b.Head)
+            return a.Head < b.Head;
+        const int order = words[a.Word].compare(words[b.Word]);
+        return order != 0 ? order < 0 : a.Word < b.Word;
+    });
+    std::vector<bool> repeat(words.size());
+    bool prefixFree = true;
+    std::size_t kept = 0; // the last word kept, in keys
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const std::string_view before = words[keys[kept].Word], word = words[keys[i].Word];
+        if (word == before) {
+            repeat[keys[i].Word] = true;
+            continue;
+        }
+        prefixFree = prefixFree && !word.starts_with(before);
+        kept = i;
+    }
+    keys = {};
+    words.Remove(repeat);
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < cased.size(); ++i) {
+        if (!repeat[i])
+            cased[to++] = cased[i];
+    }
+    cased.resize(to);
+    return prefixFree;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, bool& tooLarge)
@@ -132,6 +207,9 @@ bool ReadWholeFile(const std::string& path, std::string& content, bool& tooLarge
     if (!file)
         return false;
     content.clear();
+    // Room for the whole file at once, not twice its size from doubling.
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size <= MaxWordListFileBytes)
+        content.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
         content.append(buffer, static_cast<std::size_t>(file.gcount()));
@@ -186,7 +264,12 @@ std::optional<std::string> Utf16ToUtf8(std::string_view text)
 
 } // namespace
 
-TWordListStatus ParseWordList(std::string_view text, TWordList& list, std::size_t& count, std::size_t& line)
+namespace {
+
+// ParseWordList; `owned`, when given, holds the text and is let go of once the
+// words are read, before the sort that needs memory of its own.
+TWordListStatus ParseWords(std::string_view text, std::string* owned, TWordList& list, std::size_t& count,
+                           std::size_t& line)
 {
     list = {};
     count = 0;
@@ -204,48 +287,56 @@ TWordListStatus ParseWordList(std::string_view text, TWordList& list, std::size_
         text = converted;
     }
 
-    std::vector<std::string_view> lines;
-    // Lines end at LF, CR LF or CR, as in any text file a user may have.
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        lines.push_back(Trimmed(text.substr(0, end)));
-        if (end == std::string_view::npos)
-            break;
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        text.remove_prefix(end + (crlf ? 2 : 1));
+    const bool diceNumbered = IsDiceNumbered(text);
+    std::size_t lines = 0;
+    ForEachLine(text, [&lines](std::string_view, std::size_t) { return ++lines, true; });
+    list.Words.reserve(text.size(), lines);
+    std::vector<bool> cased;
+    cased.reserve(lines);
+    bool control = false;
+    std::string word;
+    ForEachLine(text, [&](std::string_view current, std::size_t number) {
+        if (diceNumbered && !current.empty())
+            current = Trimmed(current.substr(current.find_first_not_of("0123456789")));
+        if (current.empty())
+            return true;
+        if (HasControlCharacter(current)) {
+            control = true;
+            line = number;
+            return false;
+        }
+        cased.push_back(LowerCaseWord(current, word));
+        list.Words.push_back(word);
+        return true;
+    });
+    if (control) {
+        list = {};
+        return TWordListStatus::ControlCharacter;
     }
-    if (IsDiceNumbered(lines)) {
-        for (std::string_view& current : lines) {
-            if (!current.empty())
-                current = Trimmed(current.substr(current.find_first_not_of("0123456789")));
-        }
-    }
-
-    std::unordered_set<std::string> seen;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty())
-            continue;
-        if (HasControlCharacter(lines[i])) {
-            list = {};
-            line = i + 1;
-            return TWordListStatus::ControlCharacter;
-        }
-        std::string word = LowerCaseWord(lines[i]);
-        if (seen.insert(word).second) {
-            std::string upper = word;
-            UpperCaseFrom(upper, 0, false);
-            if (upper != word)
-                list.CasedWords.push_back(list.Words.size());
-            list.Words.push_back(std::move(word));
-        }
+    // Swapped out, not assigned: assigning an empty string keeps the buffer.
+    text = {};
+    std::string().swap(converted);
+    if (owned != nullptr)
+        std::string().swap(*owned);
+    list.PrefixFree = DropRepeatsAndCheckPrefixes(list.Words, cased);
+    list.Words.shrink_to_fit();
+    for (std::uint32_t i = 0; i < cased.size(); ++i) {
+        if (cased[i])
+            list.CasedWords.push_back(i);
     }
     count = list.Words.size();
     if (count < MinWordListSize) {
         list = {};
         return TWordListStatus::TooFewWords;
     }
-    list.PrefixFree = IsPrefixFree({list.Words.begin(), list.Words.end()});
     return TWordListStatus::Ok;
+}
+
+} // namespace
+
+TWordListStatus ParseWordList(std::string_view text, TWordList& list, std::size_t& count, std::size_t& line)
+{
+    return ParseWords(text, nullptr, list, count, line);
 }
 
 const TWordList* BuiltInWordList(std::string_view name)
@@ -256,7 +347,7 @@ const TWordList* BuiltInWordList(std::string_view name)
         TWordList list;
         list.Words.assign(embedded.Words, embedded.Words + embedded.Count);
         list.CasedWords.resize(embedded.Count);
-        std::iota(list.CasedWords.begin(), list.CasedWords.end(), std::size_t{0});
+        std::iota(list.CasedWords.begin(), list.CasedWords.end(), 0u);
         list.PrefixFree = embedded.PrefixFree;
         return list;
     };
@@ -287,7 +378,7 @@ TWordListLoad LoadWordList(std::string_view setting, TWordList& list)
         load.Status = tooLarge ? TWordListStatus::TooLarge : TWordListStatus::Missing;
         return load;
     }
-    load.Status = ParseWordList(content, list, load.Count, load.Line);
+    load.Status = ParseWords(content, &content, list, load.Count, load.Line);
     return load;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <compare>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +23,133 @@ inline constexpr std::size_t MinWordListSize = 1000;
 /// The largest word-list file read, far beyond any real list.
 inline constexpr std::size_t MaxWordListFileBytes = 64u << 20;
 
+/// Words held as one text and the places where each begins, rather than a
+/// string each: a list of millions of words costs little more than its text.
+class TWordTable {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        const_iterator(const TWordTable* table, std::size_t at) : FTable(table), FAt(at) {}
+        std::string_view operator*() const { return (*FTable)[FAt]; }
+        std::string_view operator[](difference_type n) const { return (*FTable)[FAt + static_cast<std::size_t>(n)]; }
+        const_iterator& operator++() { ++FAt; return *this; }
+        const_iterator operator++(int) { const_iterator was = *this; ++FAt; return was; }
+        const_iterator& operator--() { --FAt; return *this; }
+        const_iterator operator--(int) { const_iterator was = *this; --FAt; return was; }
+        const_iterator& operator+=(difference_type n) { FAt += static_cast<std::size_t>(n); return *this; }
+        const_iterator& operator-=(difference_type n) { FAt -= static_cast<std::size_t>(n); return *this; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b)
+        {
+            return static_cast<difference_type>(a.FAt) - static_cast<difference_type>(b.FAt);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.FAt == b.FAt; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.FAt <=> b.FAt; }
+
+    private:
+        const TWordTable* FTable = nullptr;
+        std::size_t FAt = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = std::string_view;
+    using size_type = std::size_t;
+
+    std::size_t size() const { return FStarts.size() - 1; }
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](std::size_t i) const
+    {
+        return std::string_view(FText).substr(FStarts[i], FStarts[i + 1] - FStarts[i]);
+    }
+    std::string_view at(std::size_t i) const
+    {
+        if (i >= size())
+            throw std::out_of_range("word list index");
+        return (*this)[i];
+    }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    void push_back(std::string_view word)
+    {
+        FText += word;
+        FStarts.push_back(static_cast<std::uint32_t>(FText.size()));
+    }
+    /// Takes the last word away again.
+    void pop_back()
+    {
+        FStarts.pop_back();
+        FText.resize(FStarts.back());
+    }
+    template <typename TIterator>
+    void assign(TIterator first, TIterator last)
+    {
+        clear();
+        for (; first != last; ++first)
+            push_back(*first);
+    }
+    void clear()
+    {
+        FText.clear();
+        FStarts.assign(1, 0);
+    }
+    void reserve(std::size_t bytes, std::size_t words)
+    {
+        FText.reserve(bytes);
+        FStarts.reserve(words + 1);
+    }
+    /// Takes away the words whose place is marked in `drop`, keeping the
+    /// order of the others.
+    void Remove(const std::vector<bool>& drop)
+    {
+        std::size_t text = 0, kept = 0;
+        for (std::size_t i = 0; i < size(); ++i) {
+            if (drop[i])
+                continue;
+            const std::uint32_t from = FStarts[i], length = FStarts[i + 1] - FStarts[i];
+            // Words only move towards the front.
+            if (text != from)
+                std::copy(FText.begin() + from, FText.begin() + from + length, FText.begin() + static_cast<std::ptrdiff_t>(text));
+            FStarts[kept] = static_cast<std::uint32_t>(text);
+            text += length;
+            ++kept;
+        }
+        FStarts[kept] = static_cast<std::uint32_t>(text);
+        FStarts.resize(kept + 1);
+        FText.resize(text);
+    }
+    /// Gives back what reserve took beyond what the words need.
+    void shrink_to_fit()
+    {
+        FText.shrink_to_fit();
+        FStarts.shrink_to_fit();
+    }
+    friend bool operator==(const TWordTable& a, const TWordTable& b)
+    {
+        return a.FText == b.FText && a.FStarts == b.FStarts;
+    }
+
+private:
+    std::string FText;
+    std::vector<std::uint32_t> FStarts{0};
+};
+
 /// The words a passphrase is drawn from, each once, in UTF-8 and in lower
 /// case: the case modes decide how a word is written, so words that differ
 /// only in case are one word.
 struct TWordList {
-    std::vector<std::string> Words;
+    TWordTable Words;
     /// The places in Words of the words that change when written in upper
     /// case: random case gives each of them two forms and the rest one.
-    std::vector<std::size_t> CasedWords;
+    std::vector<std::uint32_t> CasedWords;
     /// No word is the beginning of another, so words run together without a
     /// separator can be told apart again.
     bool PrefixFree = false;

@@ -225,7 +225,7 @@ void TfrmDiceRolls::UpdateDisplay()
         for (int i = 0; i < FCollector.WordsFound(); ++i) {
             const std::uint32_t index = FCollector.WordIndex(i);
             const QString word = FList && index < FList->Words.size()
-                ? QString::fromStdString(FList->Words[index])
+                ? QString::fromUtf8(FList->Words[index].data(), static_cast<qsizetype>(FList->Words[index].size()))
                 : QString();
             lines << QStringLiteral("%1. %2 %3").arg(i + 1).arg(FromStd(FCollector.WordNumber(i)), word);
         }

@@ -295,7 +295,8 @@ TEST(GeneratePassphrase, EveryWordIsEquallyLikely)
 
     const double expected = phrases * 6.0 / 7776;
     double chiSquare = 0;
-    for (const std::string& word : effLong.Words) {
+    for (const std::string_view view : effLong.Words) {
+        const std::string word(view);
         const double observed = counts.count(word) ? counts[word] : 0;
         chiSquare += (observed - expected) * (observed - expected) / expected;
     }
@@ -332,8 +333,9 @@ TEST(GeneratePassphrase, SpansTellHowEachWordIsWritten)
 
     // A word without letters stays as it is, and is said to be in lower case.
     TWordList digits = SmallList(1000);
-    for (std::string& word : digits.Words)
-        word = std::to_string(1000 + (&word - digits.Words.data()));
+    digits.Words.clear();
+    for (int i = 0; i < 1000; ++i)
+        digits.Words.push_back(std::to_string(1000 + i));
     digits.CasedWords.clear();
     TFixedDraws again{{LittleEndian(5)}, {}};
     ASSERT_TRUE(GeneratePassphrase(Recipe(digits, 1, " ", TWordCase::Title), passphrase, again.Get()));

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::set<std::string> distinct(list.Words.begin(), list.Words.end());
         if (distinct.size() != count)
             std::abort();
-        for (const std::string& word : list.Words) {
+        for (const std::string_view word : list.Words) {
             if (word.empty() || !IsValidUtf8(word) || word.front() == ' ' || word.back() == ' ')
                 std::abort();
             for (const char c : word) {

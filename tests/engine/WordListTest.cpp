@@ -41,7 +41,7 @@ TEST(BuiltInWordList, HoldsTheInstalledListsWordForWord)
         SCOPED_TRACE(c.name);
         const TWordList* list = BuiltInWordList(c.name);
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->Words, PackageWords(c.file));
+        EXPECT_EQ(std::vector<std::string>(list->Words.begin(), list->Words.end()), PackageWords(c.file));
         EXPECT_EQ(list->Words.size(), c.size);
         // Every word has letters, so random case gives each two forms; and
         // no word begins another, so they may run together.

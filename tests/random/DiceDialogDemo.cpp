@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     for (std::uint8_t byte : buffer)
         std::printf("%02x", byte);
     for (const std::size_t word : dialog->Words())
-        std::printf(" %s", BuiltInWordList(WordListEffLong)->Words[word].c_str());
+        std::printf(" %s", std::string(BuiltInWordList(WordListEffLong)->Words[word]).c_str());
     std::printf("\n%d rolls\n", dialog->RollsUsed());
     return 0;
 }
