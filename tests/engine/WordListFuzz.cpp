@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
-bool IsValidUtf8(const std::string& text)
+bool IsValidUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         for (const std::size_t index : list.CasedWords) {
-            std::string upper = list.Words.at(index);
+            std::string upper(list.Words.at(index));
             UpperCaseFrom(upper, 0, false);
             if (upper == list.Words[index])
                 std::abort();

@@ -39,11 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     const TCliOptions& options = result.Options;
+    // --help, --version and --list-layouts end the parsing where they stand.
+    const auto stopped = [](const TCliOptions& parsed) { return parsed.Help || parsed.Version || parsed.ListLayouts; };
     Check(options.Count >= 1);
     Check(!options.Length || *options.Length >= 0);
     Check(!options.Strength || *options.Strength >= 0);
     Check(!options.Words || *options.Words >= 0);
-    if (!options.Help && !options.Version) {
+    if (!stopped(options)) {
         // The alternatives are refused together, however they are spelt.
         Check(!(options.Length && options.Strength));
         Check(!(options.Words && (options.Length || options.Strength)));
@@ -51,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // "--" ends the options: whatever follows it is an operand, and there
     // are none, so a command line that parsed is refused with one after it.
-    if (!options.Help && !options.Version && (arguments.empty() || arguments.back() != "--")) {
+    if (!stopped(options) && (arguments.empty() || arguments.back() != "--")) {
         std::vector<std::string> withOperand = arguments;
         withOperand.push_back("--");
         withOperand.push_back("operand");
         const TCliParseResult refused = ParseCliOptions(withOperand);
-        Check(!refused.Ok || refused.Options.Help || refused.Options.Version);
+        Check(!refused.Ok || stopped(refused.Options));
     }
     return 0;
 }
