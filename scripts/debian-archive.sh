@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that take packages from Debian's archive without
 # installing them (Qt's source, the 32-bit side of Wine): a private APT
 # configuration whose entries mirror the machine's Debian entries, so that

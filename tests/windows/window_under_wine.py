@@ -18,7 +18,6 @@ Screenshots of what it saw go to --shots.
 import argparse
 import math
 import os
-import re
 import shutil
 import string
 import subprocess
