@@ -130,45 +130,10 @@ bool GeneratePassword(std::string_view charset, const TGenerationFigures& figure
     return true;
 }
 
-bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string& password,
-                                const TGetRandomData& getRandomData)
-{
-    if (!UsableCharset(charset)) {
-        WipeString(password);
-        password.clear();
-        return false;
-    }
-    return GeneratePassword(charset, GenerationFigures(charset, false, bits), password, getRandomData);
-}
-
-bool GeneratePasswordByLength(std::string_view charset, int length, std::string& password,
-                              const TGetRandomData& getRandomData)
-{
-    if (!UsableCharset(charset)) {
-        WipeString(password);
-        password.clear();
-        return false;
-    }
-    return GeneratePassword(charset, GenerationFigures(charset, true, length), password, getRandomData);
-}
-
 int ClampTarget(std::string_view charset, bool byLength, int value)
 {
     const int maximum = byLength ? MaxPasswordLength(charset) : MaxStrengthBits;
     return std::clamp(value, 1, std::max(maximum, 1));
-}
-
-TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::string_view charset,
-                                       bool byLength, int target, const TGetRandomData& getRandomData,
-                                       const TGenerationQuestions& questions, std::string& password)
-{
-    if (!UsableCharset(charset)) {
-        WipeString(password);
-        password.clear();
-        return TGenerateOutcome::NoRandomData;
-    }
-    return GenerateValidPassword(charset, PrepareGeneration(settings, charset, byLength, target), getRandomData,
-                                 questions, password);
 }
 
 TGenerationSetup PrepareGeneration(const TKorimboSettings& settings, std::string_view charset, bool byLength,

@@ -38,22 +38,6 @@ enum class TGenerateOutcome {
     NoRandomData, ///< the source gave nothing; the password is empty
 };
 
-/// One attempt by strength: draws `bits` rounded up to whole bytes, converts,
-/// and pads at the front with the set's first character until the entropy
-/// reaches `bits`. Returns false when no random data was obtained. `bits` is
-/// first brought into 1..MaxStrengthBits, so 8 to 8192 bits are drawn; a set
-/// of fewer than 2 or more than 255 characters returns false without drawing.
-/// The previous value of `password` is wiped.
-bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string& password,
-                                const TGetRandomData& getRandomData);
-
-/// One attempt by length: the bits that `length` characters carry, rounded
-/// up; the result is cut alternately at the front and the back to `length`.
-/// `length` is first brought into 1..MaxPasswordLength(charset); unusable
-/// sets are refused as by GeneratePasswordByStrength.
-bool GeneratePasswordByLength(std::string_view charset, int length, std::string& password,
-                              const TGetRandomData& getRandomData);
-
 /// What every attempt at one target over one character set shares, worked
 /// out once instead of per attempt.
 struct TGenerationFigures {
@@ -64,14 +48,17 @@ struct TGenerationFigures {
     std::size_t Length = 0; ///< by length the length cut to; 0 by strength
 };
 
-/// The figures of GeneratePasswordByStrength (byLength false) or
-/// GeneratePasswordByLength, `target` brought into range as they do. Only
-/// for a usable set (2 to 255 characters).
+/// The figures of one attempt by strength (byLength false: `bits` drawn in
+/// whole bytes, the numeral padded at the front with the set's first
+/// character until its entropy reaches them) or by length (the bits that
+/// many characters carry, the numeral cut alternately at the front and the
+/// back), `target` first brought into range with ClampTarget. Only for a
+/// usable set (2 to 255 characters).
 TGenerationFigures GenerationFigures(std::string_view charset, bool byLength, int target);
 
-/// One attempt with figures worked out before: what GeneratePasswordByStrength
-/// or GeneratePasswordByLength does for them. The set must be the one the
-/// figures were made for.
+/// One attempt with figures worked out before; false when no random data was
+/// obtained. The set must be the one the figures were made for. The previous
+/// value of `password` is wiped.
 bool GeneratePassword(std::string_view charset, const TGenerationFigures& figures, std::string& password,
                       const TGetRandomData& getRandomData);
 
@@ -79,32 +66,24 @@ bool GeneratePassword(std::string_view charset, const TGenerationFigures& figure
 /// into 1..MaxPasswordLength(charset) (1 for a set of fewer than 2 characters).
 int ClampTarget(std::string_view charset, bool byLength, int value);
 
-/// The generate-and-check loop: attempts until a password is valid, the user
-/// declines to go on, or no random data is obtained. `target` is clamped
-/// with ClampTarget first. TryAgain is asked only when settings.UseRNG is
-/// rngMouseMovement or settings.UseDice is set; an unset question counts as No. Working copies are
-/// wiped. A set of fewer than 2 or more than 255 characters draws nothing and
-/// gives NoRandomData with an empty password: the window refuses such sets
-/// with its own messages before it gets here.
-TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::string_view charset,
-                                       bool byLength, int target, const TGetRandomData& getRandomData,
-                                       const TGenerationQuestions& questions, std::string& password);
-
-/// The preparation GenerateValidPassword makes before its first attempt,
-/// kept by a generation plan so that a batch makes it once.
+/// What the generate-and-check loop needs before its first attempt, kept by
+/// a generation plan so that a batch makes it once.
 struct TGenerationSetup {
     TGenerationFigures Figures;
     TValidityTable Validity;
     bool AskAfterEveryInvalid = false; ///< the mouse source's TryAgain question
 };
 
-/// The setup for GenerateValidPassword's arguments, for a usable set (2 to
-/// 255 characters).
+/// The setup for one target over a usable set (2 to 255 characters) under
+/// the settings' rules and random source.
 TGenerationSetup PrepareGeneration(const TKorimboSettings& settings, std::string_view charset, bool byLength,
                                    int target);
 
-/// GenerateValidPassword with the preparation made before for this set; an
-/// unusable set gives NoRandomData.
+/// The generate-and-check loop: attempts until a password is valid, the user
+/// declines to go on, or no random data is obtained. TryAgain is asked only
+/// when setup.AskAfterEveryInvalid is set, Rejected told of every invalid
+/// attempt; an unset question counts as No. Working copies are wiped. An
+/// unusable set draws nothing and gives NoRandomData.
 TGenerateOutcome GenerateValidPassword(std::string_view charset, const TGenerationSetup& setup,
                                        const TGetRandomData& getRandomData, const TGenerationQuestions& questions,
                                        std::string& password);

@@ -6,7 +6,7 @@ korimbo_add_test(korimbo_spinedit_test
 
 korimbo_add_test(korimbo_mainwindow_test
   SOURCES MainWindowTest.cpp
-  LIBS korimbo_mainwindow
+  LIBS korimbo_mainwindow korimbo_test_generation
   GUI TIMEOUT 120)
 
 korimbo_add_test(korimbo_mainwindow_profiles_test

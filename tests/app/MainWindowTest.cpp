@@ -17,6 +17,7 @@
 #include "RandomGenerator.h"
 #include "ScratchMount.h"
 #include "SpinEdit.h"
+#include "GenerationByTarget.h"
 
 #include <QAccessible>
 #include <QApplication>

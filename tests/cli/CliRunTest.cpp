@@ -6,6 +6,7 @@
 #include "GenerationPlan.h"
 #include "RuleCount.h"
 #include "IniFileConsts.h"
+#include "GenerationByTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "Dice.h"
 #include "Generation.h"
 #include "Passphrase.h"
+#include "GenerationByTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "Charset.h"
 #include "Generation.h"
 #include "SettingsFixtures.h"
+#include "GenerationByTarget.h"
 
 #include <gtest/gtest.h>
 
