@@ -11,6 +11,7 @@
 #   (bulk_vs_urandom.sh)
 #   one passphrase per process beside one password and xkcdpass
 #   (side_by_side.py)
+#   the conversion beside GMP's mpn_get_str (korimbo_bench_conversion)
 #
 #   bench/speed_side_by_side.sh [build-dir]     (default build/rel)
 set -uo pipefail
@@ -20,6 +21,9 @@ cli="$build/cli/korimbo-cli"
 aggregates=(--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
             --benchmark_report_aggregates_only=true)
 
+echo "== the conversion beside mpn_get_str"
+"$build/bench/korimbo_bench_conversion" --benchmark_filter='mpn_get_str|RandomDataToPassword' "${aggregates[@]}" \
+  2>/dev/null | grep median
 echo "== the exact count"
 "$build/bench/korimbo_bench_rule_count" "${aggregates[@]}" 2>/dev/null | grep median
 echo "== the window: Generate, and the 8192-bit report"
