@@ -120,7 +120,9 @@ void ForEachLine(std::string_view text, TVisit&& visit)
 {
     std::size_t number = 0;
     while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
+        // Not find_first_of, which looks each byte up in the set of two.
+        const auto stop = std::find_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
+        const std::size_t end = stop == text.end() ? std::string_view::npos : static_cast<std::size_t>(stop - text.begin());
         if (!visit(Trimmed(text.substr(0, end)), ++number) || end == std::string_view::npos)
             return;
         const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
@@ -159,30 +161,64 @@ bool DropRepeatsAndCheckPrefixes(TWordTable& words, std::vector<bool>& cased)
         std::uint32_t Word;
     };
 #pragma pack(pop)
-    std::vector<TSortKey> keys(words.size());
-    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+    const auto headOf = [&words](std::uint32_t i) {
         const std::string_view word = words[i];
         std::uint64_t head = 0;
         for (std::size_t k = 0; k < 8; ++k)
             head = head << 8 | (k < word.size() ? static_cast<unsigned char>(word[k]) : 0u);
-        keys[i] = {head, i};
+        return head;
+    };
+    // Placed by their first two bytes first, then each bucket sorted on its
+    // own: small sorts that stay in the cache, where one sort of millions
+    // would wait on memory at every step.
+    constexpr int BucketShift = 48;
+    std::vector<std::uint32_t> bucketStart((std::size_t{1} << 16) + 1, 0);
+    for (std::uint32_t i = 0; i < words.size(); ++i)
+        ++bucketStart[(headOf(i) >> BucketShift) + 1];
+    std::partial_sum(bucketStart.begin(), bucketStart.end(), bucketStart.begin());
+    std::vector<TSortKey> keys(words.size());
+    {
+        std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end() - 1);
+        for (std::uint32_t i = 0; i < words.size(); ++i) {
+            const std::uint64_t head = headOf(i);
+            keys[next[head >> BucketShift]++] = {head, i};
+        }
     }
-    std::sort(keys.begin(), keys.end(), [&words](const TSortKey& a, const TSortKey& b) {
+    // No word holds a NUL (a control character), so a head whose last byte
+    // is 0 is a whole word of fewer than eight bytes, padded.
+    const auto whole = [](std::uint64_t head) { return (head & 0xFF) == 0; };
+    const auto before = [&words, &whole](const TSortKey& a, const TSortKey& b) {
         if (a.Head != b.Head)
             return a.Head < b.Head;
-        const int order = words[a.Word].compare(words[b.Word]);
+        const int order = whole(a.Head) ? 0 : words[a.Word].compare(words[b.Word]);
         return order != 0 ? order < 0 : a.Word < b.Word;
-    });
+    };
+    for (std::size_t bucket = 0; bucket + 1 < bucketStart.size(); ++bucket)
+        std::sort(keys.begin() + bucketStart[bucket], keys.begin() + bucketStart[bucket + 1], before);
     std::vector<bool> repeat(words.size());
     bool prefixFree = true;
     std::size_t kept = 0; // the last word kept, in keys
     for (std::size_t i = 1; i < keys.size(); ++i) {
-        const std::string_view before = words[keys[kept].Word], word = words[keys[i].Word];
-        if (word == before) {
+        const std::uint64_t first = keys[kept].Head, second = keys[i].Head;
+        bool same = false, begins = false;
+        if (whole(first)) {
+            // Decided by the heads alone: the earlier word is all there.
+            int length = 0;
+            while (length < 8 && ((first >> (56 - 8 * length)) & 0xFF) != 0)
+                ++length;
+            const std::uint64_t mask = length == 0 ? 0 : ~std::uint64_t{0} << (64 - 8 * length);
+            same = first == second;
+            begins = (first & mask) == (second & mask);
+        } else if (first == second) {
+            const std::string_view earlier = words[keys[kept].Word], word = words[keys[i].Word];
+            same = word == earlier;
+            begins = word.starts_with(earlier);
+        }
+        if (same) {
             repeat[keys[i].Word] = true;
             continue;
         }
-        prefixFree = prefixFree && !word.starts_with(before);
+        prefixFree = prefixFree && !begins;
         kept = i;
     }
     keys = {};
@@ -288,8 +324,12 @@ TWordListStatus ParseWords(std::string_view text, std::string* owned, TWordList&
     }
 
     const bool diceNumbered = IsDiceNumbered(text);
-    std::size_t lines = 0;
-    ForEachLine(text, [&lines](std::string_view, std::size_t) { return ++lines, true; });
+    // Room for the words, counted by their line ends: LF, or CR in a file
+    // of old Mac line ends.
+    std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (lines == 0)
+        lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    ++lines;
     list.Words.reserve(text.size(), lines);
     std::vector<bool> cased;
     cased.reserve(lines);

@@ -186,6 +186,12 @@ TEST(ParseWordList, FindsWordsThatBeginOthers)
         {padded + "w10\n", false},
         {padded + "w1000x\n", false},
         {padded + "x\n", true},
+        // Around the eight bytes the sort looks at before the words' text.
+        {padded + "abcdefg\nabcdefgh\n", false},
+        {padded + "abcdefgh\nabcdefghi\n", false},
+        {padded + "abcdefgh\nabcdefgi\nabcdefg\xC3\xA9\n", true},
+        {padded + "\xC3\xA9t\xC3\xA9s\n\xC3\xA9t\xC3\xA9\n", false},
+        {padded + "abcdefghij\nABCDEFGHIJ\nabcdefghik\n", true}, // a repeat in capitals is no prefix
     };
     for (const Case& c : cases) {
         TWordList list;
