@@ -4,6 +4,7 @@
 #include "GenerationPlan.h"
 #include "Passphrase.h"
 #include "SettingsTable.h"
+#include "Utf8.h"
 #include "Validity.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ bool WholeNumber(TCliOptionUse& use, std::string_view what, std::string_view tex
     std::uint64_t value = 0;
     bool saturated = false;
     if (!ParsePositive(text, INT_MAX, value, saturated)) {
-        use.Error = "invalid " + std::string(what) + " '" + std::string(text) + "' for '" + std::string(use.Shown) +
+        use.Error = "invalid " + std::string(what) + " '" + EchoedText(text) + "' for '" + std::string(use.Shown) +
                     "': a whole number of 1 or more is needed";
         return false;
     }
@@ -59,7 +60,7 @@ bool RuleCount(TCliOptionUse& use, std::string_view text, bool zero, std::option
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int value = digits ? std::stoi(std::string(text)) : -1;
     if (value < (zero ? 0 : 1) || value > MaxRuleCount) {
-        use.Error = "invalid count '" + std::string(text) + "' for '" + std::string(use.Shown) +
+        use.Error = "invalid count '" + EchoedText(text) + "' for '" + std::string(use.Shown) +
                     "': a whole number of " + (zero ? "0" : "1") + " to " + std::to_string(MaxRuleCount) +
                     " is needed";
         return false;
@@ -138,7 +139,7 @@ const TCliOption Options[] = {
          } else if (*value == "none") {
              use.Options.Rule = TCliRule::None;
          } else {
-             use.Error = "invalid rule '" + std::string(*value) +
+             use.Error = "invalid rule '" + EchoedText(*value) +
                          "' for '--rule': it is one of 'all', 'no-space' and 'none'";
              return false;
          }
@@ -207,7 +208,7 @@ const TCliOption Options[] = {
      "'lower', 'title', 'upper', or 'random': each word\nin lower or upper case, one bit more a word", KeyWordCase,
      [](TCliOptionUse& use, TValue value) {
          if (!ParseWordCase(*value)) {
-             use.Error = "invalid case '" + std::string(*value) +
+             use.Error = "invalid case '" + EchoedText(*value) +
                          "' for '--case': it is one of 'lower', 'title', 'upper' and 'random'";
              return false;
          }
@@ -222,7 +223,7 @@ const TCliOption Options[] = {
      "'characters' (the default), 'passphrase',\n'syllables' (pronounceable) or 'pattern'", "Kind PassphraseMode",
      [](TCliOptionUse& use, TValue value) {
          if (!ParseGenerationKind(*value)) {
-             use.Error = "invalid kind '" + std::string(*value) +
+             use.Error = "invalid kind '" + EchoedText(*value) +
                          "' for '--kind': it is one of 'characters', 'passphrase', 'syllables' and 'pattern'";
              return false;
          }
@@ -254,7 +255,7 @@ const TCliOption Options[] = {
          // Beyond the largest count it is brought down to it, as the other
          // numbers are brought into range.
          if (!ParsePositive(*value, UINT64_MAX, count, saturated)) {
-             use.Error = "invalid count '" + std::string(*value) + "' for '" + std::string(use.Shown) +
+             use.Error = "invalid count '" + EchoedText(*value) + "' for '" + std::string(use.Shown) +
                          "': a whole number of 1 or more is needed";
              return false;
          }
@@ -285,7 +286,7 @@ const TCliOption Options[] = {
          for (const char c : value->substr(0, 3))
              sides = c >= '0' && c <= '9' ? sides * 10 + (c - '0') : 100;
          if (!IsDiceSides(sides) || value->front() == '0') {
-             use.Error = "invalid sides '" + std::string(*value) + "' for '" + std::string(use.Shown) +
+             use.Error = "invalid sides '" + EchoedText(*value) + "' for '" + std::string(use.Shown) +
                          "': 2, 4, 6, 8, 10, 12 or 20";
              return false;
          }
@@ -418,11 +419,11 @@ private:
         }
         const std::string shown = "--" + std::string(name);
         if (prefixMatches == 0) {
-            FError = "unrecognized option '" + shown + "'";
+            FError = "unrecognized option '" + EchoedText(shown) + "'";
             return false;
         }
         if (prefixMatches > 1) {
-            FError = "option '" + shown + "' is ambiguous";
+            FError = "option '" + EchoedText(shown) + "' is ambiguous";
             return false;
         }
         const std::string canonical = "--" + std::string(found->Long);
@@ -458,7 +459,7 @@ private:
                                              [&](const TCliOption& candidate) { return candidate.Short == letters[i]; });
             const std::string shown = std::string("-") + letters[i];
             if (option == std::end(Options)) {
-                FError = "invalid option '" + shown + "'";
+                FError = "invalid option '" + EchoedText(shown) + "'";
                 return false;
             }
             if (option->Argument == TCliArgument::None) {
@@ -474,7 +475,7 @@ private:
             } else if (FIndex + 1 < FArguments.size()) {
                 value = FArguments[++FIndex];
             } else {
-                FError = "option '" + shown + "' requires an argument";
+                FError = "option '" + EchoedText(shown) + "' requires an argument";
                 return false;
             }
             return Apply(*option, shown, value);

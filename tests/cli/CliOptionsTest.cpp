@@ -98,6 +98,9 @@ TEST(CliOptions, BadArgumentsAreRefusedWithTheReason)
         {{"-n", "0"}, "invalid count '0' for '-n': a whole number of 1 or more is needed"},
         {{"--count=-1"}, "invalid count '-1' for '--count': a whole number of 1 or more is needed"},
         {{"-n", " 3"}, "invalid count ' 3' for '-n': a whole number of 1 or more is needed"},
+        // What was typed is echoed with its control characters shown.
+        {{"--length=1\x01"}, "invalid length '1\\x01' for '--length': a whole number of 1 or more is needed"},
+        {{"--le\x1Bngth=5"}, "unrecognized option '--le\\x1Bngth'"},
         {{"-l"}, "option '-l' requires an argument"},
         {{"--strength"}, "option '--strength' requires an argument"},
         {{"--bogus"}, "unrecognized option '--bogus'"},
