@@ -1,3 +1,4 @@
+#include "DefaultSettingsFile.h"
 #include "KorimboIniFile.h"
 #include "TempDirectory.h"
 
@@ -24,6 +25,16 @@ std::string Utf16Le(std::string_view text)
     return out;
 }
 
+// A file without the version section gets it last, after a blank line.
+const std::string VersionSectionAtTheEnd = "\n"
+                                           "[Korimbo]\n"
+                                           "Version=2.50.00.0082\n"
+                                           "MajorVersion=2\n"
+                                           "MinorVersion=50\n"
+                                           "ReleaseVersion=0\n"
+                                           "BuildVersion=82\n"
+                                           "BETAVersion=-1\n";
+
 struct TCase {
     const char* Name;
     std::string Before; ///< empty: no file
@@ -36,62 +47,7 @@ TEST_F(SettingsFileBytes, ReadingAndSavingWritesTheSameBytesAsEver)
     GTEST_SKIP() << "the lines a save adds end in CR LF here";
 #endif
     const TCase cases[] = {
-    {"fresh", "",
-             "[Korimbo]\n"
-             "Version=2.50.00.0082\n"
-             "MajorVersion=2\n"
-             "MinorVersion=50\n"
-             "ReleaseVersion=0\n"
-             "BuildVersion=82\n"
-             "BETAVersion=-1\n"
-             "\n"
-             "[Options]\n"
-             "CopyToClipboard=1\n"
-             "WarnCopiedToClipboard=1\n"
-             "NoStartEndInSpace=0\n"
-             "ClearClipboardSeconds=30\n"
-             "ViewGroupSize=4\n"
-             "\n"
-             "[CharacterSets]\n"
-             "UseUppercase=1\n"
-             "UseLowercase=1\n"
-             "UseNumbers=1\n"
-             "UsePunctuation=1\n"
-             "UseSpace=1\n"
-             "PunctuationSet=@[\\]^_!\"#$%&'()*+,-./:;<=>?`{|}~\n"
-             "ForceCharFromEachSelectedCharSet=0\n"
-             "ForceCharFromEachSelectedCharSetNotSpace=1\n"
-             "ExcludeLookAlike=0\n"
-             "ExcludeCharacters=\n"
-             "MinimumUppercase=1\n"
-             "MinimumLowercase=1\n"
-             "MinimumNumbers=1\n"
-             "MinimumPunctuation=1\n"
-             "MaximumConsecutive=0\n"
-             "SafeLayouts=\n"
-             "\n"
-             "[RNG]\n"
-             "UseRNG=0\n"
-             "UseDice=0\n"
-             "DiceSides=6\n"
-             "\n"
-             "[Generate]\n"
-             "PasswordLength=8\n"
-             "PasswordStrength=128\n"
-             "TargetPasswordByLength=0\n"
-             "PassphraseMode=0\n"
-             "Words=6\n"
-             "WordList=eff-long\n"
-             "WordSeparator=\" \"\n"
-             "WordCase=lower\n"
-             "WordAddDigit=0\n"
-             "Kind=characters\n"
-             "SyllableGroup=2\n"
-             "SyllableSeparator=-\n"
-             "SyllableCapital=1\n"
-             "SyllableDigit=1\n"
-             "Pattern=uuuu-dddd-llll\n"
-             "PatternShuffle=0\n"s},
+    {"fresh", "", DefaultFile},
     {"hand-edited",
      "; my settings\n"
      "[Options]\n"
@@ -356,14 +312,7 @@ TEST_F(SettingsFileBytes, ReadingAndSavingWritesTheSameBytesAsEver)
              "SyllableDigit=1\n"
              "Pattern=uuuu-dddd-llll\n"
              "PatternShuffle=0\n"
-             "\n"
-             "[Korimbo]\n"
-             "Version=2.50.00.0082\n"
-             "MajorVersion=2\n"
-             "MinorVersion=50\n"
-             "ReleaseVersion=0\n"
-             "BuildVersion=82\n"
-             "BETAVersion=-1\n"s},
+             + VersionSectionAtTheEnd},
     {"every key out of range the other way",
      "[Options]\nClearClipboardSeconds=86400\n"
      "[CharacterSets]\nMinimumUppercase=100\nMaximumConsecutive=6\n"
@@ -413,14 +362,7 @@ TEST_F(SettingsFileBytes, ReadingAndSavingWritesTheSameBytesAsEver)
              "SyllableDigit=1\n"
              "Pattern=uuuu-dddd-llll\n"
              "PatternShuffle=0\n"
-             "\n"
-             "[Korimbo]\n"
-             "Version=2.50.00.0082\n"
-             "MajorVersion=2\n"
-             "MinorVersion=50\n"
-             "ReleaseVersion=0\n"
-             "BuildVersion=82\n"
-             "BETAVersion=-1\n"s},
+             + VersionSectionAtTheEnd},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
