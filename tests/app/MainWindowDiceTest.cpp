@@ -30,10 +30,7 @@ protected:
 
     TfrmKorimbo& Open(const char* ini)
     {
-        QFile file(FilePath(QStringLiteral("Korimbo.ini")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ini);
-        file.close();
+        WriteIni(ini);
         window = std::make_unique<TfrmKorimbo>();
         window->show();
         realDice = window->DiceRandomSource;

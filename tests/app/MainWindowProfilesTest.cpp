@@ -33,13 +33,6 @@ protected:
         WindowTest::TearDown();
     }
 
-    void WriteIni(const char* text)
-    {
-        QFile file(FilePath(QStringLiteral("Korimbo.ini")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
     void Open()
     {
         window = std::make_unique<TfrmKorimbo>();

@@ -76,21 +76,6 @@ protected:
         WindowTest::TearDown();
     }
 
-    void WriteIni(const char* text)
-    {
-        QFile file(FilePath(QStringLiteral("Korimbo.ini")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    QString ReadIni() const
-    {
-        QFile file(FilePath(QStringLiteral("Korimbo.ini")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(file.readAll());
-    }
-
     // Creates and shows the window; boxes its first showing opens must be
     // queued before.
     TfrmKorimbo& Open()

@@ -3,6 +3,7 @@
 #include "ModalHelper.h"
 
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QTemporaryDir>
@@ -29,6 +30,21 @@ protected:
 
     QString DirectoryPath() const { return FDirectory.path(); }
     QString FilePath(const QString& name) const { return FDirectory.filePath(name); }
+
+    // The settings file the window reads and writes in that directory.
+    void WriteIni(const char* text)
+    {
+        QFile file(FilePath(QStringLiteral("Korimbo.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QString ReadIni() const
+    {
+        QFile file(FilePath(QStringLiteral("Korimbo.ini")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(file.readAll());
+    }
 
 private:
     QTemporaryDir FDirectory;
