@@ -35,13 +35,3 @@ void BM_LargeViewOfAThousandCharacters(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LargeViewOfAThousandCharacters)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -131,13 +131,3 @@ void BM_PlainTextEditShowsTheSameText(benchmark::State& state)
 BENCHMARK(BM_WindowGenerates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowShowsThe8192BitReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextEditShowsTheSameText)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
