@@ -1,5 +1,5 @@
 #include "SettingsTable.h"
-#include "Overloaded.h"
+#include "SettingsFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,7 @@ namespace {
 TKorimboSettings WithChanged(const TSettingRow& row)
 {
     TKorimboSettings settings = DefaultSettings();
-    std::visit(TOverloaded{
-                   [&](bool TKorimboSettings::*field) { settings.*field = !(settings.*field); },
-                   [&](std::int32_t TKorimboSettings::*field) { settings.*field += 1; },
-                   [&](std::uint8_t TKorimboSettings::*field) { settings.*field += 1; },
-                   [&](std::string TKorimboSettings::*field) { settings.*field += "x"; },
-               },
-               row.Field);
+    ChangeSetting(settings, row);
     return settings;
 }
 

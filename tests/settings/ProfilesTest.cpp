@@ -1,11 +1,9 @@
 #include "KorimboIniFile.h"
-#include "Overloaded.h"
 #include "Profiles.h"
 #include "SettingsFixtures.h"
 #include "TempDirectory.h"
 
 #include <random>
-#include <variant>
 
 #ifndef _WIN32
 #include <csignal>
@@ -26,13 +24,7 @@ TKorimboSettings EveryGenerationSettingChanged()
     for (const TSettingRow& row : SettingsTable()) {
         if (!IsGenerationSetting(row))
             continue;
-        std::visit(TOverloaded{
-                       [&](bool TKorimboSettings::*field) { settings.*field = !(settings.*field); },
-                       [&](std::int32_t TKorimboSettings::*field) { settings.*field += 2; },
-                       [&](std::uint8_t TKorimboSettings::*field) { settings.*field += 1; },
-                       [&](std::string TKorimboSettings::*field) { settings.*field += " x"; },
-                   },
-                   row.Field);
+        ChangeSetting(settings, row);
     }
     return settings;
 }

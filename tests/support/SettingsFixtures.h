@@ -4,7 +4,12 @@
 // the engine's tests link none.
 
 #include "CharConsts.h"
+#include "Overloaded.h"
 #include "SettingsTable.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
 
 /// The settings as a first start without a settings file leaves them: every
 /// character set chosen, with the default punctuation; one character from each
@@ -17,4 +22,18 @@
 inline TKorimboSettings SettingsFromMissingFile()
 {
     return DefaultSettings();
+}
+
+/// Moves the field of `row` off the value it has: a switch turned, a number
+/// raised, a text lengthened. Tests that need every setting different from the
+/// defaults go through the table with it, so a new row is never left out.
+inline void ChangeSetting(TKorimboSettings& settings, const TSettingRow& row)
+{
+    std::visit(TOverloaded{
+                   [&](bool TKorimboSettings::*field) { settings.*field = !(settings.*field); },
+                   [&](std::int32_t TKorimboSettings::*field) { settings.*field += 2; },
+                   [&](std::uint8_t TKorimboSettings::*field) { settings.*field += 1; },
+                   [&](std::string TKorimboSettings::*field) { settings.*field += " x"; },
+               },
+               row.Field);
 }
