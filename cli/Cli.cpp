@@ -1020,7 +1020,16 @@ private:
     // the first ten invalid attempts in a row that reach the bound).
     int GenerateInBlocks(const TCliOptions& options, TRandomPool& pool, unsigned threads)
     {
-        TBatchAttempts attempts(FPlan, pool, threads);
+        // Plain output, one password a line, is made on the threads that
+        // make the passwords; this one only copies the lines out in order.
+        const bool plain = !options.Json && !options.Spoken && !options.Entropy;
+        const bool latin1 = std::any_of(FPlan.Charset.begin(), FPlan.Charset.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        const TBatchAttempts::TLines lineKind = !plain ? TBatchAttempts::TLines::None
+                                                : FEncoding == TCliTextEncoding::Utf8 && latin1
+                                                    ? TBatchAttempts::TLines::Latin1ToUtf8
+                                                    : TBatchAttempts::TLines::AsIs;
+        TBatchAttempts attempts(FPlan, pool, threads, lineKind);
         const std::uint64_t bound = UnattendedAttemptBound(FPlan);
         const TCharToSpoken spoken;
         const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
@@ -1036,10 +1045,18 @@ private:
                     return status;
                 return Fail(OsRandomStatusMessage(attempts.RandomStatus()), ExitRandomFailed);
             }
+            // The lines of valid attempts that lie one after the other go out
+            // in one piece.
+            std::string_view run;
+            const auto writeRun = [this, &run] {
+                FWriter.Append(run);
+                run = {};
+            };
             for (std::size_t i = 0; i < attempts.Size() && number <= options.Count && !FWriter.Stopped(); ++i) {
                 if (!attempts.Valid(i)) {
                     ++invalidInARow;
                     if (invalidInARow % 10 == 0 && invalidInARow >= bound) {
+                        writeRun();
                         const int status = Finish();
                         if (status != ExitSuccess)
                             return status;
@@ -1051,6 +1068,19 @@ private:
                 }
                 invalidInARow = 0;
                 const std::string_view password = attempts.Password(i);
+                if (plain) {
+                    const std::string_view line = attempts.Line(i);
+                    if (run.data() + run.size() != line.data()) {
+                        writeRun();
+                        run = line;
+                    } else {
+                        run = {run.data(), run.size() + line.size()};
+                    }
+                    if (attempts.Noticed(i))
+                        WarnAboutEdges(PasswordNotices(password), number);
+                    ++number;
+                    continue;
+                }
                 TResultReport report = ReportPassword(FPlan, password, spoken, lines);
                 if (options.Json)
                     AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
@@ -1060,6 +1090,7 @@ private:
                 WipeReport(report);
                 ++number;
             }
+            writeRun();
         }
         return Finish();
     }

@@ -14,6 +14,18 @@ namespace {
 
 constexpr std::size_t BlockBytes = 1 << 20;
 
+class TWipeBytesOnExit {
+public:
+    TWipeBytesOnExit(void* data, std::size_t size) : FData(data), FSize(size) {}
+    ~TWipeBytesOnExit() { WipeBytes(FData, FSize); }
+    TWipeBytesOnExit(const TWipeBytesOnExit&) = delete;
+    TWipeBytesOnExit& operator=(const TWipeBytesOnExit&) = delete;
+
+private:
+    void* FData;
+    std::size_t FSize;
+};
+
 std::size_t LongestPassword(const TGenerationFigures& figures, std::size_t charsetSize)
 {
     if (figures.Length != 0)
@@ -32,21 +44,38 @@ unsigned BatchThreads(std::uint64_t count)
     return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
-TBatchAttempts::TBatchAttempts(const TGenerationPlan& plan, TRandomPool& pool, unsigned threads)
+TBatchAttempts::TBatchAttempts(const TGenerationPlan& plan, TRandomPool& pool, unsigned threads, TLines lines)
     : FPlan(plan), FPool(pool), FThreads(std::max(threads, 1u)),
       FBytesPerAttempt(static_cast<std::size_t>(plan.Setup.Figures.RequestBits / 8)),
       FSlot(LongestPassword(plan.Setup.Figures, plan.Charset.size())),
       FCapacity(std::clamp<std::size_t>(BlockBytes / FBytesPerAttempt, 64, 16384)),
-      FBytes(FCapacity * FBytesPerAttempt), FPasswords(FCapacity * FSlot), FLengths(FCapacity), FValid(FCapacity)
+      FBytes(FCapacity * FBytesPerAttempt), FPasswords(FCapacity * FSlot), FLineKind(lines),
+      // Two bytes a character at most in UTF-8, and the line end.
+      FLineSlot(lines == TLines::None ? 0 : 2 * FSlot + 1), FLines(FCapacity * FLineSlot), FLengths(FCapacity),
+      FLineStarts(lines == TLines::None ? 0 : FCapacity), FLineLengths(lines == TLines::None ? 0 : FCapacity),
+      FValid(FCapacity), FNoticed(FCapacity)
 {
     FBytes.LockEveryPage();
     FPasswords.LockEveryPage();
+    if (FLineSlot != 0)
+        FLines.LockEveryPage();
 }
 
 TBatchAttempts::~TBatchAttempts()
 {
-    WipeBytes(FBytes.data(), FSize * FBytesPerAttempt);
+    WipeBlock();
+}
+
+void TBatchAttempts::WipeBlock()
+{
+    // The attempts' random bytes are wiped as each share is converted.
     WipeBytes(FPasswords.data(), FSize * FSlot);
+    for (std::size_t share = 0; share < FLineEnds.size(); ++share) {
+        const std::size_t start = std::min(FSize, share * FShare) * FLineSlot;
+        WipeBytes(FLines.data() + start, FLineEnds[share] - start);
+    }
+    FLineEnds.clear();
+    FSize = 0;
 }
 
 std::string_view TBatchAttempts::Password(std::size_t attempt) const
@@ -56,32 +85,60 @@ std::string_view TBatchAttempts::Password(std::size_t attempt) const
 
 bool TBatchAttempts::Make(std::size_t attempts)
 {
-    WipeBytes(FBytes.data(), FSize * FBytesPerAttempt);
-    WipeBytes(FPasswords.data(), FSize * FSlot);
-    FSize = 0;
+    WipeBlock();
     attempts = std::min(attempts, FCapacity);
-    FRandomStatus = FPool.Take(FBytes.data(), attempts * FBytesPerAttempt);
-    if (FRandomStatus != TOsRandomStatus::Ok) {
-        WipeBytes(FBytes.data(), attempts * FBytesPerAttempt);
-        return false;
+    // The kernel's bytes are as good fetched in parts on the threads that
+    // use them: the fetch, a fifth of the work, is no longer done on one
+    // thread while the others wait. A stream that must come in order (the
+    // tests' fixed ones) is taken from the pool first.
+    const bool fetchInShares = FPool.Source().FillsInParallel() && !FPool.Holds();
+    if (!fetchInShares) {
+        FRandomStatus = FPool.Take(FBytes.data(), attempts * FBytesPerAttempt);
+        if (FRandomStatus != TOsRandomStatus::Ok) {
+            WipeBytes(FBytes.data(), attempts * FBytesPerAttempt);
+            return false;
+        }
     }
     FSize = attempts;
-    const unsigned threads = std::min<std::size_t>(FThreads, (attempts + 255) / 256);
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(FThreads, (attempts + 255) / 256));
+    FShare = (attempts + threads - 1) / threads;
+    FLineEnds.assign(threads, 0);
+    for (unsigned t = 0; t < threads; ++t)
+        FLineEnds[t] = std::min(attempts, t * FShare) * FLineSlot;
+    std::vector<TOsRandomStatus> statuses(threads, TOsRandomStatus::Ok);
     std::vector<std::thread> workers;
-    const std::size_t share = (attempts + threads - 1) / threads;
     for (unsigned t = 1; t < threads; ++t) {
-        const std::size_t from = std::min(attempts, t * share);
-        const std::size_t to = std::min(attempts, from + share);
-        workers.emplace_back([this, from, to] { Convert(from, to); });
+        const std::size_t from = std::min(attempts, t * FShare);
+        const std::size_t to = std::min(attempts, from + FShare);
+        workers.emplace_back([this, t, from, to, fetchInShares, &statuses] {
+            Convert(t, from, to, fetchInShares, statuses[t]);
+        });
     }
-    Convert(0, std::min(attempts, share));
+    Convert(0, 0, std::min(attempts, FShare), fetchInShares, statuses[0]);
     for (std::thread& worker : workers)
         worker.join();
+    for (const TOsRandomStatus status : statuses) {
+        if (status != TOsRandomStatus::Ok) {
+            FRandomStatus = status;
+            WipeBlock();
+            return false;
+        }
+    }
+    FRandomStatus = TOsRandomStatus::Ok;
     return true;
 }
 
-void TBatchAttempts::Convert(std::size_t from, std::size_t to)
+bool TBatchAttempts::Convert(std::size_t share, std::size_t from, std::size_t to, bool fetch,
+                             TOsRandomStatus& status)
 {
+    std::uint8_t* const bytes = FBytes.data() + from * FBytesPerAttempt;
+    const std::size_t byteCount = (to - from) * FBytesPerAttempt;
+    const TWipeBytesOnExit wipeBytes(bytes, byteCount);
+    if (fetch) {
+        status = FPool.Source().Fill(bytes, byteCount);
+        if (status != TOsRandomStatus::Ok)
+            return false;
+    }
     const TGenerationFigures& figures = FPlan.Setup.Figures;
     std::string password;
     std::size_t current = from;
@@ -90,13 +147,39 @@ void TBatchAttempts::Convert(std::size_t from, std::size_t to)
         std::memcpy(number.data(), FBytes.data() + current * FBytesPerAttempt, static_cast<std::size_t>(bits / 8));
         return true;
     };
+    char* const lines = reinterpret_cast<char*>(FLines.data());
+    std::size_t& lineEnd = FLineEnds[share];
     for (; current < to; ++current) {
         GeneratePassword(FPlan.Charset, figures, password, fromBlock);
         const std::size_t length = std::min(password.size(), FSlot);
-        std::memcpy(FPasswords.data() + current * FSlot, password.data(), length);
+        const std::string_view kept(password.data(), length);
+        std::memcpy(FPasswords.data() + current * FSlot, kept.data(), length);
         FLengths[current] = length;
-        FValid[current] = IsPasswordValid(FPlan.Setup.Validity, password) ? 1 : 0;
-        WipeBytes(FBytes.data() + current * FBytesPerAttempt, FBytesPerAttempt);
+        const bool valid = IsPasswordValid(FPlan.Setup.Validity, password);
+        FValid[current] = valid ? 1 : 0;
+        FNoticed[current] = valid && !PasswordNotices(kept).empty() ? 1 : 0;
+        if (!valid || FLineKind == TLines::None)
+            continue;
+        char* out = lines + lineEnd;
+        if (FLineKind == TLines::Latin1ToUtf8) {
+            for (const char c : kept) {
+                const auto code = static_cast<unsigned char>(c);
+                if (code < 0x80) {
+                    *out++ = c;
+                } else {
+                    *out++ = static_cast<char>(0xC0 | (code >> 6));
+                    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+                }
+            }
+        } else {
+            std::memcpy(out, kept.data(), length);
+            out += length;
+        }
+        *out++ = '\n';
+        FLineStarts[current] = lineEnd;
+        FLineLengths[current] = static_cast<std::size_t>(out - (lines + lineEnd));
+        lineEnd += FLineLengths[current];
     }
     WipeString(password);
+    return true;
 }

@@ -16,10 +16,21 @@
 /// would be given alone, so each password is the one TCliGenerator gives;
 /// the caller goes through the attempts in order and applies the retry rule.
 /// The bytes and the passwords live in locked stores, wiped block by block.
+///
+/// Where the output is one password a line and nothing more, the threads
+/// also write each valid password's line, so that the thread that writes
+/// the output only copies: the lines of a block's valid attempts lie one
+/// after the other, in order, within each thread's share of the block.
 class TBatchAttempts {
 public:
+    enum class TLines {
+        None,   ///< passwords only
+        AsIs,   ///< the password's bytes and a line end
+        Latin1ToUtf8, ///< the password's Latin-1 characters in UTF-8 and a line end
+    };
+
     /// For `plan`, which must be usable and outlive the batch.
-    TBatchAttempts(const TGenerationPlan& plan, TRandomPool& pool, unsigned threads);
+    TBatchAttempts(const TGenerationPlan& plan, TRandomPool& pool, unsigned threads, TLines lines = TLines::None);
     ~TBatchAttempts();
     TBatchAttempts(const TBatchAttempts&) = delete;
     TBatchAttempts& operator=(const TBatchAttempts&) = delete;
@@ -34,10 +45,20 @@ public:
     std::size_t Size() const { return FSize; }
     bool Valid(std::size_t attempt) const { return FValid[attempt] != 0; }
     std::string_view Password(std::size_t attempt) const;
+    /// A valid attempt's line (with lines asked for).
+    std::string_view Line(std::size_t attempt) const
+    {
+        return {reinterpret_cast<const char*>(FLines.data()) + FLineStarts[attempt], FLineLengths[attempt]};
+    }
+    /// True when a valid attempt's password has notices (PasswordNotices).
+    bool Noticed(std::size_t attempt) const { return FNoticed[attempt] != 0; }
     TOsRandomStatus RandomStatus() const { return FRandomStatus; }
 
 private:
-    void Convert(std::size_t from, std::size_t to);
+    // Fetches its share's bytes itself when `fetch` (the source fills in
+    // parallel); false when that fails, the status in `status`.
+    bool Convert(std::size_t share, std::size_t from, std::size_t to, bool fetch, TOsRandomStatus& status);
+    void WipeBlock();
 
     const TGenerationPlan& FPlan;
     TRandomPool& FPool;
@@ -46,10 +67,18 @@ private:
     std::size_t FSlot; // the longest password an attempt can give
     std::size_t FCapacity;
     std::size_t FSize = 0;
+    std::size_t FShare = 0; // attempts in each thread's share
     TLockedStore FBytes;
     TLockedStore FPasswords;
+    TLines FLineKind;
+    std::size_t FLineSlot;
+    TLockedStore FLines;
     std::vector<std::size_t> FLengths;
+    std::vector<std::size_t> FLineStarts;
+    std::vector<std::size_t> FLineLengths;
     std::vector<char> FValid;
+    std::vector<char> FNoticed;
+    std::vector<std::size_t> FLineEnds; // where each share's lines end
     TOsRandomStatus FRandomStatus = TOsRandomStatus::Ok;
 };
 

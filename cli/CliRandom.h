@@ -13,11 +13,16 @@ class TRandomSource {
 public:
     virtual ~TRandomSource() = default;
     virtual TOsRandomStatus Fill(std::uint8_t* destination, std::size_t count) = 0;
+    /// True when Fill may be called from several threads at once, each part
+    /// of the output as good as the whole stream (the kernel's generator): a
+    /// large batch then fetches its bytes on the threads that use them.
+    virtual bool FillsInParallel() const { return false; }
 };
 
 class TOsRandomSource final : public TRandomSource {
 public:
     TOsRandomStatus Fill(std::uint8_t* destination, std::size_t count) override;
+    bool FillsInParallel() const override { return true; }
 };
 
 /// Hands out the source's bytes in the order the source produces them, but
@@ -43,6 +48,11 @@ public:
     void ExpectRequests(std::uint64_t requests) { FExpectedRequests = requests; }
 
     TOsRandomStatus Take(std::uint8_t* destination, std::size_t count);
+
+    /// The source, for a caller that takes bytes from it directly, past the
+    /// pool: only while the pool holds none, which Holds tells.
+    TRandomSource& Source() { return FSource; }
+    bool Holds() const { return FEnd != FStart; }
 
 private:
     TRandomSource& FSource;

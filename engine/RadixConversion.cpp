@@ -662,6 +662,39 @@ char* FromBits(const char* charset, const u64* limbs, std::size_t bitLength, int
     return out;
 }
 
+// The digits of a number of at most two limbs (a short password's), as
+// TConverter::Chunked writes them, with the number in registers: none of
+// the splitting's bookkeeping, which costs more than the divisions here.
+char* ShortNumberDigits(const TBase& base, const char* charset, u64 high, u64 low, char* out)
+{
+    const int digitsPerLimb = base.DigitsPerLimb;
+    // All of a chunk's digits, zeros included: see Chunked.
+    const auto writeChunk = [&](u64 chunk) {
+        u64 fraction = base.Limb.Divide(chunk, 0) + 1;
+        out -= digitsPerLimb;
+        for (int i = 0; i < digitsPerLimb; ++i)
+            out[i] = charset[MultiplyWide(fraction, base.Digit.n, fraction)];
+    };
+    while (high != 0) {
+        u64 chunk = 0;
+        high = base.Limb.Divide(chunk, high);
+        low = base.Limb.Divide(chunk, low);
+        writeChunk(chunk);
+    }
+    while (low >= base.BigBase) {
+        u64 chunk = 0;
+        low = base.Limb.Divide(chunk, low);
+        writeChunk(chunk);
+    }
+    // The leading chunk, never zero: the number is not.
+    while (low != 0) {
+        u64 digit = 0;
+        low = base.Digit.Divide(low, digit);
+        *--out = charset[digit];
+    }
+    return out;
+}
+
 } // namespace
 
 void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::string& password)
@@ -679,6 +712,16 @@ void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, 
     const std::size_t n = SignificantLimbs(number, std::min(bytes, LargeNumberBytes));
     if (n == 0) {
         password.assign(1, charset[0]);
+        return;
+    }
+    if (base.BitsPerDigit == 0 && n <= 2) {
+        char digits[2 * 64];
+        char* const end = digits + sizeof digits;
+        const char* const out =
+            ShortNumberDigits(base, charset.data(), n == 2 ? LoadLimb(number, 1) : 0, LoadLimb(number, 0), end);
+        const auto length = static_cast<std::size_t>(end - out);
+        password.assign(out, length);
+        WipeBytes(digits + sizeof digits - length, length);
         return;
     }
     // One zero limb above the number for the bit reader.

@@ -777,6 +777,74 @@ TEST_F(CliRun, OutputGoesOutInLargeBatches)
     EXPECT_EQ(out.Writes, 4);
 }
 
+// A batch large enough to be made a block at a time, its lines written on
+// the threads that make the passwords, holds the passwords the same stream
+// gives one at a time, in the same lines, and warns about the same ones.
+TEST_F(CliRun, ALargeBatchGivesThePasswordsOneAtATimeWouldGive)
+{
+    const auto run = [](std::vector<std::string> arguments, TCliTextEncoding encoding) {
+        std::vector<const char*> argv{"korimbo-cli"};
+        for (const std::string& argument : arguments)
+            argv.push_back(argument.c_str());
+        TStringSink out;
+        TStringSink err;
+        TStreamSource random(7);
+        TRunResult result;
+        result.Status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err, random, nullptr, encoding);
+        result.Out = out.Text;
+        result.Err = err.Text;
+        return result;
+    };
+    const std::vector<std::string> sets[] = {
+        {},                                                          // ASCII: the lines copied as they are
+        {"--punctuation=\xC3\xA9\xC2\xA7\xC3\xBF!", "--min-digits=2"}, // Latin-1 in UTF-8; some attempts turned down
+    };
+    for (const TCliTextEncoding encoding : {TCliTextEncoding::Latin1, TCliTextEncoding::Utf8}) {
+        for (const std::vector<std::string>& set : sets) {
+            if (encoding == TCliTextEncoding::Latin1 && !set.empty())
+                continue;
+            std::vector<std::string> small = set;
+            small.insert(small.end(), {"-n", "19999"});
+            std::vector<std::string> large = set;
+            large.insert(large.end(), {"-n", "20000"});
+            const TRunResult one = run(small, encoding);
+            const TRunResult block = run(large, encoding);
+            SCOPED_TRACE(testing::PrintToString(large));
+            ASSERT_EQ(one.Status, ExitSuccess) << one.Err;
+            ASSERT_EQ(block.Status, ExitSuccess) << block.Err;
+            EXPECT_EQ(Lines(block.Out).size(), 20000u);
+            EXPECT_EQ(block.Out.substr(0, one.Out.size()), one.Out);
+            // The first hundred warnings name the same passwords.
+            const std::size_t warned = one.Err.rfind("korimbo-cli: WARNING:");
+            ASSERT_NE(warned, std::string::npos) << one.Err.substr(0, 200);
+            EXPECT_EQ(block.Err.substr(0, warned), one.Err.substr(0, warned));
+        }
+    }
+}
+
+// The kernel's generator is filled on the threads that use its bytes; a
+// source that may be filled so gives the block path the same passwords.
+TEST_F(CliRun, ABatchFromASourceFilledInPartsGivesTheSamePasswords)
+{
+    class TParallelConstantSource final : public TRandomSource {
+    public:
+        TOsRandomStatus Fill(std::uint8_t* destination, std::size_t count) override
+        {
+            std::memset(destination, 0xA5, count);
+            return TOsRandomStatus::Ok;
+        }
+        bool FillsInParallel() const override { return true; }
+    };
+    TParallelConstantSource parts;
+    TConstantSource whole(0xA5);
+    const std::vector<std::string> arguments{"-q", "--rule=none", "-n", "30000"};
+    const TRunResult fromParts = RunCliWith(arguments, parts);
+    const TRunResult fromWhole = RunCliWith(arguments, whole);
+    ASSERT_EQ(fromParts.Status, ExitSuccess) << fromParts.Err;
+    EXPECT_EQ(Lines(fromParts.Out).size(), 30000u);
+    EXPECT_EQ(fromParts.Out, fromWhole.Out);
+}
+
 TEST_F(CliRun, AReaderThatGoesAwayEndsTheRunQuietly)
 {
     TStringSink out;
