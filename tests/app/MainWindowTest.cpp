@@ -61,6 +61,16 @@ QString Latin1(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The entry of `menu` with the caption `text`, or null.
+QAction* MenuAction(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
 class MainWindowTest : public WindowTest {
 protected:
     void SetUp() override
@@ -494,13 +504,7 @@ TEST_F(MainWindowTest, PasswordMenuOffersTheQRCodeWhileAPasswordIsShown)
 {
     WriteIni("[Options]\nCopyToClipboard=0\n[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n");
     Open();
-    auto qrAction = [](QMenu& menu) -> QAction* {
-        for (QAction* action : menu.actions()) {
-            if (action->text() == QStringLiteral("&QR code..."))
-                return action;
-        }
-        return nullptr;
-    };
+    auto qrAction = [](QMenu& menu) { return MenuAction(menu, QStringLiteral("&QR code...")); };
     std::unique_ptr<QMenu> before = window->CreatePasswordMenu();
     ASSERT_NE(qrAction(*before), nullptr);
     EXPECT_FALSE(qrAction(*before)->isEnabled());
@@ -540,13 +544,7 @@ TEST_F(MainWindowTest, LargeViewOpensFromTheMenuAndCtrlLOnlyWhileAPasswordIsShow
              "[CharacterSets]\nUseSpace=0\n[RNG]\nUseRNG=1\n[Generate]\nTargetPasswordByLength=1\nPasswordLength=24\n");
     Open();
     ASSERT_TRUE(Activate());
-    auto largeViewAction = [](QMenu& menu) -> QAction* {
-        for (QAction* action : menu.actions()) {
-            if (action->text() == QStringLiteral("&Large view..."))
-                return action;
-        }
-        return nullptr;
-    };
+    auto largeViewAction = [](QMenu& menu) { return MenuAction(menu, QStringLiteral("&Large view...")); };
     std::unique_ptr<QMenu> before = window->CreatePasswordMenu();
     ASSERT_NE(largeViewAction(*before), nullptr);
     EXPECT_FALSE(largeViewAction(*before)->isEnabled());
