@@ -10,20 +10,7 @@ bool UsableCharset(std::string_view charset)
     return charset.size() >= 2 && charset.size() <= MaxCharsetSize;
 }
 
-} // namespace
-
-bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string& password,
-                                const TGetRandomData& getRandomData)
-{
-    if (!UsableCharset(charset)) {
-        WipeString(password);
-        password.clear();
-        return false;
-    }
-    return GeneratePassword(charset, GenerationFigures(charset, false, bits), password, getRandomData);
-}
-
-bool GeneratePasswordByLength(std::string_view charset, int length, std::string& password,
+bool GeneratePasswordByTarget(std::string_view charset, bool byLength, int target, std::string& password,
                               const TGetRandomData& getRandomData)
 {
     if (!UsableCharset(charset)) {
@@ -31,7 +18,21 @@ bool GeneratePasswordByLength(std::string_view charset, int length, std::string&
         password.clear();
         return false;
     }
-    return GeneratePassword(charset, GenerationFigures(charset, true, length), password, getRandomData);
+    return GeneratePassword(charset, GenerationFigures(charset, byLength, target), password, getRandomData);
+}
+
+} // namespace
+
+bool GeneratePasswordByStrength(std::string_view charset, int bits, std::string& password,
+                                const TGetRandomData& getRandomData)
+{
+    return GeneratePasswordByTarget(charset, false, bits, password, getRandomData);
+}
+
+bool GeneratePasswordByLength(std::string_view charset, int length, std::string& password,
+                              const TGetRandomData& getRandomData)
+{
+    return GeneratePasswordByTarget(charset, true, length, password, getRandomData);
 }
 
 TGenerateOutcome GenerateValidPassword(const TKorimboSettings& settings, std::string_view charset,
