@@ -209,6 +209,17 @@ TEST_F(OptionsProfiles, ExportWritesTheSectionAndImportSaysWhatItAddedAndSkipped
             QMetaObject::invokeMethod(files, "accept");
         });
     };
+    // Imports a file of that name and text, and keeps the box that answers.
+    const auto importFile = [&](const QString& name, const char* text, SeenMessageBox& answer) {
+        const QString path = directory.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        answerFile(path);
+        AnswerNextMessageBox(QMessageBox::Ok, &answer);
+        QTest::mouseClick(Control<QPushButton>("pbImportProfile"), Qt::LeftButton);
+    };
     Open();
     answerFile(exported);
     QTest::mouseClick(Control<QPushButton>("pbExportProfile"), Qt::LeftButton);
@@ -216,30 +227,18 @@ TEST_F(OptionsProfiles, ExportWritesTheSectionAndImportSaysWhatItAddedAndSkipped
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), ProfileSectionText(choice.Profiles[0]));
 
-    const QString incoming = directory.filePath(QStringLiteral("incoming.ini"));
-    QFile in(incoming);
-    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-    in.write("[Profile pin]\nPasswordLength=6\nTargetPasswordByLength=1\n[Profile BANK]\nWords=2\n"
-             "[Profile a]b]\nWords=3\n");
-    in.close();
     SeenMessageBox report;
-    answerFile(incoming);
-    AnswerNextMessageBox(QMessageBox::Ok, &report);
-    QTest::mouseClick(Control<QPushButton>("pbImportProfile"), Qt::LeftButton);
+    importFile(QStringLiteral("incoming.ini"),
+               "[Profile pin]\nPasswordLength=6\nTargetPasswordByLength=1\n[Profile BANK]\nWords=2\n"
+               "[Profile a]b]\nWords=3\n",
+               report);
     EXPECT_TRUE(report.text.startsWith("Added: pin.")) << report.text.toStdString();
     EXPECT_TRUE(report.text.contains("a profile of the same name is there already: bank")) << report.text.toStdString();
     EXPECT_EQ(Items(), QStringList({"(none)", "bank", "wifi", "pin"}));
 
     // A file that holds no profile is refused with the reason.
-    const QString none = directory.filePath(QStringLiteral("none.ini"));
-    QFile plain(none);
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.write("[Generate]\nWords=2\n");
-    plain.close();
     SeenMessageBox refused;
-    answerFile(none);
-    AnswerNextMessageBox(QMessageBox::Ok, &refused);
-    QTest::mouseClick(Control<QPushButton>("pbImportProfile"), Qt::LeftButton);
+    importFile(QStringLiteral("none.ini"), "[Generate]\nWords=2\n", refused);
     EXPECT_TRUE(refused.text.endsWith("cannot be imported: it holds no profile, no section [Profile NAME].")) << refused.text.toStdString();
 
     QTest::mouseClick(Control<QPushButton>("pbOK"), Qt::LeftButton);
