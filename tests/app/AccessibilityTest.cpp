@@ -8,6 +8,7 @@
 #include "SpinEdit.h"
 #include "VelURLLabel.h"
 
+#include "NamedControl.h"
 #include "WindowTestSupport.h"
 
 #include <QAccessible>
@@ -61,9 +62,7 @@ class AccessibilityTest : public WindowTest {
 protected:
     template <typename T> static T* Control(QWidget* window, const char* name)
     {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return NamedControl<T>(*window, name);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "KorimboIniFile.h"
 #include "ModalHelper.h"
+#include "NamedControl.h"
 #include "WindowTestSupport.h"
 #include "OsRandom.h"
 #include "Printing.h"
@@ -62,12 +63,7 @@ protected:
         return *window;
     }
 
-    template <typename T> T* Control(const char* name)
-    {
-        T* control = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    template <typename T> T* Control(const char* name) { return NamedControl<T>(*window, name); }
 
     QStringList ReportLines()
     {

@@ -3,6 +3,7 @@
 #include "KorimboIniFile.h"
 #include "SpinEdit.h"
 #include "WindowTestSupport.h"
+#include "NamedControl.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -41,13 +42,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    template <typename T>
-    T* Control(const char* name) const
-    {
-        T* control = window->findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    template <typename T> T* Control(const char* name) const { return NamedControl<T>(*window, name); }
 
     int Length() const { return Control<TSpinEdit>("seLength")->Value(); }
 

@@ -9,6 +9,7 @@
 #include "KorimboIniFile.h"
 #include "ManualClock.h"
 #include "ModalHelper.h"
+#include "NamedControl.h"
 #include "WindowTestSupport.h"
 #include "OsRandom.h"
 #include "LargeViewDialog.h"
@@ -101,12 +102,7 @@ protected:
         return QTest::qWaitForWindowActive(window.get());
     }
 
-    template <typename T> T* Control(const char* name)
-    {
-        T* control = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    template <typename T> T* Control(const char* name) { return NamedControl<T>(*window, name); }
 
     TSpinEdit* seLength() { return Control<TSpinEdit>("seLength"); }
     TSpinEdit* seStrength() { return Control<TSpinEdit>("seStrength"); }

@@ -4,6 +4,7 @@
 #include "VelURLLabel.h"
 
 #include "ModalHelper.h"
+#include "NamedControl.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
@@ -31,9 +32,7 @@ protected:
     template <typename T = QLabel>
     static T* control(QWidget* about, const char* name)
     {
-        T* found = about->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return NamedControl<T>(*about, name);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "FocusRound.h"
 #include "KorimboSettings.h"
 #include "ModalHelper.h"
+#include "NamedControl.h"
 #include "SettingsFixtures.h"
 
 #include <QAccessible>
@@ -37,13 +38,7 @@ protected:
         Control<QTabWidget>("pcOptions")->setCurrentWidget(Control<QWidget>("tsPassphrases"));
     }
 
-    template <typename T>
-    T* Control(const char* name)
-    {
-        T* control = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    template <typename T> T* Control(const char* name) { return NamedControl<T>(*dialog, name); }
 
     void PressOK() { QTest::mouseClick(Control<QPushButton>("pbOK"), Qt::LeftButton); }
 

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "ModalHelper.h"
+#include "NamedControl.h"
 #include "ProfileFile.h"
 #include "SettingsFixtures.h"
 
@@ -48,13 +49,7 @@ protected:
 
     void TearDown() override { ExpectNoPendingModalAnswers(); }
 
-    template <typename T>
-    T* Control(const char* name) const
-    {
-        T* control = dialog->findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    template <typename T> T* Control(const char* name) const { return NamedControl<T>(*dialog, name); }
 
     void Open()
     {

@@ -5,6 +5,7 @@
 #include "FocusRound.h"
 #include "KorimboSettings.h"
 #include "ModalHelper.h"
+#include "NamedControl.h"
 #include "SettingsFixtures.h"
 #include "SettingsTable.h"
 
@@ -59,13 +60,7 @@ protected:
         return *dialog;
     }
 
-    template <typename T>
-    T* Control(const char* name)
-    {
-        T* control = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    template <typename T> T* Control(const char* name) { return NamedControl<T>(*dialog, name); }
 
     QCheckBox* Check(const char* name) { return Control<QCheckBox>(name); }
     QRadioButton* Radio(const char* name) { return Control<QRadioButton>(name); }
