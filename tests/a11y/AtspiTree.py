@@ -160,6 +160,41 @@ def check_options(app, frame):
     wait_for("the options dialog closed", lambda: find(app, pyatspi.ROLE_DIALOG, "Options") is None)
 
 
+def check_profile_switch_and_large_view(app, frame):
+    # A screen reader's user switches to a profile from the main window and
+    # reads the password in the large view: the view's text is the password
+    # itself, without the gaps drawn between its groups.
+    combo = find(frame, pyatspi.ROLE_COMBO_BOX, "Profile:")
+    if combo is None:
+        return
+    # Qt's combo box shows its items only while its list is open: the
+    # arrow keys, as the user of a screen reader switches. No window manager
+    # gives the window the keyboard here, so xdotool does.
+    subprocess.run(["xdotool", "search", "--name", "^Korimbo$", "windowfocus", "--sync"], check=False)
+    act(combo, "SetFocus")
+    wait_for("the profile list focused", lambda: state_of(combo).contains(pyatspi.STATE_FOCUSED))
+    subprocess.run(["xdotool", "key", "Down"], check=False)
+    wait_for("the title naming the profile", lambda: frame.name == "Korimbo - bank")
+    act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Generate password"), "Press")
+    field = find(frame, pyatspi.ROLE_TEXT, "Password:")
+    password = wait_for("a password", lambda: field.queryText().getText(0, -1))
+    check(len(password) == 16, "the profile's 16 characters gave %r" % password)
+    subprocess.run(["xdotool", "key", "ctrl+l"], check=False)
+    view = wait_for("the large view", lambda: find(app, pyatspi.ROLE_DIALOG, "Large view"))
+    shown = [n for n in descendants(view) if n.name == password]
+    check(shown != [], "no node of the large view reads the password %r" % password)
+    check(any("group" in n.description for n in shown), "the large view does not describe its grouping")
+    act(find(view, pyatspi.ROLE_PUSH_BUTTON, "Close"), "Press")
+    wait_for("the large view closed", lambda: find(app, pyatspi.ROLE_DIALOG, "Large view") is None)
+    subprocess.run(["xdotool", "search", "--name", "^Korimbo - bank$", "windowfocus", "--sync"], check=False)
+    act(combo, "SetFocus")
+    wait_for("the profile list focused again", lambda: state_of(combo).contains(pyatspi.STATE_FOCUSED))
+    subprocess.run(["xdotool", "key", "Up"], check=False)
+    # Back on no profile, the strength set over AT-SPI before is still the
+    # one saved at close (checked in main).
+    wait_for("the title without a profile", lambda: frame.name == "Korimbo")
+
+
 def check_about(app, frame):
     act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "About..."), "Press")
     box = wait_for("the About box", lambda: find(app, pyatspi.ROLE_DIALOG, "About Korimbo"))
@@ -179,8 +214,10 @@ def check_about(app, frame):
 def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
     # Two profiles, none in use: the main window starts with the defaults.
+    # The system's generator and no copy notice, so that Generate opens no
+    # other window.
     with open("Korimbo.ini", "w", encoding="latin-1") as settings:
-        settings.write("[Profile bank]\nPasswordLength=16\nTargetPasswordByLength=1\n[Profile wifi]\nWords=3\n")
+        settings.write("[Options]\nCopyToClipboard=0\n[RNG]\nUseRNG=1\n[Profile bank]\nPasswordLength=16\nTargetPasswordByLength=1\n[Profile wifi]\nWords=3\n")
     program = subprocess.Popen([sys.argv[1]], env=env)
     try:
         app = wait_for("Korimbo on the accessibility bus", korimbo)
@@ -188,6 +225,7 @@ def main():
         check_main_window(frame)
         check_profiles(frame)
         check_options(app, frame)
+        check_profile_switch_and_large_view(app, frame)
         check_about(app, frame)
         act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Close"), "Press")
         program.wait(timeout=WAIT)
