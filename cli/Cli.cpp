@@ -47,8 +47,9 @@ constexpr std::string_view HelpText =
     "\n";
 constexpr std::string_view HelpClosing =
     "\n"
-    "The random data always comes from the operating system's generator: the\n"
-    "UseRNG setting is ignored, since the mouse source needs the window program.\n"
+    "The random data comes from the operating system's generator, or with --dice\n"
+    "from rolls of real dice: the UseRNG and UseDice settings are ignored, since\n"
+    "the mouse source needs the window program and rolls are read only when asked.\n"
     "A length above the maximum for the character set, or a strength above 8192\n"
     "bits, is brought down to the maximum with a warning, as the window program's\n"
     "spin edits do. Rules no password can meet are refused before anything is\n"

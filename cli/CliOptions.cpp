@@ -270,9 +270,10 @@ const TCliOption Options[] = {
      "true entropy of what the rules let through",
      "", [](TCliOptionUse& use, TValue) { use.Options.Entropy = true; return true; }},
     {"json", 0, None, "",
-     "one JSON object a line for each password, with\npassword, length, charset_size, entropy_bits,\n"
-     "entropy_after_rules_bits, source, and spoken with\n--spoken; for passphrases words, wordlist,\n"
-     "wordlist_size and case instead of length and\ncharset_size",
+     "one JSON object a line for each password, with\npassword, kind, length, charset_size,\n"
+     "entropy_bits, entropy_after_rules_bits, source,\nprofile, and spoken with --spoken; for\n"
+     "passphrases words, wordlist, wordlist_size and\ncase instead of length and charset_size;\n"
+     "syllables and patterns have no charset_size,\nsyllables the number of them as syllables",
      "", [](TCliOptionUse& use, TValue) { use.Options.Json = true; return true; }},
     {"dice", 0, Optional, "SIDES",
      "take the random data from rolls of real dice,\nread from standard input (spaces, commas or line\n"

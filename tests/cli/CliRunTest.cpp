@@ -1035,7 +1035,9 @@ TEST_F(CliRun, HelpAndVersion)
     const TRunResult help = RunCliWith({"--help"});
     EXPECT_EQ(help.Status, ExitSuccess);
     EXPECT_EQ(help.Out.rfind("Usage: korimbo-cli [OPTION]...\n", 0), 0u);
-    EXPECT_NE(help.Out.find("UseRNG setting is ignored"), std::string::npos);
+    EXPECT_NE(help.Out.find("the UseRNG and UseDice settings are ignored"), std::string::npos);
+    EXPECT_EQ(help.Out.find("always comes from the operating system"), std::string::npos)
+        << "--dice takes the rolls of real dice";
     EXPECT_EQ(help.Err, "");
 
     // This test program carries the version block too.
@@ -1164,6 +1166,23 @@ TEST_F(CliRun, JsonLinesParseForEveryByteAPasswordCanHold)
         EXPECT_LT(std::stod(members["entropy_after_rules_bits"]), 175.7263);
         EXPECT_GT(std::stod(members["entropy_after_rules_bits"]), 174.5);
         EXPECT_EQ(members["profile"], "null");
+    }
+}
+
+TEST_F(CliRun, TheHelpOfJsonNamesEveryMemberOfEveryKind)
+{
+    const std::string help = RunCliWith({"--help"}).Out;
+    const std::size_t from = help.find("--json");
+    ASSERT_NE(from, std::string::npos);
+    const std::string json = help.substr(from, help.find("\n      --", from + 1) - from);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--json", "--spoken"}, {"--json", "--words=3"}, {"--json", "--syllables"}, {"--json", "--pattern=d{6}"}};
+    for (const std::vector<std::string>& run : runs) {
+        SCOPED_TRACE(run.back());
+        const TRunResult result = RunCliWith(run);
+        ASSERT_EQ(result.Status, ExitSuccess) << result.Err;
+        for (const auto& [name, value] : TJsonLine(Lines(result.Out).at(0)).Object())
+            EXPECT_NE(json.find(name), std::string::npos) << name << " is not in the help of --json:\n" << json;
     }
 }
 
