@@ -121,7 +121,8 @@ void TfrmDiceRolls::TakeRolls()
 
     const int recountsBefore = FCollector.Recounts();
     FCollector.Clear();
-    std::vector<const TRollToken*> cut;
+    // The rolls that go; with each, whether it was refused (or one too many).
+    std::vector<std::pair<const TRollToken*, bool>> cut;
     bool extra = false;
     for (const TRollToken& token : tokens) {
         if (token.Roll == 0) {
@@ -129,10 +130,10 @@ void TfrmDiceRolls::TakeRolls()
                 FMessage = FromStd(RollRefusedMessage(view.substr(token.Start, token.Length),
                                                       FCollector.Request().Sides))
                     + QStringLiteral("; it was left out.");
-            cut.push_back(&token);
+            cut.emplace_back(&token, true);
         } else if (FCollector.Complete()) {
             extra = true;
-            cut.push_back(&token);
+            cut.emplace_back(&token, false);
         } else {
             FCollector.Add(token.Roll);
         }
@@ -149,15 +150,17 @@ void TfrmDiceRolls::TakeRolls()
                             0, 'f', 1);
 
     if (!cut.empty()) {
-        // Only the rolls that cannot be taken go, each with the separator
-        // before it; the cursor keeps its place among the rest.
+        // Only the rolls that cannot be taken go, a refused one with the
+        // separator before it; the cursor keeps its place among the rest.
+        // A roll after enough leaves its separator: without it the next
+        // digit typed would join the last roll taken and spoil it.
         QString kept;
         kept.reserve(text.size());
         int cursor = ui->edRolls->cursorPosition();
         std::size_t from = 0;
-        for (const TRollToken* token : cut) {
+        for (const auto& [token, refused] : cut) {
             std::size_t start = token->Start;
-            if (start > from && IsRollSeparator(view[start - 1]))
+            if (refused && start > from && IsRollSeparator(view[start - 1]))
                 --start;
             kept += text.mid(static_cast<qsizetype>(from), static_cast<qsizetype>(start - from));
             const std::size_t end = token->Start + token->Length;

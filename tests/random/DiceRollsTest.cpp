@@ -168,12 +168,25 @@ TEST(DiceRollsDialog, RollsAfterEnoughAreLeftOutAndARecountSaysWhy)
     EXPECT_EQ(parts.bar->value(), 4);
     QTest::keyClicks(parts.rolls, QStringLiteral(" 1 1 5"));
     EXPECT_TRUE(parts.ok->isEnabled());
-    EXPECT_EQ(parts.rolls->text(), QStringLiteral("6 6 6 5 1 1"));
+    EXPECT_EQ(parts.rolls->text(), QStringLiteral("6 6 6 5 1 1 "));
     EXPECT_TRUE(parts.message->text().startsWith(QStringLiteral("Enough rolls are in")));
     dialog->accept();
     std::uint8_t byte = 0;
     dialog->CopyRandomData(8, &byte);
     EXPECT_EQ(byte, 504 - 256);
+}
+
+TEST(DiceRollsDialog, RollsTypedOnAfterEnoughNeverSpoilTheLastRollTaken)
+{
+    // Two rolls of a 20-sided die give the byte; "13" typed on after them
+    // digit by digit must not become "43" with the last roll.
+    auto dialog = Shown({20, 0, 0, 1});
+    Parts parts = PartsOf(*dialog);
+    QTest::keyClicks(parts.rolls, QStringLiteral("1 4 13 7 "));
+    EXPECT_EQ(parts.stored->text(), QStringLiteral("Rolls typed: 2; still needed: 0"));
+    EXPECT_TRUE(parts.ok->isEnabled());
+    EXPECT_TRUE(parts.message->text().startsWith(QStringLiteral("Enough rolls are in"))) << parts.message->text().toStdString();
+    EXPECT_EQ(parts.rolls->text().simplified(), QStringLiteral("1 4"));
 }
 
 TEST(DiceRollsDialog, WordsAreShownWithTheirNumbersAsTheyAreFound)
