@@ -1030,22 +1030,40 @@ private:
                                                 : FEncoding == TCliTextEncoding::Utf8 && latin1
                                                     ? TBatchAttempts::TLines::Latin1ToUtf8
                                                     : TBatchAttempts::TLines::AsIs;
-        TBatchAttempts attempts(FPlan, pool, threads, lineKind);
+        // Two blocks: the next is made while this thread copies one out.
+        // They take the stream's bytes in the order they are started, so
+        // the passwords stay in the stream's order.
+        TBatchAttempts first(FPlan, pool, threads, lineKind);
+        TBatchAttempts second(FPlan, pool, threads, lineKind);
+        TBatchAttempts* current = &first;
+        TBatchAttempts* next = &second;
         const std::uint64_t bound = UnattendedAttemptBound(FPlan);
         const TCharToSpoken spoken;
         const TReportSpoken lines = options.Spoken ? TReportSpoken::With : TReportSpoken::Without;
         const double validFraction = std::max(PlanValidFraction(FPlan), LeastValidFraction);
+        // Enough attempts for `passwords` more, and a few more.
+        const auto attemptsFor = [validFraction, &first](double passwords) {
+            const double wanted = passwords / validFraction * 1.05 + 16;
+            return static_cast<std::size_t>(std::min(wanted, static_cast<double>(first.BlockCapacity())));
+        };
         std::uint64_t number = 1;
         std::uint64_t invalidInARow = 0;
         while (number <= options.Count && !FWriter.Stopped()) {
-            // Enough attempts for the passwords still to come, and a few more.
-            const double wanted = static_cast<double>(options.Count - number + 1) / validFraction * 1.05 + 16;
-            if (!attempts.Make(static_cast<std::size_t>(std::min(wanted, static_cast<double>(attempts.BlockCapacity()))))) {
+            if (!current->Started())
+                current->Start(attemptsFor(static_cast<double>(options.Count - number + 1)));
+            // A block made ahead and not needed is never looked at, nor is
+            // a failure of the source in it.
+            if (!current->Finish()) {
                 const int status = Finish();
                 if (status != ExitSuccess)
                     return status;
-                return Fail(OsRandomStatusMessage(attempts.RandomStatus()), ExitRandomFailed);
+                return Fail(OsRandomStatusMessage(current->RandomStatus()), ExitRandomFailed);
             }
+            const TBatchAttempts& attempts = *current;
+            const double left =
+                static_cast<double>(options.Count - number + 1) - static_cast<double>(attempts.Size()) * validFraction;
+            if (left >= 1)
+                next->Start(attemptsFor(left));
             // The lines of valid attempts that lie one after the other go out
             // in one piece.
             std::string_view run;
@@ -1092,6 +1110,7 @@ private:
                 ++number;
             }
             writeRun();
+            std::swap(current, next);
         }
         return Finish();
     }

@@ -1,6 +1,7 @@
 #include "CliBatch.h"
 
 #include "Generation.h"
+#include "RadixConversion.h"
 #include "Validity.h"
 #include "WipeString.h"
 
@@ -13,6 +14,17 @@
 namespace {
 
 constexpr std::size_t BlockBytes = 1 << 20;
+
+class TWipeStringOnExit {
+public:
+    explicit TWipeStringOnExit(std::string& text) : FText(text) {}
+    ~TWipeStringOnExit() { WipeString(FText); }
+    TWipeStringOnExit(const TWipeStringOnExit&) = delete;
+    TWipeStringOnExit& operator=(const TWipeStringOnExit&) = delete;
+
+private:
+    std::string& FText;
+};
 
 class TWipeBytesOnExit {
 public:
@@ -41,7 +53,7 @@ unsigned BatchThreads(std::uint64_t count)
 {
     if (count < 20000)
         return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
 TBatchAttempts::TBatchAttempts(const TGenerationPlan& plan, TRandomPool& pool, unsigned threads, TLines lines)
@@ -63,6 +75,7 @@ TBatchAttempts::TBatchAttempts(const TGenerationPlan& plan, TRandomPool& pool, u
 
 TBatchAttempts::~TBatchAttempts()
 {
+    Finish();
     WipeBlock();
 }
 
@@ -85,18 +98,28 @@ std::string_view TBatchAttempts::Password(std::size_t attempt) const
 
 bool TBatchAttempts::Make(std::size_t attempts)
 {
+    Start(attempts);
+    return Finish();
+}
+
+void TBatchAttempts::Start(std::size_t attempts)
+{
+    Finish();
     WipeBlock();
+    FStarted = true;
     attempts = std::min(attempts, FCapacity);
     // The kernel's bytes are as good fetched in parts on the threads that
     // use them: the fetch, a fifth of the work, is no longer done on one
     // thread while the others wait. A stream that must come in order (the
-    // tests' fixed ones) is taken from the pool first.
+    // tests' fixed ones) is taken from the pool first, here, so that blocks
+    // take their bytes in the order they are started.
     const bool fetchInShares = FPool.Source().FillsInParallel() && !FPool.Holds();
     if (!fetchInShares) {
         FRandomStatus = FPool.Take(FBytes.data(), attempts * FBytesPerAttempt);
         if (FRandomStatus != TOsRandomStatus::Ok) {
             WipeBytes(FBytes.data(), attempts * FBytesPerAttempt);
-            return false;
+            FStatuses.assign(1, FRandomStatus);
+            return;
         }
     }
     FSize = attempts;
@@ -105,25 +128,31 @@ bool TBatchAttempts::Make(std::size_t attempts)
     FLineEnds.assign(threads, 0);
     for (unsigned t = 0; t < threads; ++t)
         FLineEnds[t] = std::min(attempts, t * FShare) * FLineSlot;
-    std::vector<TOsRandomStatus> statuses(threads, TOsRandomStatus::Ok);
-    std::vector<std::thread> workers;
-    for (unsigned t = 1; t < threads; ++t) {
+    FStatuses.assign(threads, TOsRandomStatus::Ok);
+    for (unsigned t = 0; t < threads; ++t) {
         const std::size_t from = std::min(attempts, t * FShare);
         const std::size_t to = std::min(attempts, from + FShare);
-        workers.emplace_back([this, t, from, to, fetchInShares, &statuses] {
-            Convert(t, from, to, fetchInShares, statuses[t]);
-        });
+        FWorkers.emplace_back([this, t, from, to, fetchInShares] { Convert(t, from, to, fetchInShares, FStatuses[t]); });
     }
-    Convert(0, 0, std::min(attempts, FShare), fetchInShares, statuses[0]);
-    for (std::thread& worker : workers)
+}
+
+bool TBatchAttempts::Finish()
+{
+    if (!FStarted)
+        return false;
+    for (std::thread& worker : FWorkers)
         worker.join();
-    for (const TOsRandomStatus status : statuses) {
+    FWorkers.clear();
+    FStarted = false;
+    for (const TOsRandomStatus status : FStatuses) {
         if (status != TOsRandomStatus::Ok) {
             FRandomStatus = status;
             WipeBlock();
+            FStatuses.clear();
             return false;
         }
     }
+    FStatuses.clear();
     FRandomStatus = TOsRandomStatus::Ok;
     return true;
 }
@@ -140,17 +169,40 @@ bool TBatchAttempts::Convert(std::size_t share, std::size_t from, std::size_t to
             return false;
     }
     const TGenerationFigures& figures = FPlan.Setup.Figures;
-    std::string password;
-    std::size_t current = from;
-    // The attempt's own bytes, as the pool would hand them to it alone.
-    const TGetRandomData fromBlock = [this, &current](int bits, TLargeNumber& number) {
-        std::memcpy(number.data(), FBytes.data() + current * FBytesPerAttempt, static_cast<std::size_t>(bits / 8));
-        return true;
-    };
+    const std::string_view charset = FPlan.Charset;
+    // GeneratePassword's steps for bytes already at hand, with its buffers
+    // kept for the whole share: each attempt writes over the one before,
+    // and they are wiped once, at the end, instead of at every attempt
+    // (the wiping cost more than the conversion). Reserved up front, so that
+    // no buffer is ever given back to the heap unwiped by growing.
+    const auto drawn = static_cast<std::size_t>(figures.RequestBits / 8);
+    const std::size_t used = std::min(LargeNumberBytes, (drawn + 7) / 8 * 8);
+    TLargeNumber number;
+    std::memset(number.data(), 0, used);
+    const TWipeBytesOnExit wipeNumber(number.data(), used);
+    std::string digits;
+    std::string padded;
+    digits.reserve(2 * FSlot + 16);
+    padded.reserve(2 * FSlot + 16);
+    const TWipeStringOnExit wipeDigits(digits);
+    const TWipeStringOnExit wipePadded(padded);
     char* const lines = reinterpret_cast<char*>(FLines.data());
     std::size_t& lineEnd = FLineEnds[share];
-    for (; current < to; ++current) {
-        GeneratePassword(FPlan.Charset, figures, password, fromBlock);
+    for (std::size_t current = from; current < to; ++current) {
+        std::memcpy(number.data(), FBytes.data() + current * FBytesPerAttempt, drawn);
+        RandomDataToPassword(charset, number, drawn, digits);
+        std::string_view password = digits;
+        if (figures.MinLength > password.size()) {
+            padded.assign(figures.MinLength - password.size(), charset[0]);
+            padded.append(digits);
+            password = padded;
+        }
+        // Deleting first, last, first, ... in turn removes the larger half
+        // of the surplus from the front.
+        if (figures.Length != 0 && password.size() > figures.Length) {
+            const std::size_t surplus = password.size() - figures.Length;
+            password = password.substr((surplus + 1) / 2, figures.Length);
+        }
         const std::size_t length = std::min(password.size(), FSlot);
         const std::string_view kept(password.data(), length);
         std::memcpy(FPasswords.data() + current * FSlot, kept.data(), length);
@@ -180,6 +232,5 @@ bool TBatchAttempts::Convert(std::size_t share, std::size_t from, std::size_t to
         FLineLengths[current] = static_cast<std::size_t>(out - (lines + lineEnd));
         lineEnd += FLineLengths[current];
     }
-    WipeString(password);
     return true;
 }

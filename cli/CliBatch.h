@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 /// Attempts made a block at a time for a large batch: the random bytes of a
@@ -42,6 +43,13 @@ public:
     /// Wipes the block before and makes the next `attempts` attempts (at
     /// most BlockCapacity); false when the source failed (RandomStatus).
     bool Make(std::size_t attempts);
+    /// Make in two halves: Start takes the bytes (from a pool that hands
+    /// them out in order) and sets the threads going; Finish waits for them
+    /// and says whether the block is there (false also when none was
+    /// started). Another block can be copied out meanwhile.
+    void Start(std::size_t attempts);
+    bool Finish();
+    bool Started() const { return FStarted; }
     std::size_t Size() const { return FSize; }
     bool Valid(std::size_t attempt) const { return FValid[attempt] != 0; }
     std::string_view Password(std::size_t attempt) const;
@@ -79,9 +87,12 @@ private:
     std::vector<char> FValid;
     std::vector<char> FNoticed;
     std::vector<std::size_t> FLineEnds; // where each share's lines end
+    std::vector<TOsRandomStatus> FStatuses; // each share's
+    std::vector<std::thread> FWorkers;
+    bool FStarted = false;
     TOsRandomStatus FRandomStatus = TOsRandomStatus::Ok;
 };
 
 /// How many threads a batch of `count` passwords uses: one for small
-/// batches, up to the processors there are (at most 4) for large ones.
+/// batches, up to the processors there are (at most 8) for large ones.
 unsigned BatchThreads(std::uint64_t count);

@@ -52,9 +52,20 @@ bool IsPasswordValid(const TValidityTable& rules, std::string_view password)
     if (rules.Required == 0)
         return true;
     if (!rules.Counts) {
+        // Four characters at a time, and done as soon as every set has
+        // been seen: most passwords have all of them well before the end.
+        const auto set = [&rules, password](std::size_t i) {
+            return rules.Sets[static_cast<unsigned char>(password[i])];
+        };
         std::uint8_t found = 0;
-        for (const char c : password)
-            found |= rules.Sets[static_cast<unsigned char>(c)];
+        std::size_t i = 0;
+        for (; i + 4 <= password.size(); i += 4) {
+            found |= static_cast<std::uint8_t>(set(i) | set(i + 1) | set(i + 2) | set(i + 3));
+            if ((found & rules.Required) == rules.Required)
+                return true;
+        }
+        for (; i < password.size(); ++i)
+            found |= set(i);
         return (found & rules.Required) == rules.Required;
     }
     std::array<std::size_t, RuleSetCount> counts{};
