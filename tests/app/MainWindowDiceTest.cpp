@@ -4,7 +4,7 @@
 #include "DiceRolls.h"
 #include "KorimboIniFile.h"
 #include "ModalHelper.h"
-#include "WindowTestSupport.h"
+#include "MainWindowFixture.h"
 #include "WordList.h"
 
 #include <QApplication>
@@ -20,14 +20,8 @@
 
 namespace {
 
-class MainWindowDice : public WindowTest {
+class MainWindowDice : public MainWindowFixture {
 protected:
-    void TearDown() override
-    {
-        window.reset();
-        WindowTest::TearDown();
-    }
-
     TfrmKorimbo& Open(const char* ini)
     {
         WriteIni(ini);
@@ -58,7 +52,6 @@ protected:
     QString Shown() { return window->findChild<QLineEdit*>(QStringLiteral("edPassword"))->text(); }
     void Generate() { window->findChild<QPushButton*>(QStringLiteral("pbGeneratePassword"))->click(); }
 
-    std::unique_ptr<TfrmKorimbo> window;
     decltype(TfrmKorimbo::DiceRandomSource) realDice;
     std::vector<TDiceRequest> requests;
     std::vector<const TWordList*> lists;

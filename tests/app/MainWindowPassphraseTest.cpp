@@ -2,8 +2,7 @@
 
 #include "KorimboIniFile.h"
 #include "ModalHelper.h"
-#include "NamedControl.h"
-#include "WindowTestSupport.h"
+#include "MainWindowFixture.h"
 #include "OsRandom.h"
 #include "Printing.h"
 #include "SpinEdit.h"
@@ -33,19 +32,13 @@ const QString SixAbacus = QStringLiteral("abacus abacus abacus abacus abacus aba
 const QStringList SixAbacusLines{"abacus", "Space", "abacus", "Space", "abacus", "Space",
                                  "abacus", "Space", "abacus", "Space", "abacus"};
 
-class MainWindowPassphrase : public WindowTest {
+class MainWindowPassphrase : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
         QLocale::setDefault(QLocale::c());
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        WindowTest::TearDown();
     }
 
     void WriteFile(const QString& name, const QByteArray& text)
@@ -62,8 +55,6 @@ protected:
         window->show();
         return *window;
     }
-
-    template <typename T> T* Control(const char* name) { return NamedControl<T>(*window, name); }
 
     QStringList ReportLines()
     {
@@ -83,7 +74,6 @@ protected:
         };
     }
 
-    std::unique_ptr<TfrmKorimbo> window;
     std::vector<int> requests;
 };
 

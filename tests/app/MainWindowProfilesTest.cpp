@@ -2,8 +2,7 @@
 
 #include "KorimboIniFile.h"
 #include "SpinEdit.h"
-#include "WindowTestSupport.h"
-#include "NamedControl.h"
+#include "MainWindowFixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -26,14 +25,8 @@ const char* const ThreeProfiles =
     "[Profile wifi]\nPasswordLength=63\nTargetPasswordByLength=1\nExcludeLookAlike=1\n"
     "[Profile memorable]\nPassphraseMode=1\nWordCase=title\n";
 
-class MainWindowProfiles : public WindowTest {
+class MainWindowProfiles : public MainWindowFixture {
 protected:
-    void TearDown() override
-    {
-        window.reset();
-        WindowTest::TearDown();
-    }
-
     void Open()
     {
         window = std::make_unique<TfrmKorimbo>();
@@ -42,11 +35,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    template <typename T> T* Control(const char* name) const { return NamedControl<T>(*window, name); }
-
     int Length() const { return Control<TSpinEdit>("seLength")->Value(); }
-
-    std::unique_ptr<TfrmKorimbo> window;
 };
 
 TEST_F(MainWindowProfiles, TheTitleNamesTheProfileAndOneKeystrokeSwitches)

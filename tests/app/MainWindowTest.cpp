@@ -9,8 +9,7 @@
 #include "KorimboIniFile.h"
 #include "ManualClock.h"
 #include "ModalHelper.h"
-#include "NamedControl.h"
-#include "WindowTestSupport.h"
+#include "MainWindowFixture.h"
 #include "OsRandom.h"
 #include "LargeViewDialog.h"
 #include "QRCode.h"
@@ -72,19 +71,13 @@ QAction* MenuAction(QMenu& menu, const QString& text)
     return nullptr;
 }
 
-class MainWindowTest : public WindowTest {
+class MainWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
         QLocale::setDefault(QLocale::c());
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        WindowTest::TearDown();
     }
 
     // Creates and shows the window; boxes its first showing opens must be
@@ -101,8 +94,6 @@ protected:
         QApplication::setActiveWindow(window.get());
         return QTest::qWaitForWindowActive(window.get());
     }
-
-    template <typename T> T* Control(const char* name) { return NamedControl<T>(*window, name); }
 
     TSpinEdit* seLength() { return Control<TSpinEdit>("seLength"); }
     TSpinEdit* seStrength() { return Control<TSpinEdit>("seStrength"); }
@@ -131,8 +122,6 @@ protected:
             return TOsRandomStatus::Ok;
         };
     }
-
-    std::unique_ptr<TfrmKorimbo> window;
 };
 
 TEST_F(MainWindowTest, FirstStartShowsTheDefaults)
