@@ -259,23 +259,10 @@ void TfrmKorimbo::ScaleLayout()
 
 void TfrmKorimbo::FitToAvailableHeight(int available)
 {
-    const int excess = height() - available;
-    if (excess <= 0)
-        return;
     // The spoken representation scrolls; the buttons under it must stay on
     // the screen. It keeps room for a few lines.
-    QTextEdit* report = ui->reReport;
-    const int least = 4 * report->fontMetrics().lineSpacing() + 2 * report->frameWidth();
-    const int given = std::min(excess, std::max(0, report->height() - least));
-    if (given == 0)
-        return;
-    const int below = report->geometry().bottom();
-    report->resize(report->width(), report->height() - given);
-    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control != report && control->y() > below)
-            control->move(control->x(), control->y() - given);
-    }
-    setFixedSize(width(), height() - given);
+    const QTextEdit* report = ui->reReport;
+    GiveUpHeight(this, ui->reReport, available, 4 * report->fontMetrics().lineSpacing() + 2 * report->frameWidth());
 }
 
 int TfrmKorimbo::RoomToTheRight(const QWidget* caption) const

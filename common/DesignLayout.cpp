@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 int ScaledDesignPixels(int designPixels, double scale)
 {
     return qRound(designPixels * scale);
@@ -66,4 +68,22 @@ double SmallestFittingScale(double start, double step, const std::function<bool(
     while (scale < LargestLayoutScale && !fits(scale))
         scale += step;
     return scale;
+}
+
+int GiveUpHeight(QWidget* form, QWidget* giver, int available, int least)
+{
+    const int excess = form->height() - available;
+    if (excess <= 0)
+        return 0;
+    const int given = std::min(excess, std::max(0, giver->height() - least));
+    if (given == 0)
+        return 0;
+    const int below = giver->geometry().bottom();
+    giver->resize(giver->width(), giver->height() - given);
+    for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != giver && control->y() > below)
+            control->move(control->x(), control->y() - given);
+    }
+    form->setFixedSize(form->width(), form->height() - given);
+    return given;
 }

@@ -40,3 +40,10 @@ bool CaptionFits(const QWidget* widget, const QRect& rect);
 /// `fits` holds; the first one at or beyond LargestLayoutScale when none
 /// below it does.
 double SmallestFittingScale(double start, double step, const std::function<bool(double)>& fits);
+
+/// Where the fixed-size `form` is taller than `available` pixels (a large
+/// scale on a small screen), `giver`, one of its own controls, gives up the
+/// difference, but keeps at least `least` pixels of height, and the form's
+/// controls under it move up by as much, so that they stay on the screen.
+/// Returns the height given up.
+int GiveUpHeight(QWidget* form, QWidget* giver, int available, int least);

@@ -37,6 +37,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabBar>
@@ -277,7 +278,7 @@ TfrmOptions::~TfrmOptions() = default;
 
 void TfrmOptions::FormCreate()
 {
-    ui->pcOptions->setCurrentWidget(ui->tsCharsets);
+    ui->pcOptions->setCurrentIndex(0);
 }
 
 void TfrmOptions::FormShow()
@@ -918,4 +919,58 @@ void TfrmOptions::ScaleLayout()
     for (const auto& [control, design] : DesignedControls(this, ui->pcOptions))
         control->setGeometry(ScaledDesignRect(design, scale));
     setFixedSize(ScaledDesignRect(QRect(QPoint(0, 0), DesignClientSize), scale).size());
+
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+        // The title bar is not there yet; its usual height is kept free.
+        FitToAvailableHeight(screen->availableGeometry().height() - 2 * style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    }
+}
+
+void TfrmOptions::FitToAvailableHeight(int available)
+{
+    QTabWidget* pages = ui->pcOptions;
+    const int frame = pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages);
+    const int around = pages->tabBar()->sizeHint().height() + 2 * frame;
+    // A page keeps room for a few rows of controls.
+    if (GiveUpHeight(this, pages, available, around + 6 * fontMetrics().lineSpacing()) == 0)
+        return;
+    const int room = pages->height() - around;
+    for (int i = 0; i < pages->count(); ++i) {
+        QWidget* page = pages->widget(i);
+        if (qobject_cast<QScrollArea*>(page))
+            continue;
+        QRect used;
+        for (const QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            used |= child->geometry();
+        if (used.bottom() < room)
+            continue;
+        // Made inside the dialog, so that the page's controls keep their
+        // places in the focus chain as it moves in.
+        auto* scroll = new QScrollArea(pages);
+        scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setAccessibleName(page->accessibleName());
+        const QString caption = pages->tabText(i);
+        const bool current = pages->currentIndex() == i;
+        pages->removeTab(i);
+        // The page shows through, as it does unscrolled.
+        scroll->viewport()->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
+        // As wide as the room beside the scroll bar, unless a control
+        // reaches further; as high as its controls with the margin above them.
+        const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+        page->resize(std::max(page->width() - bar, used.right() + 1), used.bottom() + 1 + used.top());
+        scroll->setWidget(page);
+        pages->insertTab(i, scroll, caption);
+        if (current)
+            pages->setCurrentIndex(i);
+        // Tab keeps the control with the focus in view; so must an
+        // accelerator or a click on a half-hidden control.
+        connect(qApp, &QApplication::focusChanged, scroll, [scroll, page](QWidget*, QWidget* now) {
+            if (now && page->isAncestorOf(now))
+                scroll->ensureWidgetVisible(now);
+        });
+    }
 }

@@ -93,6 +93,12 @@ public:
     /// font fits every caption (1 for the font the layout was drawn for).
     double LayoutScale() const { return FLayoutScale; }
 
+    /// Where the dialog would be taller than `available` pixels (a large
+    /// scale on a small screen), the page control gives up height, and a
+    /// page taller than what is left of it scrolls, so that OK, Cancel and
+    /// the line beside them stay on the screen.
+    void FitToAvailableHeight(int available);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

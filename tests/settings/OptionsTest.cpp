@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -775,6 +777,88 @@ TEST_F(OptionsTest, LargerFontScalesTheWholeLayout)
     EXPECT_NEAR(ok.left() / double(dialog->width()), usualOK.left() / (531 * usual), 0.01);
     EXPECT_NEAR(ok.top() / double(dialog->height()), usualOK.top() / (489 * usual), 0.01);
     EXPECT_NEAR(ok.width() / double(usualOK.width()), dialog->LayoutScale() / usual, 0.05);
+}
+
+TEST_F(OptionsTest, OnAScreenTooLowThePagesGiveUpHeightAndScrollWhileTheButtonsStay)
+{
+    Open();
+    auto* pages = Control<QTabWidget>("pcOptions");
+    pages->setCurrentIndex(3);
+    const QSize size = dialog->size();
+    const QRect pageControl = pages->geometry();
+    QMap<QString, QRect> places;
+    for (const char* name : {"pbOK", "pbCancel", "lblGenerateRefusal", "cbProfile", "pbImportProfile"})
+        places[name] = Control<QWidget>(name)->geometry();
+    const QStringList rulesRound = TabRound(pages);
+
+    dialog->FitToAvailableHeight(size.height()); // fits: nothing changes
+    EXPECT_EQ(dialog->size(), size);
+    EXPECT_EQ(dialog->findChildren<QScrollArea*>(), QList<QScrollArea*>());
+
+    const int given = 250;
+    dialog->FitToAvailableHeight(size.height() - given);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->size(), size - QSize(0, given));
+    EXPECT_EQ(pages->geometry(), pageControl.adjusted(0, 0, 0, -given));
+    for (const char* name : {"pbOK", "pbCancel", "lblGenerateRefusal"})
+        EXPECT_EQ(Control<QWidget>(name)->geometry(), places[name].translated(0, -given)) << name;
+    for (const char* name : {"cbProfile", "pbImportProfile"})
+        EXPECT_EQ(Control<QWidget>(name)->geometry(), places[name]) << name;
+    for (QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
+            EXPECT_TRUE(dialog->rect().contains(control->geometry())) << control->objectName().toStdString();
+        }
+    }
+
+    // The pages keep their order, captions and the page shown; those now too
+    // tall scroll, with every control where it was on the page and in the
+    // same order for Tab.
+    EXPECT_EQ(pages->currentIndex(), 3);
+    EXPECT_EQ(pages->tabText(3), QStringLiteral("Rules"));
+    auto* rules = Control<QWidget>("tsRules");
+    auto* scroll = qobject_cast<QScrollArea*>(pages->widget(3));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget(), rules);
+    EXPECT_EQ(scroll->accessibleName(), QStringLiteral("Rules"));
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(TabRound(pages), rulesRound);
+
+    // The lowest control of the page, reached from the keyboard (by an
+    // accelerator, not by Tab alone), is scrolled into view, and the highest
+    // then by the way back.
+    scroll->verticalScrollBar()->setValue(0);
+    QWidget* lowest = nullptr;
+    QWidget* highest = nullptr;
+    for (QWidget* control : rules->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (!lowest || control->geometry().bottom() > lowest->geometry().bottom())
+            lowest = control;
+        if (!highest || control->geometry().top() < highest->geometry().top())
+            highest = control;
+    }
+    ASSERT_NE(lowest, nullptr);
+    auto inView = [scroll](const QWidget* control) {
+        const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    EXPECT_FALSE(inView(lowest)) << lowest->objectName().toStdString();
+    lowest->setFocus(Qt::ShortcutFocusReason);
+    EXPECT_TRUE(inView(lowest)) << lowest->objectName().toStdString();
+    highest->setFocus(Qt::ShortcutFocusReason);
+    EXPECT_TRUE(inView(highest)) << highest->objectName().toStdString();
+
+    // OK still stores what the scrolled page shows.
+    Check("ckNoStartEndInSpace")->setChecked(!settings.NoStartEndInSpace);
+    const bool wanted = !settings.NoStartEndInSpace;
+    PressOK();
+    EXPECT_EQ(settings.NoStartEndInSpace, wanted);
+
+    // Never below a few rows of controls: a screen far too small leaves the
+    // rest as it is.
+    Open();
+    dialog->FitToAvailableHeight(100);
+    EXPECT_GE(Control<QTabWidget>("pcOptions")->height(), 6 * dialog->fontMetrics().lineSpacing());
 }
 
 TEST_F(OptionsTest, FixedFrameCentredOverTheMainWindowAndKeptOnItsScreen)
