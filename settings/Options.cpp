@@ -955,14 +955,16 @@ void TfrmOptions::FitToAvailableHeight(int available)
         const QString caption = pages->tabText(i);
         const bool current = pages->currentIndex() == i;
         pages->removeTab(i);
-        // The page shows through, as it does unscrolled.
-        scroll->viewport()->setAutoFillBackground(false);
-        page->setAutoFillBackground(false);
         // As wide as the room beside the scroll bar, unless a control
         // reaches further; as high as its controls with the margin above them.
         const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
         page->resize(std::max(page->width() - bar, used.right() + 1), used.bottom() + 1 + used.top());
         scroll->setWidget(page);
+        // The page control's pane shows through, as it does unscrolled (the
+        // scroll area would fill the page and its view with the window's
+        // colour).
+        scroll->viewport()->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
         pages->insertTab(i, scroll, caption);
         if (current)
             pages->setCurrentIndex(i);
