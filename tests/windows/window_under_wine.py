@@ -312,13 +312,9 @@ def portable(wine, zip_path, shots, version):
                 version, created=False)
 
 
-def mouse_password(wine, window, shots):
-    """Generates with the mouse: moves the pointer over the dialog's area
-    until the area changes colour, the sign that enough is in."""
-    key(window, "alt+g")
-    dialog = wait_window("^Random Data Generation$")
-    if not check(dialog is not None, "Alt+G opens the mouse dialog"):
-        return
+def collect(dialog, shots):
+    """Moves the pointer over the mouse dialog's area until the area changes
+    colour, the sign that enough is in; True when it did in time."""
     x, y, width, height = geometry(dialog)
     # The area lies across the dialog's upper part (8, 44, 586 x 251 of 602 x 400).
     left, top = x + width * 0.05, y + height * 0.15
@@ -327,8 +323,7 @@ def mouse_password(wine, window, shots):
     step = 0
     blank = None  # the area's colour before enough is in
     deadline = time.monotonic() + 120
-    done = False
-    while time.monotonic() < deadline and not done:
+    while time.monotonic() < deadline:
         for _ in range(40):
             step += 1
             px = left + span_x * (0.5 + 0.45 * math.sin(step * 0.37) * math.cos(step * 0.05))
@@ -338,14 +333,33 @@ def mouse_password(wine, window, shots):
         screenshot(dialog, shot)
         area = top_colour(shot, int(width * 0.2), int(height * 0.25), int(width * 0.6), int(height * 0.3))
         blank = blank or area
-        done = area != blank
-    if not check(done, "moving the mouse over the area collects enough: the area changes colour"):
-        key(dialog, "Escape")
+        if area != blank:
+            return True
+    return False
+
+
+def mouse_password(wine, window, shots):
+    """Generates with the mouse. A password that breaks the every-set rule
+    (about one in ten at the defaults) is asked about, "Try again?", and the
+    answer Yes opens the dialog for another round: rounds go on until a
+    password is kept."""
+    key(window, "alt+g")
+    dialog = wait_window("^Random Data Generation$")
+    if not check(dialog is not None, "Alt+G opens the mouse dialog"):
         return
-    key(dialog, "Return")
-    check(wait_gone(dialog), "OK closes the mouse dialog")
-    if check(answer_notices(window, shots, "installed", first_wait=WAIT) > 0,
-             "the password made with the mouse is copied"):
+    for round_ in range(1, 9):
+        if not check(collect(dialog, shots), "moving the mouse over the area collects enough: the area changes colour"):
+            key(dialog, "Escape")
+            return
+        key(dialog, "Return")
+        if not check(wait_gone(dialog), "OK closes the mouse dialog"):
+            return
+        notices = answer_notices(window, shots, f"installed-{round_}", first_wait=WAIT)
+        dialog = wait_window("^Random Data Generation$", timeout=3)
+        if dialog is None:
+            break
+        print(f"      round {round_}: the password broke the rules; asked again")
+    if check(dialog is None and notices > 0, "the password made with the mouse is copied"):
         check_password(clipboard(), "the mouse's password on the X clipboard")
     dismiss_notices(window)
     screenshot(window, os.path.join(shots, "installed-password.png"))
