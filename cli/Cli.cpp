@@ -561,11 +561,13 @@ public:
         }
         TCliOptions options = parsed.Options;
         // Typed in a UTF-8 terminal, a character beyond ASCII comes as
-        // several bytes: each set option holds the characters they stand for,
-        // and one that a password cannot hold is refused by name.
+        // several bytes: each set option and the pattern hold the characters
+        // they stand for, and one that a password cannot hold is refused by
+        // name.
         if (FEncoding == TCliTextEncoding::Utf8) {
             for (const auto& [value, name] : {std::pair{&options.PunctuationSet, "--punctuation"},
-                                              std::pair{&options.ExcludeCharacters, "--exclude"}}) {
+                                              std::pair{&options.ExcludeCharacters, "--exclude"},
+                                              std::pair{&options.Pattern, "--pattern"}}) {
                 if (!*value)
                     continue;
                 std::string latin1;

@@ -412,6 +412,16 @@ TEST_F(CliRun, InAUtf8LocaleTheSetsAreDecodedAndPasswordsWrittenInUtf8)
     EXPECT_NE(json.Out.find("\\u00e9"), std::string::npos) << json.Out;
     EXPECT_EQ(run(with({"--punctuation=\xC3\xA9\xC3\xBC", "--exclude=\xC3\xBC", "--punctuation=\xC3\xA9!"})).Status,
               ExitSuccess);
+
+    // A pattern's literals and own sets are characters too: "é{3}" repeats
+    // the é, not the second of its two bytes.
+    const TRunResult pattern = run({"--pattern=\xC3\xA9{3}-[\xC3\xA0\xC3\xBC]", "-n", "5"});
+    ASSERT_EQ(pattern.Status, ExitSuccess) << pattern.Err;
+    for (const std::string& password : Lines(pattern.Out))
+        EXPECT_TRUE(password == "\xC3\xA9\xC3\xA9\xC3\xA9-\xC3\xA0" || password == "\xC3\xA9\xC3\xA9\xC3\xA9-\xC3\xBC")
+            << password;
+    EXPECT_EQ(run({"--pattern=d\xE2\x82\xAC"}).Err, "korimbo-cli: the character '\xE2\x82\xAC' of '--pattern' is not one a "
+                                                     "password can hold: only the Latin-1 characters can be used\n");
 }
 
 TEST(CliRandomPool, HandsOutTheSourcesStreamInOrderWhateverTheBatches)
