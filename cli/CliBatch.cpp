@@ -63,7 +63,7 @@ TBatchAttempts::TBatchAttempts(const TGenerationPlan& plan, TRandomPool& pool, u
       FCapacity(std::clamp<std::size_t>(BlockBytes / FBytesPerAttempt, 64, 16384)),
       FBytes(FCapacity * FBytesPerAttempt), FPasswords(FCapacity * FSlot), FLineKind(lines),
       // Two bytes a character at most in UTF-8, and the line end.
-      FLineSlot(lines == TLines::None ? 0 : 2 * FSlot + 1), FLines(FCapacity * FLineSlot), FLengths(FCapacity),
+      FLineSlot(lines == TLines::None ? 0 : 2 * FSlot + 1), FLines(std::max<std::size_t>(FCapacity * FLineSlot, 1)), FLengths(FCapacity),
       FLineStarts(lines == TLines::None ? 0 : FCapacity), FLineLengths(lines == TLines::None ? 0 : FCapacity),
       FValid(FCapacity), FNoticed(FCapacity)
 {

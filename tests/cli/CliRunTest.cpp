@@ -805,14 +805,23 @@ TEST_F(CliRun, ALargeBatchGivesThePasswordsOneAtATimeWouldGive)
         result.Err = err.Text;
         return result;
     };
-    const std::vector<std::string> sets[] = {
-        {},                                                          // ASCII: the lines copied as they are
-        {"--punctuation=\xC3\xA9\xC2\xA7\xC3\xBF!", "--min-digits=2"}, // Latin-1 in UTF-8; some attempts turned down
+    struct TCase {
+        std::vector<std::string> Options;
+        bool Utf8Only;
+    };
+    const TCase cases[] = {
+        {{}, false}, // ASCII: the lines copied as they are
+        // Latin-1 in UTF-8; some attempts turned down.
+        {{"--punctuation=\xC3\xA9\xC2\xA7\xC3\xBF!", "--min-digits=2"}, true},
+        // More than the password: written by this thread, as one at a time.
+        {{"--entropy"}, false},
+        {{"--json"}, false},
     };
     for (const TCliTextEncoding encoding : {TCliTextEncoding::Latin1, TCliTextEncoding::Utf8}) {
-        for (const std::vector<std::string>& set : sets) {
-            if (encoding == TCliTextEncoding::Latin1 && !set.empty())
+        for (const TCase& c : cases) {
+            if (encoding == TCliTextEncoding::Latin1 && c.Utf8Only)
                 continue;
+            const std::vector<std::string>& set = c.Options;
             std::vector<std::string> small = set;
             small.insert(small.end(), {"-n", "19999"});
             std::vector<std::string> large = set;
@@ -822,7 +831,7 @@ TEST_F(CliRun, ALargeBatchGivesThePasswordsOneAtATimeWouldGive)
             SCOPED_TRACE(testing::PrintToString(large));
             ASSERT_EQ(one.Status, ExitSuccess) << one.Err;
             ASSERT_EQ(block.Status, ExitSuccess) << block.Err;
-            EXPECT_EQ(Lines(block.Out).size(), 20000u);
+            EXPECT_EQ(Lines(block.Out).size(), Lines(one.Out).size() / 19999 * 20000);
             EXPECT_EQ(block.Out.substr(0, one.Out.size()), one.Out);
             // The first hundred warnings name the same passwords.
             const std::size_t warned = one.Err.rfind("korimbo-cli: WARNING:");
