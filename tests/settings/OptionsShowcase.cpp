@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -51,7 +53,13 @@ int main(int argc, char** argv)
             bool clipped = false;
             if (auto* label = qobject_cast<QLabel*>(w))
                 clipped = label->wordWrap() ? label->heightForWidth(w->width()) > w->height() : hint.width() > w->width();
-            else if (qobject_cast<QAbstractButton*>(w))
+            else if (auto* push = qobject_cast<QPushButton*>(w)) {
+                // Its size hint is at least the style's minimum button width
+                // (80 pixels in Fusion), wider than a short caption needs:
+                // the caption and the style's margins are what must fit.
+                const int margins = 2 * w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+                clipped = push->fontMetrics().horizontalAdvance(QString(push->text()).remove('&')) + margins > w->width();
+            } else if (qobject_cast<QAbstractButton*>(w))
                 clipped = hint.width() > w->width();
             if (clipped)
                 std::printf("clipped: %s hint %dx%d size %dx%d\n", qPrintable(w->objectName()), hint.width(),
