@@ -87,3 +87,27 @@ int GiveUpHeight(QWidget* form, QWidget* giver, int available, int least)
     form->setFixedSize(form->width(), form->height() - given);
     return given;
 }
+
+int GiveUpWidth(QWidget* form, const std::vector<TWidthGiver>& givers, int available)
+{
+    const int excess = form->width() - available;
+    if (excess <= 0 || givers.empty())
+        return 0;
+    int given = excess;
+    for (const TWidthGiver& giver : givers)
+        given = std::min(given, std::max(0, giver.Control->width() - giver.Least));
+    if (given == 0)
+        return 0;
+    for (const TWidthGiver& giver : givers) {
+        const QRect place = giver.Control->geometry();
+        giver.Control->resize(place.width() - given, place.height());
+        for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect other = control->geometry();
+            const bool sameRow = other.top() <= place.bottom() && other.bottom() >= place.top();
+            if (control != giver.Control && sameRow && other.left() > place.right())
+                control->move(other.x() - given, other.y());
+        }
+    }
+    form->setFixedSize(form->width() - given, form->height());
+    return given;
+}

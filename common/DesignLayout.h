@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -47,3 +48,15 @@ double SmallestFittingScale(double start, double step, const std::function<bool(
 /// controls under it move up by as much, so that they stay on the screen.
 /// Returns the height given up.
 int GiveUpHeight(QWidget* form, QWidget* giver, int available, int least);
+
+/// A control that can be narrowed, and the width it keeps at least.
+struct TWidthGiver {
+    QWidget* Control;
+    int Least;
+};
+
+/// Where the fixed-size `form` is wider than `available` pixels, each of
+/// `givers`, one a row of its own controls, gives up the same width (as much
+/// as the one with least to spare can) and the controls to its right in its
+/// row move left by as much. Returns the width given up.
+int GiveUpWidth(QWidget* form, const std::vector<TWidthGiver>& givers, int available);

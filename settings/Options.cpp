@@ -923,6 +923,7 @@ void TfrmOptions::ScaleLayout()
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
         // The title bar is not there yet; its usual height is kept free.
+        FitToAvailableWidth(screen->availableGeometry().width() - 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
         FitToAvailableHeight(screen->availableGeometry().height() - 2 * style()->pixelMetric(QStyle::PM_TitleBarHeight));
     }
 }
@@ -933,9 +934,29 @@ void TfrmOptions::FitToAvailableHeight(int available)
     const int frame = pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages);
     const int around = pages->tabBar()->sizeHint().height() + 2 * frame;
     // A page keeps room for a few rows of controls.
-    if (GiveUpHeight(this, pages, available, around + 6 * fontMetrics().lineSpacing()) == 0)
-        return;
-    const int room = pages->height() - around;
+    if (GiveUpHeight(this, pages, available, around + 6 * fontMetrics().lineSpacing()) > 0)
+        ScrollPagesThatDoNotFit();
+}
+
+void TfrmOptions::FitToAvailableWidth(int available)
+{
+    const int letter = fontMetrics().averageCharWidth();
+    // The profile's name and the refusal line (whole in its tooltip) keep a
+    // few words; the page control what its tabs' scroll buttons need.
+    const std::vector<TWidthGiver> givers{{ui->pcOptions, 20 * letter},
+                                          {ui->cbProfile, 10 * letter},
+                                          {ui->lblGenerateRefusal, 10 * letter}};
+    if (GiveUpWidth(this, givers, available) > 0) {
+        UpdateGenerateRefusal();
+        ScrollPagesThatDoNotFit();
+    }
+}
+
+void TfrmOptions::ScrollPagesThatDoNotFit()
+{
+    QTabWidget* pages = ui->pcOptions;
+    const int frame = pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages);
+    const QSize room(pages->width() - 2 * frame, pages->height() - pages->tabBar()->sizeHint().height() - 2 * frame);
     for (int i = 0; i < pages->count(); ++i) {
         QWidget* page = pages->widget(i);
         if (qobject_cast<QScrollArea*>(page))
@@ -943,7 +964,7 @@ void TfrmOptions::FitToAvailableHeight(int available)
         QRect used;
         for (const QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             used |= child->geometry();
-        if (used.bottom() < room)
+        if (used.bottom() < room.height() && used.right() < room.width())
             continue;
         // Made inside the dialog, so that the page's controls keep their
         // places in the focus chain as it moves in.
@@ -958,7 +979,7 @@ void TfrmOptions::FitToAvailableHeight(int available)
         // As wide as the room beside the scroll bar, unless a control
         // reaches further; as high as its controls with the margin above them.
         const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
-        page->resize(std::max(page->width() - bar, used.right() + 1), used.bottom() + 1 + used.top());
+        page->resize(std::max(room.width() - bar, used.right() + 1), used.bottom() + 1 + used.top());
         scroll->setWidget(page);
         // The page control's pane shows through, as it does unscrolled (the
         // scroll area would fill the page and its view with the window's

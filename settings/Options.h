@@ -98,6 +98,10 @@ public:
     /// page taller than what is left of it scrolls, so that OK, Cancel and
     /// the line beside them stay on the screen.
     void FitToAvailableHeight(int available);
+    /// The same across: where the dialog would be wider than `available`
+    /// pixels, the page control, the profile list and the line beside OK
+    /// give up width, and a page wider than what is left scrolls.
+    void FitToAvailableWidth(int available);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,6 +123,9 @@ private:
     void ScaleLayout();
     bool CaptionsFitAt(double scale) const;
     void CentreOverMainWindow();
+    /// Each page too large for the page control as it now is goes into a
+    /// scroll area of its own.
+    void ScrollPagesThatDoNotFit();
 
     std::unique_ptr<Ui::TfrmOptions> ui;
     double FLayoutScale = 1.0;

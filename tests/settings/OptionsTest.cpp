@@ -861,6 +861,38 @@ TEST_F(OptionsTest, OnAScreenTooLowThePagesGiveUpHeightAndScrollWhileTheButtonsS
     EXPECT_GE(Control<QTabWidget>("pcOptions")->height(), 6 * dialog->fontMetrics().lineSpacing());
 }
 
+TEST_F(OptionsTest, OnAScreenTooNarrowTheRowsGiveUpWidthAndTheButtonsStay)
+{
+    Open();
+    const QSize size = dialog->size();
+    QMap<QString, QRect> places;
+    for (const char* name : {"pbOK", "pbCancel", "lblGenerateRefusal", "lblProfile", "cbProfile", "pbSaveProfile",
+                             "pbImportProfile", "pcOptions"})
+        places[name] = Control<QWidget>(name)->geometry();
+
+    dialog->FitToAvailableWidth(size.width()); // fits: nothing changes
+    EXPECT_EQ(dialog->size(), size);
+
+    const int given = 60;
+    dialog->FitToAvailableWidth(size.width() - given);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->size(), size - QSize(given, 0));
+    for (const char* name : {"lblGenerateRefusal", "cbProfile", "pcOptions"})
+        EXPECT_EQ(Control<QWidget>(name)->geometry(), places[name].adjusted(0, 0, -given, 0)) << name;
+    for (const char* name : {"pbOK", "pbCancel", "pbSaveProfile", "pbImportProfile"})
+        EXPECT_EQ(Control<QWidget>(name)->geometry(), places[name].translated(-given, 0)) << name;
+    EXPECT_EQ(Control<QWidget>("lblProfile")->geometry(), places["lblProfile"]);
+    for (QWidget* control : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
+            EXPECT_TRUE(dialog->rect().contains(control->geometry())) << control->objectName().toStdString();
+        }
+    }
+    // The Rules page reaches across the whole page control: it scrolls.
+    auto* scroll = qobject_cast<QScrollArea*>(Control<QTabWidget>("pcOptions")->widget(3));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget(), Control<QWidget>("tsRules"));
+}
+
 TEST_F(OptionsTest, FixedFrameCentredOverTheMainWindowAndKeptOnItsScreen)
 {
     // A small font keeps the dialog smaller than the test screen, so that
