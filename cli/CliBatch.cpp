@@ -76,7 +76,38 @@ TBatchAttempts::TBatchAttempts(const TGenerationPlan& plan, TRandomPool& pool, u
 TBatchAttempts::~TBatchAttempts()
 {
     Finish();
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FStop = true;
+    }
+    FWake.notify_all();
+    for (std::thread& worker : FWorkers)
+        worker.join();
     WipeBlock();
+}
+
+// Thread `t` for the whole batch: its share of each block started, if the
+// block has one for it. Starting a thread per block cost the writing thread
+// more than copying the block out.
+void TBatchAttempts::Work(unsigned t)
+{
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+        FWake.wait(lock, [this, &seen] { return FStop || FRound != seen; });
+        if (FStop)
+            return;
+        seen = FRound;
+        if (t >= FActive)
+            continue;
+        lock.unlock();
+        const std::size_t from = std::min(FSize, t * FShare);
+        const std::size_t to = std::min(FSize, from + FShare);
+        Convert(t, from, to, FFetchInShares, FStatuses[t]);
+        lock.lock();
+        if (--FPending == 0)
+            FDone.notify_one();
+    }
 }
 
 void TBatchAttempts::WipeBlock()
@@ -129,20 +160,28 @@ void TBatchAttempts::Start(std::size_t attempts)
     for (unsigned t = 0; t < threads; ++t)
         FLineEnds[t] = std::min(attempts, t * FShare) * FLineSlot;
     FStatuses.assign(threads, TOsRandomStatus::Ok);
-    for (unsigned t = 0; t < threads; ++t) {
-        const std::size_t from = std::min(attempts, t * FShare);
-        const std::size_t to = std::min(attempts, from + FShare);
-        FWorkers.emplace_back([this, t, from, to, fetchInShares] { Convert(t, from, to, fetchInShares, FStatuses[t]); });
+    FFetchInShares = fetchInShares;
+    while (FWorkers.size() < FThreads) {
+        const auto t = static_cast<unsigned>(FWorkers.size());
+        FWorkers.emplace_back([this, t] { Work(t); });
     }
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FActive = threads;
+        FPending = threads;
+        ++FRound;
+    }
+    FWake.notify_all();
 }
 
 bool TBatchAttempts::Finish()
 {
     if (!FStarted)
         return false;
-    for (std::thread& worker : FWorkers)
-        worker.join();
-    FWorkers.clear();
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FDone.wait(lock, [this] { return FPending == 0; });
+    }
     FStarted = false;
     for (const TOsRandomStatus status : FStatuses) {
         if (status != TOsRandomStatus::Ok) {

@@ -4,8 +4,10 @@
 #include "GenerationPlan.h"
 #include "LockedStore.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -67,6 +69,7 @@ private:
     // parallel); false when that fails, the status in `status`.
     bool Convert(std::size_t share, std::size_t from, std::size_t to, bool fetch, TOsRandomStatus& status);
     void WipeBlock();
+    void Work(unsigned thread);
 
     const TGenerationPlan& FPlan;
     TRandomPool& FPool;
@@ -88,8 +91,17 @@ private:
     std::vector<char> FNoticed;
     std::vector<std::size_t> FLineEnds; // where each share's lines end
     std::vector<TOsRandomStatus> FStatuses; // each share's
-    std::vector<std::thread> FWorkers;
     bool FStarted = false;
+    // The threads, started with the first block and kept to the end.
+    std::vector<std::thread> FWorkers;
+    std::mutex FMutex;
+    std::condition_variable FWake; // a block was started, or the batch ends
+    std::condition_variable FDone; // the last share of a block is done
+    std::uint64_t FRound = 0;      // blocks started
+    unsigned FActive = 0;          // threads with a share of this block
+    unsigned FPending = 0;         // shares not yet done
+    bool FFetchInShares = false;
+    bool FStop = false;
     TOsRandomStatus FRandomStatus = TOsRandomStatus::Ok;
 };
 
