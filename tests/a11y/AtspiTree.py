@@ -160,6 +160,12 @@ def check_options(app, frame):
     wait_for("the options dialog closed", lambda: find(app, pyatspi.ROLE_DIALOG, "Options") is None)
 
 
+def password_in(field):
+    # The field reads the generating notice until the password is in.
+    text = field.queryText().getText(0, -1)
+    return "" if text == "Generating, please wait..." else text
+
+
 def check_profile_switch_and_large_view(app, frame):
     # A screen reader's user switches to a profile from the main window and
     # reads the password in the large view: the view's text is the password
@@ -177,7 +183,7 @@ def check_profile_switch_and_large_view(app, frame):
     wait_for("the title naming the profile", lambda: frame.name == "Korimbo - bank")
     act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Generate password"), "Press")
     field = find(frame, pyatspi.ROLE_TEXT, "Password:")
-    password = wait_for("a password", lambda: field.queryText().getText(0, -1))
+    password = wait_for("a password", lambda: password_in(field))
     check(len(password) == 16, "the profile's 16 characters gave %r" % password)
     subprocess.run(["xdotool", "key", "ctrl+l"], check=False)
     view = wait_for("the large view", lambda: find(app, pyatspi.ROLE_DIALOG, "Large view"))
