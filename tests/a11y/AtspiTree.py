@@ -185,6 +185,7 @@ def check_profile_switch_and_large_view(app, frame):
     field = find(frame, pyatspi.ROLE_TEXT, "Password:")
     password = wait_for("a password", lambda: password_in(field))
     check(len(password) == 16, "the profile's 16 characters gave %r" % password)
+    subprocess.run(["xdotool", "search", "--name", "^Korimbo - bank$", "windowfocus", "--sync"], check=False)
     subprocess.run(["xdotool", "key", "ctrl+l"], check=False)
     view = wait_for("the large view", lambda: find(app, pyatspi.ROLE_DIALOG, "Large view"))
     shown = [n for n in descendants(view) if n.name == password]
