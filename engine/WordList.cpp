@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 const std::string_view WordListAttribution =
     "The word lists \"eff-long\" and \"eff-short\" are the EFF's Dice-Generated Passphrase word lists, "
@@ -161,20 +163,29 @@ bool DropRepeatsAndCheckPrefixes(TWordTable& words, std::vector<bool>& cased)
         std::uint32_t Word;
     };
 #pragma pack(pop)
+    // Big-endian, so that heads compare as the words' beginnings do.
     const auto headOf = [&words](std::uint32_t i) {
         const std::string_view word = words[i];
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, word.data(), std::min<std::size_t>(word.size(), 8));
         std::uint64_t head = 0;
-        for (std::size_t k = 0; k < 8; ++k)
-            head = head << 8 | (k < word.size() ? static_cast<unsigned char>(word[k]) : 0u);
+        for (const unsigned char byte : bytes)
+            head = head << 8 | byte;
         return head;
     };
     // Placed by their first two bytes first, then each bucket sorted on its
     // own: small sorts that stay in the cache, where one sort of millions
     // would wait on memory at every step.
     constexpr int BucketShift = 48;
+    const auto bucketOf = [&words](std::uint32_t i) {
+        const std::string_view word = words[i];
+        const unsigned first = word.empty() ? 0u : static_cast<unsigned char>(word[0]);
+        const unsigned second = word.size() < 2 ? 0u : static_cast<unsigned char>(word[1]);
+        return first << 8 | second;
+    };
     std::vector<std::uint32_t> bucketStart((std::size_t{1} << 16) + 1, 0);
     for (std::uint32_t i = 0; i < words.size(); ++i)
-        ++bucketStart[(headOf(i) >> BucketShift) + 1];
+        ++bucketStart[bucketOf(i) + 1];
     std::partial_sum(bucketStart.begin(), bucketStart.end(), bucketStart.begin());
     std::vector<TSortKey> keys(words.size());
     {
@@ -193,8 +204,57 @@ bool DropRepeatsAndCheckPrefixes(TWordTable& words, std::vector<bool>& cased)
         const int order = whole(a.Head) ? 0 : words[a.Word].compare(words[b.Word]);
         return order != 0 ? order < 0 : a.Word < b.Word;
     };
-    for (std::size_t bucket = 0; bucket + 1 < bucketStart.size(); ++bucket)
-        std::sort(keys.begin() + bucketStart[bucket], keys.begin() + bucketStart[bucket + 1], before);
+    // A bucket is sorted by the other six bytes of its heads a byte at a
+    // time, from the last: no comparisons, and each pass keeps the order of
+    // the one before, so equal heads stay in the order of their words' places
+    // (the buckets were filled in that order). Only words that share all
+    // eight bytes are then compared by their text. A bucket too large for
+    // the cache (a list whose words mostly begin alike) is sorted as a whole
+    // instead, so that the room beside it stays small.
+    constexpr std::size_t RadixBucketLimit = std::size_t{1} << 16;
+    std::vector<TSortKey> spare;
+    spare.reserve(std::min(RadixBucketLimit, keys.size()));
+    const auto radixSort = [&spare](TSortKey* first, std::size_t count) {
+        spare.resize(count);
+        TSortKey* from = first;
+        TSortKey* to = spare.data();
+        for (int shift = 0; shift < BucketShift; shift += 8) {
+            std::uint32_t place[256] = {};
+            for (std::size_t k = 0; k < count; ++k)
+                ++place[(from[k].Head >> shift) & 0xFF];
+            // A byte all heads share orders nothing.
+            if (place[(from[0].Head >> shift) & 0xFF] == count)
+                continue;
+            std::uint32_t sum = 0;
+            for (std::uint32_t& at : place)
+                sum += std::exchange(at, sum);
+            for (std::size_t k = 0; k < count; ++k)
+                to[place[(from[k].Head >> shift) & 0xFF]++] = from[k];
+            std::swap(from, to);
+        }
+        if (from != first)
+            std::copy(from, from + count, first);
+    };
+    for (std::size_t bucket = 0; bucket + 1 < bucketStart.size(); ++bucket) {
+        TSortKey* const first = keys.data() + bucketStart[bucket];
+        const std::size_t count = bucketStart[bucket + 1] - bucketStart[bucket];
+        if (count < 2)
+            continue;
+        if (count > RadixBucketLimit) {
+            std::sort(first, first + count, before);
+            continue;
+        }
+        radixSort(first, count);
+        for (std::size_t k = 0; k + 1 < count;) {
+            std::size_t end = k + 1;
+            while (end < count && first[end].Head == first[k].Head)
+                ++end;
+            if (end - k > 1 && !whole(first[k].Head))
+                std::sort(first + k, first + end, before);
+            k = end;
+        }
+    }
+    spare = {};
     std::vector<bool> repeat(words.size());
     bool prefixFree = true;
     std::size_t kept = 0; // the last word kept, in keys
