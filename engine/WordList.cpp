@@ -12,6 +12,7 @@
 #include <iterator>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <utility>
 
 const std::string_view WordListAttribution =
@@ -70,7 +71,7 @@ bool IsLatin1LowerTail(unsigned char tail)
 }
 
 // Changes the character at `i` to the other case and returns its length.
-std::size_t ChangeCase(std::string& word, std::size_t i, bool toUpper)
+std::size_t ChangeCase(std::span<char> word, std::size_t i, bool toUpper)
 {
     const auto byte = static_cast<unsigned char>(word[i]);
     if (byte < 0x80) {
@@ -80,7 +81,7 @@ std::size_t ChangeCase(std::string& word, std::size_t i, bool toUpper)
             word[i] = static_cast<char>(byte + 0x20);
         return 1;
     }
-    const std::size_t length = DecodeUtf8(std::string_view(word).substr(i)).Length;
+    const std::size_t length = DecodeUtf8(std::string_view(word.data(), word.size()).substr(i)).Length;
     if (byte == 0xC3 && length == 2) {
         const auto tail = static_cast<unsigned char>(word[i + 1]);
         if (toUpper && IsLatin1LowerTail(tail))
@@ -91,12 +92,11 @@ std::size_t ChangeCase(std::string& word, std::size_t i, bool toUpper)
     return std::max<std::size_t>(length, 1);
 }
 
-// Writes the word in lower case into `lower`; true when upper case would
+// Writes the word in lower case where it is; true when upper case would
 // change it again, as UpperCaseFrom does (a letter of ASCII or of Latin-1
 // with a capital).
-bool LowerCaseWord(std::string_view word, std::string& lower)
+bool LowerCaseWord(std::span<char> lower)
 {
-    lower.assign(word);
     bool cased = false;
     for (std::size_t i = 0; i < lower.size();) {
         const auto byte = static_cast<unsigned char>(lower[i]);
@@ -114,6 +114,22 @@ bool LowerCaseWord(std::string_view word, std::string& lower)
     return cased;
 }
 
+// Valid UTF-8, its ASCII looked at eight bytes at once: most lists are all
+// ASCII, and the text is long.
+bool IsValidUtf8Text(std::string_view text)
+{
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + at, 8);
+        if ((eight & 0x8080808080808080u) != 0)
+            break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        ++at;
+    return IsValidUtf8(text.substr(at));
+}
+
 // Calls `visit(line, number)` for each line, blanks around it removed,
 // numbered from 1, until it returns false. Lines end at LF, CR LF or CR, as in
 // any text file a user may have.
@@ -121,6 +137,19 @@ template <typename TVisit>
 void ForEachLine(std::string_view text, TVisit&& visit)
 {
     std::size_t number = 0;
+    // Without a CR anywhere a line ends at the next LF, which memchr finds
+    // many bytes at a time.
+    if (std::memchr(text.data(), '\r', text.size()) == nullptr) {
+        while (!text.empty()) {
+            const void* const stop = std::memchr(text.data(), '\n', text.size());
+            const std::size_t end =
+                stop == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(stop) - text.data());
+            if (!visit(Trimmed(text.substr(0, end)), ++number) || end == std::string_view::npos)
+                return;
+            text.remove_prefix(end + 1);
+        }
+        return;
+    }
     while (!text.empty()) {
         // Not find_first_of, which looks each byte up in the set of two.
         const auto stop = std::find_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
@@ -302,18 +331,25 @@ bool ReadWholeFile(const std::string& path, std::string& content, bool& tooLarge
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
-    content.clear();
-    // Room for the whole file at once, not twice its size from doubling.
-    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size <= MaxWordListFileBytes)
-        content.reserve(static_cast<std::size_t>(size));
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        content.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (content.size() > MaxWordListFileBytes) {
+    // Read straight into the room for the whole file, not through a buffer
+    // and not twice its size from doubling; one byte more than the limit
+    // tells a file too large, also one that grew since its size was asked.
+    std::size_t room = 65536;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error)
+        room = static_cast<std::size_t>(std::min<std::uintmax_t>(size, MaxWordListFileBytes)) + 1;
+    content.resize(room);
+    std::size_t have = 0;
+    while (file.read(content.data() + have, static_cast<std::streamsize>(content.size() - have)) || file.gcount() > 0) {
+        have += static_cast<std::size_t>(file.gcount());
+        if (have > MaxWordListFileBytes) {
             tooLarge = true;
+            std::string().swap(content);
             return false;
         }
+        if (have == content.size())
+            content.resize(std::min(content.size() * 2, MaxWordListFileBytes + 1));
     }
+    content.resize(have);
     return !file.bad();
 }
 
@@ -375,7 +411,7 @@ TWordListStatus ParseWords(std::string_view text, std::string* owned, TWordList&
     if (std::optional<std::string> utf16 = Utf16ToUtf8(text)) {
         converted = std::move(*utf16);
         text = converted;
-    } else if (IsValidUtf8(text)) {
+    } else if (IsValidUtf8Text(text)) {
         if (text.starts_with(byteOrderMark))
             text.remove_prefix(byteOrderMark.size());
     } else {
@@ -394,7 +430,6 @@ TWordListStatus ParseWords(std::string_view text, std::string* owned, TWordList&
     std::vector<bool> cased;
     cased.reserve(lines);
     bool control = false;
-    std::string word;
     ForEachLine(text, [&](std::string_view current, std::size_t number) {
         if (diceNumbered && !current.empty())
             current = Trimmed(current.substr(current.find_first_not_of("0123456789")));
@@ -405,8 +440,8 @@ TWordListStatus ParseWords(std::string_view text, std::string* owned, TWordList&
             line = number;
             return false;
         }
-        cased.push_back(LowerCaseWord(current, word));
-        list.Words.push_back(word);
+        list.Words.push_back(current);
+        cased.push_back(LowerCaseWord(list.Words.LastWord()));
         return true;
     });
     if (control) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -82,6 +83,11 @@ public:
     {
         FText += word;
         FStarts.push_back(static_cast<std::uint32_t>(FText.size()));
+    }
+    /// The last word, to be changed where it is (its length stays).
+    std::span<char> LastWord()
+    {
+        return std::span<char>(FText).subspan(FStarts[FStarts.size() - 2]);
     }
     /// Takes the last word away again.
     void pop_back()
