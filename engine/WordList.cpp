@@ -5,6 +5,7 @@
 #include "EmbeddedWordLists.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -195,11 +196,13 @@ bool DropRepeatsAndCheckPrefixes(TWordTable& words, std::vector<bool>& cased)
     // Big-endian, so that heads compare as the words' beginnings do.
     const auto headOf = [&words](std::uint32_t i) {
         const std::string_view word = words[i];
-        unsigned char bytes[8] = {};
-        std::memcpy(bytes, word.data(), std::min<std::size_t>(word.size(), 8));
         std::uint64_t head = 0;
-        for (const unsigned char byte : bytes)
-            head = head << 8 | byte;
+        std::memcpy(&head, word.data(), std::min<std::size_t>(word.size(), 8));
+        if constexpr (std::endian::native == std::endian::little) {
+            head = (head & 0x00000000FFFFFFFFu) << 32 | (head & 0xFFFFFFFF00000000u) >> 32;
+            head = (head & 0x0000FFFF0000FFFFu) << 16 | (head & 0xFFFF0000FFFF0000u) >> 16;
+            head = (head & 0x00FF00FF00FF00FFu) << 8 | (head & 0xFF00FF00FF00FF00u) >> 8;
+        }
         return head;
     };
     // Placed by their first two bytes first, then each bucket sorted on its
@@ -247,16 +250,22 @@ bool DropRepeatsAndCheckPrefixes(TWordTable& words, std::vector<bool>& cased)
         spare.resize(count);
         TSortKey* from = first;
         TSortKey* to = spare.data();
-        for (int shift = 0; shift < BucketShift; shift += 8) {
-            std::uint32_t place[256] = {};
-            for (std::size_t k = 0; k < count; ++k)
-                ++place[(from[k].Head >> shift) & 0xFF];
+        // Every pass's counts in one look at the bucket.
+        constexpr int Passes = BucketShift / 8;
+        std::uint32_t places[Passes][256] = {};
+        for (std::size_t k = 0; k < count; ++k) {
+            for (int pass = 0; pass < Passes; ++pass)
+                ++places[pass][(first[k].Head >> (8 * pass)) & 0xFF];
+        }
+        for (int pass = 0; pass < Passes; ++pass) {
+            std::uint32_t* const place = places[pass];
+            const int shift = 8 * pass;
             // A byte all heads share orders nothing.
             if (place[(from[0].Head >> shift) & 0xFF] == count)
                 continue;
             std::uint32_t sum = 0;
-            for (std::uint32_t& at : place)
-                sum += std::exchange(at, sum);
+            for (int b = 0; b < 256; ++b)
+                sum += std::exchange(place[b], sum);
             for (std::size_t k = 0; k < count; ++k)
                 to[place[(from[k].Head >> shift) & 0xFF]++] = from[k];
             std::swap(from, to);
