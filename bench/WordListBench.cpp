@@ -5,10 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,16 +36,30 @@ const std::string& SixtyMegabytes()
     return text;
 }
 
+// The peak resident size since the last ResetPeak (VmHWM), so that each
+// benchmark's peak is its own.
 double PeakMegabytes()
 {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stod(line.substr(6)) / 1024.0;
+    }
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void BM_ParseSixtyMegabyteList(benchmark::State& state)
 {
     const std::string& text = SixtyMegabytes();
+    ResetPeak();
     const double before = PeakMegabytes();
     std::size_t words = 0;
     for (auto _ : state) {
@@ -59,8 +76,35 @@ void BM_ParseSixtyMegabyteList(benchmark::State& state)
     state.counters["peak_MB_beyond_text"] = PeakMegabytes() - before;
 }
 
+// As the program loads a list it is given: the file read, decoded and parsed.
+void BM_LoadSixtyMegabyteFile(benchmark::State& state)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("korimbo-bench-words-" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << SixtyMegabytes();
+    }
+    ResetPeak();
+    const double before = PeakMegabytes();
+    std::size_t words = 0;
+    for (auto _ : state) {
+        TWordList list;
+        const TWordListLoad load = LoadWordList(path.string(), list);
+        if (load.Status != TWordListStatus::Ok)
+            state.SkipWithError("the list was refused");
+        words = load.Count;
+        benchmark::DoNotOptimize(list.Words.size());
+    }
+    std::filesystem::remove(path);
+    state.counters["words"] = static_cast<double>(words);
+    // The generated text is held beside, so this is what loading adds.
+    state.counters["peak_MB_beyond_text"] = PeakMegabytes() - before;
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseSixtyMegabyteList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadSixtyMegabyteFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

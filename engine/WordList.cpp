@@ -131,6 +131,27 @@ bool IsValidUtf8Text(std::string_view text)
     return IsValidUtf8(text.substr(at));
 }
 
+// How often `byte` occurs in the text, eight bytes at a time.
+std::size_t CountByte(std::string_view text, char byte)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Lows = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t pattern = Ones * static_cast<unsigned char>(byte);
+    std::size_t count = 0, at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + at, 8);
+        const std::uint64_t zeroWhereEqual = eight ^ pattern;
+        // The high bit of each byte that is 0, exactly (no carries between bytes).
+        const std::uint64_t zero = ~(((zeroWhereEqual & Lows) + Lows) | zeroWhereEqual | Lows);
+        // Each byte's flag moved to its lowest bit, and all eight summed in
+        // the top byte (std::popcount is a library call without POPCNT).
+        count += static_cast<std::size_t>(((zero >> 7) * Ones) >> 56);
+    }
+    for (; at < text.size(); ++at)
+        count += text[at] == byte ? 1 : 0;
+    return count;
+}
+
 // Calls `visit(line, number)` for each line, blanks around it removed,
 // numbered from 1, until it returns false. Lines end at LF, CR LF or CR, as in
 // any text file a user may have.
@@ -320,6 +341,8 @@ bool DropRepeatsAndCheckPrefixes(TWordTable& words, std::vector<bool>& cased)
         kept = i;
     }
     keys = {};
+    if (std::find(repeat.begin(), repeat.end(), true) == repeat.end())
+        return prefixFree;
     words.Remove(repeat);
     std::size_t to = 0;
     for (std::size_t i = 0; i < cased.size(); ++i) {
@@ -431,11 +454,12 @@ TWordListStatus ParseWords(std::string_view text, std::string* owned, TWordList&
     const bool diceNumbered = IsDiceNumbered(text);
     // Room for the words, counted by their line ends: LF, or CR in a file
     // of old Mac line ends.
-    std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    std::size_t lines = CountByte(text, '\n');
     if (lines == 0)
-        lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+        lines = CountByte(text, '\r');
     ++lines;
-    list.Words.reserve(text.size(), lines);
+    // A line's end is no part of its word.
+    list.Words.reserve(text.size() - (lines - 1), lines);
     std::vector<bool> cased;
     cased.reserve(lines);
     bool control = false;
@@ -444,6 +468,22 @@ TWordListStatus ParseWords(std::string_view text, std::string* owned, TWordList&
             current = Trimmed(current.substr(current.find_first_not_of("0123456789")));
         if (current.empty())
             return true;
+        // Most words are printable ASCII: checked and lowered in one look.
+        list.Words.push_back(current);
+        const std::span<char> stored = list.Words.LastWord();
+        bool ascii = true, asciiCased = false;
+        for (char& c : stored) {
+            const auto byte = static_cast<unsigned char>(c);
+            ascii = ascii && byte >= 0x20 && byte < 0x7F;
+            const auto lower = static_cast<unsigned char>(byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte);
+            asciiCased = asciiCased || (lower >= 'a' && lower <= 'z');
+            c = static_cast<char>(lower);
+        }
+        if (ascii) {
+            cased.push_back(asciiCased);
+            return true;
+        }
+        list.Words.pop_back();
         if (HasControlCharacter(current)) {
             control = true;
             line = number;

@@ -132,11 +132,15 @@ public:
         FStarts.resize(kept + 1);
         FText.resize(text);
     }
-    /// Gives back what reserve took beyond what the words need.
+    /// Gives back what reserve took beyond what the words need, where that
+    /// is worth a copy: a few bytes more are cheaper than moving a long
+    /// list's text once more.
     void shrink_to_fit()
     {
-        FText.shrink_to_fit();
-        FStarts.shrink_to_fit();
+        if (FText.capacity() - FText.size() > FText.size() / 8)
+            FText.shrink_to_fit();
+        if (FStarts.capacity() - FStarts.size() > FStarts.size() / 8)
+            FStarts.shrink_to_fit();
     }
     friend bool operator==(const TWordTable& a, const TWordTable& b)
     {
