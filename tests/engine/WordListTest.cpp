@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #ifndef _WIN32
@@ -199,6 +200,60 @@ TEST(ParseWordList, FindsWordsThatBeginOthers)
         std::size_t line = 0;
         ASSERT_EQ(ParseWordList(c.text, list, count, line), TWordListStatus::Ok);
         EXPECT_EQ(list.PrefixFree, c.prefixFree) << c.text.substr(c.text.size() - 10);
+    }
+}
+
+// Long lists go through the sort by buckets and bytes; a plain model with a
+// set of strings must agree word for word: first places kept, in order.
+TEST(ParseWordList, KeepsFirstPlacesInLongListsAsASetWould)
+{
+    struct Case {
+        const char* name;
+        std::string common; // what every word begins with
+        std::size_t words;
+    };
+    // A spread over many buckets; one bucket too large to be sorted by bytes;
+    // words alike in their first eight bytes, told apart by their text.
+    const Case cases[] = {
+        {"spread", "", 60000},
+        {"one large bucket", "ab", 90000},
+        {"long common beginning", "commonbeginning", 30000},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 random(7);
+        std::string text;
+        for (std::size_t i = 0; i < c.words; ++i) {
+            std::string word = c.common;
+            const std::size_t length = random() % 7;
+            for (std::size_t k = 0; k < length; ++k)
+                word += static_cast<char>('a' + random() % 6);
+            if (word.empty())
+                word = "x";
+            if (random() % 5 == 0)
+                word[0] = static_cast<char>(word[0] - 0x20);
+            text += word + (random() % 3 == 0 ? "\r\n" : "\n");
+        }
+        std::vector<std::string> expected;
+        std::set<std::string> seen;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            for (char& ch : line)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (seen.insert(line).second)
+                expected.push_back(line);
+        }
+        bool prefixFree = true;
+        for (auto it = seen.begin(); std::next(it) != seen.end(); ++it)
+            prefixFree = prefixFree && !std::next(it)->starts_with(*it);
+
+        TWordList list;
+        std::size_t count = 0, line = 0;
+        ASSERT_EQ(ParseWordList(text, list, count, line), TWordListStatus::Ok) << c.name;
+        EXPECT_EQ(std::vector<std::string>(list.Words.begin(), list.Words.end()), expected) << c.name;
+        EXPECT_EQ(list.CasedWords.size(), expected.size()) << c.name;
+        EXPECT_EQ(list.PrefixFree, prefixFree) << c.name;
     }
 }
 
