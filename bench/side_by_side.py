@@ -38,8 +38,8 @@ def main():
     parser.add_argument("commands", nargs="+", help="name=command")
     args = parser.parse_args()
     named = []
-    for spec in args.commands:
-        name, _, command = spec.partition("=")
+    for entry in args.commands:
+        name, _, command = entry.partition("=")
         named.append((name, shlex.split(command)))
     for _ in range(args.warmup):
         for _, argv in named:

@@ -947,22 +947,11 @@ private:
                 const int status = Finish();
                 if (status != ExitSuccess)
                     return status;
-                if (outcome == TGenerateOutcome::Invalid)
-                    return Fail("no valid password in " + std::to_string(UnattendedAttemptBound(FPlan)) +
-                                    " attempts in a row, which a working random source does not do",
-                                ExitNoValidPassword);
-                if (FDice)
-                    return Fail(FDice->Failure(), ExitUsage);
-                return Fail(OsRandomStatusMessage(randomStatus), ExitRandomFailed);
+                return FailGeneration(outcome, UnattendedAttemptBound(FPlan), randomStatus);
             }
             TResultReport report = ReportFormatPassword(FPlan, password, spoken, lines);
             NoteDiceRolls(report);
-            if (options.Json)
-                AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
-            else
-                AppendResultBlock(FWriter, options, report, password, FEncoding == TCliTextEncoding::Utf8);
-            WarnAboutEdges(report.Notices, options.Count > 1 ? number : 0);
-            WipeReport(report);
+            WritePassword(options, report, password, options.Count > 1 ? number : 0);
             WipeString(password);
         }
         return FinishBatch();
@@ -997,22 +986,11 @@ private:
                 const int status = Finish();
                 if (status != ExitSuccess)
                     return status;
-                if (outcome == TGenerateOutcome::Invalid)
-                    return Fail("no valid password in " + std::to_string(generator.AttemptBound()) +
-                                    " attempts in a row, which a working random source does not do",
-                                ExitNoValidPassword);
-                if (FDice)
-                    return Fail(FDice->Failure(), ExitUsage);
-                return Fail(OsRandomStatusMessage(generator.RandomStatus()), ExitRandomFailed);
+                return FailGeneration(outcome, generator.AttemptBound(), generator.RandomStatus());
             }
             TResultReport report = ReportPassword(FPlan, password, spoken, lines);
             NoteDiceRolls(report);
-            if (options.Json)
-                AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
-            else
-                AppendResultBlock(FWriter, options, report, password, FEncoding == TCliTextEncoding::Utf8);
-            WarnAboutEdges(report.Notices, options.Count > 1 ? number : 0);
-            WipeReport(report);
+            WritePassword(options, report, password, options.Count > 1 ? number : 0);
             WipeString(password);
         }
         return FinishBatch();
@@ -1081,9 +1059,7 @@ private:
                         const int status = Finish();
                         if (status != ExitSuccess)
                             return status;
-                        return Fail("no valid password in " + std::to_string(bound) +
-                                        " attempts in a row, which a working random source does not do",
-                                    ExitNoValidPassword);
+                        return FailNoValidPassword(bound);
                     }
                     continue;
                 }
@@ -1103,18 +1079,44 @@ private:
                     continue;
                 }
                 TResultReport report = ReportPassword(FPlan, password, spoken, lines);
-                if (options.Json)
-                    AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
-                else
-                    AppendResultBlock(FWriter, options, report, password, FEncoding == TCliTextEncoding::Utf8);
-                WarnAboutEdges(report.Notices, number);
-                WipeReport(report);
+                WritePassword(options, report, password, number);
                 ++number;
             }
             writeRun();
             std::swap(current, next);
         }
         return Finish();
+    }
+
+    // A batch that stops without a valid password: none within the bound,
+    // the dice's own failure, or the random source's.
+    int FailGeneration(TGenerateOutcome outcome, std::uint64_t bound, TOsRandomStatus randomStatus)
+    {
+        if (outcome == TGenerateOutcome::Invalid)
+            return FailNoValidPassword(bound);
+        if (FDice)
+            return Fail(FDice->Failure(), ExitUsage);
+        return Fail(OsRandomStatusMessage(randomStatus), ExitRandomFailed);
+    }
+
+    int FailNoValidPassword(std::uint64_t bound)
+    {
+        return Fail("no valid password in " + std::to_string(bound) +
+                        " attempts in a row, which a working random source does not do",
+                    ExitNoValidPassword);
+    }
+
+    // One password with its report, as JSON or as text, its edge warnings
+    // kept for the end (number 0: a batch of one); the report is wiped.
+    void WritePassword(const TCliOptions& options, TResultReport& report, std::string_view password,
+                       std::uint64_t number)
+    {
+        if (options.Json)
+            AppendPasswordJson(FWriter, options.Spoken, FPlan, report, password, FProfile);
+        else
+            AppendResultBlock(FWriter, options, report, password, FEncoding == TCliTextEncoding::Utf8);
+        WarnAboutEdges(report.Notices, number);
+        WipeReport(report);
     }
 
     // The window warns in a box about each password it shows; here the
