@@ -39,26 +39,12 @@ public:
     }
 };
 
-struct TRunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 TRunResult RunWithRolls(const std::vector<std::string>& arguments, const std::string& rolls, bool interactive = false)
 {
-    std::vector<const char*> argv{"korimbo-cli"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    TStringSink out;
-    TStringSink err;
     TNoSource random;
     TTextRolls input(rolls, interactive);
-    TRunResult result;
-    result.Status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err, random, &input);
+    TRunResult result = RunCliOn(arguments, random, &input);
     EXPECT_EQ(random.Calls, 0);
-    result.Out = out.Text;
-    result.Err = err.Text;
     return result;
 }
 

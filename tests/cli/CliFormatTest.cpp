@@ -12,25 +12,10 @@ namespace {
 
 using CliFormat = TempDirectoryTest;
 
-struct TRunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 TRunResult RunWith(const std::vector<std::string>& arguments)
 {
-    std::vector<const char*> argv{"korimbo-cli"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    TStringSink out;
-    TStringSink err;
     TStreamSource random(11);
-    TRunResult result;
-    result.Status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err, random);
-    result.Out = out.Text;
-    result.Err = err.Text;
-    return result;
+    return RunCliOn(arguments, random);
 }
 
 std::vector<std::string> Lines(const std::string& text)

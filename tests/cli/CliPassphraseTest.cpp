@@ -16,24 +16,9 @@ namespace {
 
 using CliPassphrase = TempDirectoryTest;
 
-struct TRunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 TRunResult RunWith(const std::vector<std::string>& arguments, TRandomSource& random)
 {
-    std::vector<const char*> argv{"korimbo-cli"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    TStringSink out;
-    TStringSink err;
-    TRunResult result;
-    result.Status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err, random);
-    result.Out = out.Text;
-    result.Err = err.Text;
-    return result;
+    return RunCliOn(arguments, random);
 }
 
 TRunResult RunWith(const std::vector<std::string>& arguments)

@@ -13,25 +13,10 @@ using CliProfiles = TempDirectoryTest;
 // The settings file as messages name it, in the platform's spelling.
 const std::string Ini = KorimboIniFileName;
 
-struct TRun {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-TRun RunCliWith(const std::vector<std::string>& arguments, TCliTextEncoding encoding = TCliTextEncoding::Latin1)
+TRunResult RunCliWith(const std::vector<std::string>& arguments, TCliTextEncoding encoding = TCliTextEncoding::Latin1)
 {
-    std::vector<const char*> argv{"korimbo-cli"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    TStringSink out;
-    TStringSink err;
     TStreamSource random(7);
-    TRun run;
-    run.Status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err, random, nullptr, encoding);
-    run.Out = out.Text;
-    run.Err = err.Text;
-    return run;
+    return RunCliOn(arguments, random, nullptr, encoding);
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -53,7 +38,7 @@ const std::string ThreeProfiles =
 TEST_F(CliProfiles, ListsTheProfilesAndMarksTheOneInUse)
 {
     WriteFile("Korimbo.ini", ThreeProfiles);
-    const TRun run = RunCliWith({"--list-profiles"});
+    const TRunResult run = RunCliWith({"--list-profiles"});
     EXPECT_EQ(run.Status, ExitSuccess);
     EXPECT_EQ(run.Out, "  bank\n* wifi\n  memorable\n");
     EXPECT_EQ(run.Err, "");
@@ -77,7 +62,7 @@ TEST_F(CliProfiles, AProfileGivesItsValuesAndOtherOptionsReplaceSingleOnes)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments[0] + " " + c.Arguments[1]);
-        const TRun run = RunCliWith(c.Arguments);
+        const TRunResult run = RunCliWith(c.Arguments);
         ASSERT_EQ(run.Status, ExitSuccess) << run.Err;
         const std::vector<std::string> lines = Lines(run.Out);
         ASSERT_EQ(lines.size(), 20u);
@@ -90,7 +75,7 @@ TEST_F(CliProfiles, AProfileGivesItsValuesAndOtherOptionsReplaceSingleOnes)
             EXPECT_FALSE(anySpace);
         }
     }
-    const TRun json = RunCliWith({"--profile=memorable", "--json"});
+    const TRunResult json = RunCliWith({"--profile=memorable", "--json"});
     EXPECT_NE(json.Out.find(",\"profile\":\"memorable\""), std::string::npos) << json.Out;
     EXPECT_NE(json.Out.find(",\"case\":\"title\""), std::string::npos) << json.Out;
 }
@@ -126,7 +111,7 @@ TEST_F(CliProfiles, RefusalsAndWarningsNameTheProfile)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments[0]);
-        const TRun run = RunCliWith(c.Arguments);
+        const TRunResult run = RunCliWith(c.Arguments);
         EXPECT_EQ(run.Status, c.Status);
         EXPECT_EQ(run.Err, c.Err);
     }
@@ -135,7 +120,7 @@ TEST_F(CliProfiles, RefusalsAndWarningsNameTheProfile)
 TEST_F(CliProfiles, SaveStoresTheSettingsTheRunWouldUseAndGeneratesNothing)
 {
     WriteFile("Korimbo.ini", ThreeProfiles);
-    TRun run = RunCliWith({"--save-profile=pin", "--length=6", "--no-upper", "--no-lower", "--no-punctuation", "--no-space"});
+    TRunResult run = RunCliWith({"--save-profile=pin", "--length=6", "--no-upper", "--no-lower", "--no-punctuation", "--no-space"});
     EXPECT_EQ(run.Status, ExitSuccess) << run.Err;
     EXPECT_EQ(run.Out, "");
     TKorimboIniFile file(KorimboIniFileName);
@@ -166,17 +151,17 @@ TEST_F(CliProfiles, SaveStoresTheSettingsTheRunWouldUseAndGeneratesNothing)
 TEST_F(CliProfiles, AnExportImportedIntoAnEmptyFileGivesEqualSettings)
 {
     WriteFile("Korimbo.ini", ThreeProfiles);
-    const TRun exported = RunCliWith({"--export-profile=Bank"});
+    const TRunResult exported = RunCliWith({"--export-profile=Bank"});
     ASSERT_EQ(exported.Status, ExitSuccess) << exported.Err;
     EXPECT_TRUE(exported.Out.starts_with("[Profile bank]\nUseUppercase=1\n")) << exported.Out;
     WriteFile("bank.ini", exported.Out);
 
     std::filesystem::create_directory("other");
-    const TRun imported = RunCliWith({"--settings=other/Korimbo.ini", "--import-profile=bank.ini"});
+    const TRunResult imported = RunCliWith({"--settings=other/Korimbo.ini", "--import-profile=bank.ini"});
     // A named settings file must exist: the import goes into the usual one.
     EXPECT_EQ(imported.Status, ExitUsage);
     std::filesystem::current_path("other");
-    TRun run = RunCliWith({"--import-profile=../bank.ini"});
+    TRunResult run = RunCliWith({"--import-profile=../bank.ini"});
     ASSERT_EQ(run.Status, ExitSuccess) << run.Err;
     EXPECT_EQ(run.Out, "added 'bank'\n");
     run = RunCliWith({"--import-profile=../bank.ini"});
@@ -211,12 +196,12 @@ TEST_F(CliProfiles, ImportRefusesWhatHoldsNoProfileAndSaysWhatItSkipped)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
-        const TRun run = RunCliWith({"--import-profile=" + c.File});
+        const TRunResult run = RunCliWith({"--import-profile=" + c.File});
         EXPECT_EQ(run.Status, ExitUsage);
         EXPECT_EQ(run.Err, "korimbo-cli: cannot import " + c.File + ": " + c.Err + "\n");
     }
     EXPECT_FALSE(std::filesystem::exists("Korimbo.ini")) << "nothing was written";
-    const TRun run = RunCliWith({"--import-profile=mixed.ini"});
+    const TRunResult run = RunCliWith({"--import-profile=mixed.ini"});
     EXPECT_EQ(run.Status, ExitSuccess) << run.Err;
     EXPECT_EQ(run.Out, "added 'ok'\n"
                        "skipped '[Profile  edge]': A profile name cannot begin or end with a space.\n"
@@ -229,7 +214,7 @@ TEST_F(CliProfiles, NamesTypedInAUtf8TerminalAreTheWindowsLatin1Names)
     WriteFile("Korimbo.ini", "[Profile caf\xE9]\nPasswordLength=12\nTargetPasswordByLength=1\n");
     const TCliTextEncoding utf8 = TCliTextEncoding::Utf8;
     EXPECT_EQ(RunCliWith({"--list-profiles"}, utf8).Out, "  caf\xC3\xA9\n");
-    const TRun run = RunCliWith({"--profile=caf\xC3\xA9"}, utf8);
+    const TRunResult run = RunCliWith({"--profile=caf\xC3\xA9"}, utf8);
     EXPECT_EQ(run.Status, ExitSuccess) << run.Err;
     EXPECT_EQ(run.Out.size(), 13u);
     EXPECT_EQ(RunCliWith({"--save-profile=caf\xE2\x82\xAC"}, utf8).Err,

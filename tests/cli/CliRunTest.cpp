@@ -35,25 +35,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TRunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 TRunResult RunCliWith(const std::vector<std::string>& arguments, TRandomSource& random, TStringSink* out = nullptr)
 {
-    std::vector<const char*> argv{"korimbo-cli"};
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    TStringSink ownOut;
-    TStringSink err;
-    TStringSink& sink = out != nullptr ? *out : ownOut;
-    TRunResult result;
-    result.Status = RunCli(static_cast<int>(argv.size()), argv.data(), sink, err, random);
-    result.Out = sink.Text;
-    result.Err = err.Text;
-    return result;
+    return RunCliOn(arguments, random, nullptr, TCliTextEncoding::Latin1, out);
 }
 
 TRunResult RunCliWith(const std::vector<std::string>& arguments)
@@ -792,18 +776,9 @@ TEST_F(CliRun, OutputGoesOutInLargeBatches)
 // gives one at a time, in the same lines, and warns about the same ones.
 TEST_F(CliRun, ALargeBatchGivesThePasswordsOneAtATimeWouldGive)
 {
-    const auto run = [](std::vector<std::string> arguments, TCliTextEncoding encoding) {
-        std::vector<const char*> argv{"korimbo-cli"};
-        for (const std::string& argument : arguments)
-            argv.push_back(argument.c_str());
-        TStringSink out;
-        TStringSink err;
+    const auto run = [](const std::vector<std::string>& arguments, TCliTextEncoding encoding) {
         TStreamSource random(7);
-        TRunResult result;
-        result.Status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err, random, nullptr, encoding);
-        result.Out = out.Text;
-        result.Err = err.Text;
-        return result;
+        return RunCliOn(arguments, random, nullptr, encoding);
     };
     struct TCase {
         std::vector<std::string> Options;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cli.h"
 #include "CliOutput.h"
 #include "CliRandom.h"
 
@@ -75,3 +76,29 @@ public:
 private:
     std::uint8_t FValue;
 };
+
+/// What one run of korimbo-cli wrote, and its exit status.
+struct TRunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+/// Runs korimbo-cli with `arguments` after the program's name, on `random`
+/// (and `rolls` for --dice); its standard output also into `out` when given.
+inline TRunResult RunCliOn(const std::vector<std::string>& arguments, TRandomSource& random,
+                           TRollInput* rolls = nullptr, TCliTextEncoding encoding = TCliTextEncoding::Latin1,
+                           TStringSink* out = nullptr)
+{
+    std::vector<const char*> argv{"korimbo-cli"};
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    TStringSink ownOut;
+    TStringSink err;
+    TStringSink& sink = out != nullptr ? *out : ownOut;
+    TRunResult result;
+    result.Status = RunCli(static_cast<int>(argv.size()), argv.data(), sink, err, random, rolls, encoding);
+    result.Out = sink.Text;
+    result.Err = err.Text;
+    return result;
+}
