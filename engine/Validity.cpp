@@ -37,6 +37,22 @@ TValidityTable BuildValidityTable(const TKorimboSettings& settings)
     return table;
 }
 
+namespace {
+
+// How many characters of the password each rule set holds.
+std::array<std::size_t, RuleSetCount> SetCounts(const TValidityTable& rules, std::string_view password)
+{
+    std::array<std::size_t, RuleSetCount> counts{};
+    for (const char c : password) {
+        const std::uint8_t sets = rules.Sets[static_cast<unsigned char>(c)];
+        for (int i = 0; i < RuleSetCount; ++i)
+            counts[static_cast<std::size_t>(i)] += (sets >> i) & 1u;
+    }
+    return counts;
+}
+
+} // namespace
+
 bool IsPasswordValid(const TValidityTable& rules, std::string_view password)
 {
     if (rules.NoStartEndInSpace && !password.empty() && (password.front() == ' ' || password.back() == ' '))
@@ -68,12 +84,7 @@ bool IsPasswordValid(const TValidityTable& rules, std::string_view password)
             found |= set(i);
         return (found & rules.Required) == rules.Required;
     }
-    std::array<std::size_t, RuleSetCount> counts{};
-    for (const char c : password) {
-        const std::uint8_t sets = rules.Sets[static_cast<unsigned char>(c)];
-        for (int i = 0; i < RuleSetCount; ++i)
-            counts[static_cast<std::size_t>(i)] += (sets >> i) & 1u;
-    }
+    const std::array<std::size_t, RuleSetCount> counts = SetCounts(rules, password);
     for (int i = 0; i < RuleSetCount; ++i) {
         if ((rules.Required >> i & 1u) != 0 &&
             counts[static_cast<std::size_t>(i)] < static_cast<std::size_t>(rules.Minimum[static_cast<std::size_t>(i)]))
@@ -85,12 +96,7 @@ bool IsPasswordValid(const TValidityTable& rules, std::string_view password)
 std::string BrokenRuleNotice(const TValidityTable& rules, std::string_view password)
 {
     const std::string broke = "The last password broke a rule: ";
-    std::array<std::size_t, RuleSetCount> counts{};
-    for (const char c : password) {
-        const std::uint8_t sets = rules.Sets[static_cast<unsigned char>(c)];
-        for (int i = 0; i < RuleSetCount; ++i)
-            counts[static_cast<std::size_t>(i)] += (sets >> i) & 1u;
-    }
+    const std::array<std::size_t, RuleSetCount> counts = SetCounts(rules, password);
     for (int i = 0; i < RuleSetCount; ++i) {
         const auto set = static_cast<std::size_t>(i);
         const int minimum = std::max(rules.Minimum[set], 1);
