@@ -160,6 +160,20 @@ def check_options(app, frame):
     wait_for("the options dialog closed", lambda: find(app, pyatspi.ROLE_DIALOG, "Options") is None)
 
 
+def press_until(what, window, keys, probe):
+    # Under load a keystroke sent right after the focus change can reach the
+    # window before it has taken the keyboard, and is lost; a lost keystroke
+    # is sent again, a seen result never is.
+    for _ in range(4):
+        subprocess.run(["xdotool", "search", "--name", window, "windowfocus", "--sync"], check=False)
+        subprocess.run(["xdotool", "key", keys], check=False)
+        try:
+            return wait_for(what, probe, timeout=WAIT / 4)
+        except TimeoutError:
+            pass
+    return wait_for(what, probe)
+
+
 def password_in(field):
     # The field reads the generating notice until the password is in.
     text = field.queryText().getText(0, -1)
@@ -179,15 +193,13 @@ def check_profile_switch_and_large_view(app, frame):
     subprocess.run(["xdotool", "search", "--name", "^Korimbo$", "windowfocus", "--sync"], check=False)
     act(combo, "SetFocus")
     wait_for("the profile list focused", lambda: state_of(combo).contains(pyatspi.STATE_FOCUSED))
-    subprocess.run(["xdotool", "key", "Down"], check=False)
-    wait_for("the title naming the profile", lambda: frame.name == "Korimbo - bank")
+    press_until("the title naming the profile", "^Korimbo$", "Down", lambda: frame.name == "Korimbo - bank")
     act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Generate password"), "Press")
     field = find(frame, pyatspi.ROLE_TEXT, "Password:")
     password = wait_for("a password", lambda: password_in(field))
     check(len(password) == 16, "the profile's 16 characters gave %r" % password)
-    subprocess.run(["xdotool", "search", "--name", "^Korimbo - bank$", "windowfocus", "--sync"], check=False)
-    subprocess.run(["xdotool", "key", "ctrl+l"], check=False)
-    view = wait_for("the large view", lambda: find(app, pyatspi.ROLE_DIALOG, "Large view"))
+    view = press_until("the large view", "^Korimbo - bank$", "ctrl+l",
+                       lambda: find(app, pyatspi.ROLE_DIALOG, "Large view"))
     shown = [n for n in descendants(view) if n.name == password]
     check(shown != [], "no node of the large view reads the password %r" % password)
     check(any("group" in n.description for n in shown), "the large view does not describe its grouping")
@@ -196,10 +208,9 @@ def check_profile_switch_and_large_view(app, frame):
     subprocess.run(["xdotool", "search", "--name", "^Korimbo - bank$", "windowfocus", "--sync"], check=False)
     act(combo, "SetFocus")
     wait_for("the profile list focused again", lambda: state_of(combo).contains(pyatspi.STATE_FOCUSED))
-    subprocess.run(["xdotool", "key", "Up"], check=False)
     # Back on no profile, the strength set over AT-SPI before is still the
     # one saved at close (checked in main).
-    wait_for("the title without a profile", lambda: frame.name == "Korimbo")
+    press_until("the title without a profile", "^Korimbo - bank$", "Up", lambda: frame.name == "Korimbo")
 
 
 def check_about(app, frame):
