@@ -32,13 +32,16 @@ public:
     int Full() const { return FFull; }
 
     /// The required sets a character counts for.
-    std::uint8_t Mask(char c) const { return FRules.Sets[static_cast<unsigned char>(c)] & FRules.Required; }
+    TRuleSets Mask(char c) const
+    {
+        return static_cast<TRuleSets>(FRules.Sets[static_cast<unsigned char>(c)] & FRules.Required);
+    }
 
     /// The state after one more character.
     int Add(int state, char c) const { return AddMask(state, Mask(c)); }
 
     /// The state after one more character of the sets in `sets`.
-    int AddMask(int state, std::uint8_t sets) const
+    int AddMask(int state, TRuleSets sets) const
     {
         for (int set = 0; set < RuleSetCount; ++set) {
             if ((FRules.Required >> set & 1u) == 0 || (sets >> set & 1u) == 0)
@@ -117,7 +120,8 @@ TFormatCount CountPositions(const std::vector<std::string>& positions, const TVa
                 if (seen[byte])
                     continue;
                 seen[byte] = true;
-                std::string key(1, static_cast<char>(counts.Mask(ch)));
+                const TRuleSets mask = counts.Mask(ch);
+                std::string key{static_cast<char>(mask & 0xFF), static_cast<char>(mask >> 8)};
                 key += ch == ' ' ? 'S' : '-';
                 for (std::size_t p = 0; p < positions.size(); ++p)
                     key += allowed[p][byte] ? '1' : '0';
@@ -208,16 +212,13 @@ TFormatCount CountPositions(const std::vector<std::string>& positions, const TVa
             continue;
         }
         // How many characters of the position count for each mask of sets.
-        std::array<int, 32> perMask{};
+        std::map<TRuleSets, int> perMask;
         for (const char ch : positions[p]) {
             if (!(edge && rules.NoStartEndInSpace && ch == ' '))
                 ++perMask[counts.Mask(ch)];
         }
         {
-            for (std::uint8_t mask = 0; mask < 32; ++mask) {
-                const int many = perMask[mask];
-                if (many == 0)
-                    continue;
+            for (const auto& [mask, many] : perMask) {
                 if (first) {
                     next.Values[index(counts.AddMask(0, mask), 0, 1)] += many;
                     continue;
@@ -245,13 +246,13 @@ TFormatCount CountPositions(const std::vector<std::string>& positions, const TVa
 
 std::string FormatRuleName(const TValidityTable& rules, int set)
 {
-    return RuleSetsAsked(set, rules.Minimum[static_cast<std::size_t>(set)]);
+    return RuleSetsAsked(rules, set, rules.Minimum[static_cast<std::size_t>(set)]);
 }
 
 TValidityTable FormatValidityTable(const TValidityTable& rules, std::string_view chars)
 {
     TValidityTable table = rules;
-    std::uint8_t drawn = 0;
+    TRuleSets drawn = 0;
     for (const char c : chars)
         drawn |= rules.Sets[static_cast<unsigned char>(c)];
     table.Required &= drawn;
@@ -378,7 +379,7 @@ TFormatCount CountValidSyllablePasswords(const TSyllableRecipe& recipe, const TV
     // The ways one syllable goes on from the final consonant before and the
     // capital used, those of the same sets, end and capital counted together.
     struct TSyllableStep {
-        std::array<std::uint8_t, 3> Masks{};
+        std::array<TRuleSets, 3> Masks{};
         int End = 0;
         int Capital = 0;
         long double Ways = 0;
@@ -386,7 +387,7 @@ TFormatCount CountValidSyllablePasswords(const TSyllableRecipe& recipe, const TV
     std::vector<std::vector<TSyllableStep>> steps(static_cast<std::size_t>(ends * 2));
     for (int end = 0; end < ends; ++end) {
         for (int capital = 0; capital < 2; ++capital) {
-            std::map<std::tuple<std::array<std::uint8_t, 3>, int, int>, long double> ways;
+            std::map<std::tuple<std::array<TRuleSets, 3>, int, int>, long double> ways;
             const int marks = recipe.Capital && capital == 0 ? 3 : 0;
             for (int shape = 0; shape < (codas > 0 ? 2 : 1); ++shape) {
                 const int letters = 2 + shape;
@@ -474,7 +475,7 @@ TFormatCount CountValidSyllablePasswords(const TSyllableRecipe& recipe, const TV
                             continue;
                         for (const TSyllableStep& step : steps[static_cast<std::size_t>(end * 2 + capital)]) {
                             int to = state;
-                            for (const std::uint8_t mask : step.Masks)
+                            for (const TRuleSets mask : step.Masks)
                                 to = counts.AddMask(to, mask);
                             next.Values[index(to, step.End, step.Capital, digit)] += value * step.Ways;
                         }

@@ -65,7 +65,8 @@ std::string UnmeetableFormatMessage(const TValidityTable& rules, std::string_vie
             continue;
         TValidityTable alone;
         alone.Sets = rules.Sets;
-        alone.Required = static_cast<std::uint8_t>(1u << set);
+        alone.GroupNames = rules.GroupNames;
+        alone.Required = static_cast<TRuleSets>(1u << set);
         alone.Minimum[static_cast<std::size_t>(set)] = rules.Minimum[static_cast<std::size_t>(set)];
         alone.Counts = true;
         if (!count(alone).Meetable)
@@ -75,6 +76,7 @@ std::string UnmeetableFormatMessage(const TValidityTable& rules, std::string_vie
     if (rules.MaxConsecutive > 0) {
         TValidityTable alone;
         alone.Sets = rules.Sets;
+        alone.GroupNames = rules.GroupNames;
         alone.MaxConsecutive = rules.MaxConsecutive;
         if (!count(alone).Meetable)
             return "The rule of at most " + std::to_string(rules.MaxConsecutive) +
@@ -83,6 +85,7 @@ std::string UnmeetableFormatMessage(const TValidityTable& rules, std::string_vie
     if (rules.NoStartEndInSpace) {
         TValidityTable alone;
         alone.Sets = rules.Sets;
+        alone.GroupNames = rules.GroupNames;
         alone.NoStartEndInSpace = true;
         if (!count(alone).Meetable)
             return "The rule of no space at the start or the end cannot be met by any " + std::string(format) +

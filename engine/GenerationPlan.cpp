@@ -76,7 +76,7 @@ void RemoveExcludedAndRepeats(const TKorimboSettings& settings, TGenerationPlan&
 bool UsesNewRules(const TKorimboSettings& settings, const TValidityTable& validity)
 {
     return settings.ExcludeLookAlike || !settings.ExcludeCharacters.empty() || !NoLayoutsNamed(settings.SafeLayouts) ||
-           validity.Counts || validity.MaxConsecutive > 0;
+           validity.Counts || validity.MaxConsecutive > 0 || (validity.Required >> FixedRuleSetCount) != 0;
 }
 
 
@@ -213,7 +213,8 @@ std::vector<std::pair<TValidityTable, std::string>> RulesAlone(const TValidityTa
             continue;
         TValidityTable table;
         table.Sets = rules.Sets;
-        table.Required = static_cast<std::uint8_t>(1u << set);
+        table.GroupNames = rules.GroupNames;
+        table.Required = static_cast<TRuleSets>(1u << set);
         table.Minimum[static_cast<std::size_t>(set)] = rules.Minimum[static_cast<std::size_t>(set)];
         table.Counts = true;
         alone.emplace_back(table, "the rule that asks for " + FormatRuleName(rules, set));
@@ -221,6 +222,7 @@ std::vector<std::pair<TValidityTable, std::string>> RulesAlone(const TValidityTa
     if (rules.MaxConsecutive > 0) {
         TValidityTable table;
         table.Sets = rules.Sets;
+        table.GroupNames = rules.GroupNames;
         table.MaxConsecutive = rules.MaxConsecutive;
         alone.emplace_back(table, "the rule of at most " + std::to_string(rules.MaxConsecutive) +
                                       " of one character in a row");
@@ -304,6 +306,11 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
     plan.Kind = SettingsKind(settings);
     if (plan.Kind == TGenerationKind::Passphrase) {
         PlanPassphrase(settings, plan);
+        return plan;
+    }
+    // Groups that cannot be read would leave a rule of the user's unmet.
+    if (plan.GroupsMessage = RequiredGroupsProblem(settings); !plan.GroupsMessage.empty()) {
+        plan.Status = TPlanStatus::GroupsRefused;
         return plan;
     }
     if (plan.Format()) {
@@ -395,6 +402,7 @@ std::string_view PlanStatusMessage(TPlanStatus status)
     case TPlanStatus::WordsRunTogether:
         return PassphraseStatusMessage(TPassphraseStatus::NotPrefixFree);
     case TPlanStatus::LayoutRefused:
+    case TPlanStatus::GroupsRefused:
     case TPlanStatus::FormatRefused:
     case TPlanStatus::FormatUnmeetable:
         return {};
@@ -414,6 +422,8 @@ std::string PlanStatusMessage(const TGenerationPlan& plan)
         return UnlikelyRulesMessage(plan);
     if (plan.Status == TPlanStatus::LayoutRefused)
         return LayoutSafetyMessage(plan.Layouts);
+    if (plan.Status == TPlanStatus::GroupsRefused)
+        return plan.GroupsMessage;
     if (plan.Status == TPlanStatus::FormatRefused || plan.Status == TPlanStatus::FormatUnmeetable)
         return plan.FormatMessage;
     return std::string(PlanStatusMessage(plan.Status));
@@ -431,28 +441,44 @@ std::string UnmeetableRulesMessage(const TGenerationPlan& plan)
         const bool present = std::any_of(plan.Charset.begin(), plan.Charset.end(), [&](char c) {
             return (rules.Sets[static_cast<unsigned char>(c)] >> set & 1u) != 0;
         });
+        if (!present && IsRequiredGroup(set))
+            return "The required group " + rules.GroupNames[static_cast<std::size_t>(set - FixedRuleSetCount)] +
+                   " asks for one of its characters, and the character set holds none of them (they are left "
+                   "out or excluded).";
         if (!present)
             return "The rule that every selected character set occurs asks for " +
-                   RuleSetsAsked(set, rules.Minimum[static_cast<std::size_t>(set)]) +
+                   RuleSetsAsked(rules, set, rules.Minimum[static_cast<std::size_t>(set)]) +
                    ", and the character set holds none (the set is empty or all of it is excluded).";
     }
-    // More characters asked for than a password has.
+    // More characters asked for than a password has. One character can meet
+    // several groups, so with groups the fewest that meet them all count.
+    const bool groups = (rules.Required >> FixedRuleSetCount) != 0;
     int asked = 0;
-    for (int set = 0; set < RuleSetCount; ++set)
-        asked += rules.Minimum[static_cast<std::size_t>(set)];
+    if (groups) {
+        asked = FewestCharactersForRules(rules, plan.Charset);
+    } else {
+        for (int set = 0; set < RuleSetCount; ++set)
+            asked += rules.Minimum[static_cast<std::size_t>(set)];
+    }
     // By strength the numeral of the largest value drawn is the longest.
     const std::size_t longest =
         plan.Setup.Figures.Length != 0
             ? plan.Setup.Figures.Length
             : std::max(plan.Setup.Figures.MinLength,
                        static_cast<std::size_t>(plan.Setup.Figures.RequestBits / plan.Setup.Figures.BitsPerChar) + 1);
+    if (groups && static_cast<std::size_t>(asked) > longest)
+        return "The minimums and the required groups take at least " + std::to_string(asked) +
+               " characters, more than the " + std::to_string(longest) + " characters a password of this " +
+               (plan.ByLength ? "length" : "strength") + " has.";
     if (static_cast<std::size_t>(asked) > longest)
         return "The minimum numbers of characters from each set add up to " + std::to_string(asked) +
                ", more than the " + std::to_string(longest) + " characters a password of this " +
                (plan.ByLength ? "length" : "strength") + " has.";
     std::string rulesInUse;
-    if (rules.Required != 0)
+    if ((rules.Required & ((1u << FixedRuleSetCount) - 1)) != 0)
         rulesInUse += "the rule that every selected character set occurs";
+    if (groups)
+        rulesInUse += std::string(rulesInUse.empty() ? "" : ", ") + "the required groups";
     if (rules.NoStartEndInSpace)
         rulesInUse += std::string(rulesInUse.empty() ? "" : ", ") + "no space at the start or the end";
     if (rules.MaxConsecutive > 0)
@@ -501,15 +527,17 @@ std::vector<TRuleCost> RuleCosts(const TGenerationPlan& plan)
     };
     TValidityTable none;
     none.Sets = rules.Sets;
+    none.GroupNames = rules.GroupNames;
     for (int set = 0; set < RuleSetCount; ++set) {
         if ((rules.Required >> set & 1u) == 0)
             continue;
         TValidityTable alone = none;
-        alone.Required = static_cast<std::uint8_t>(1u << set);
+        alone.Required = static_cast<TRuleSets>(1u << set);
         alone.Minimum[static_cast<std::size_t>(set)] = rules.Minimum[static_cast<std::size_t>(set)];
         alone.Counts = alone.Minimum[static_cast<std::size_t>(set)] > 1;
-        costs.push_back({"the rule that asks for " + RuleSetsAsked(set, rules.Minimum[static_cast<std::size_t>(set)]),
-                         "a longer password, a lower minimum or fewer other characters would help",
+        costs.push_back({"the rule that asks for " + RuleSetsAsked(rules, set, rules.Minimum[static_cast<std::size_t>(set)]),
+                         IsRequiredGroup(set) ? "a longer password or fewer other characters would help"
+                                              : "a longer password, a lower minimum or fewer other characters would help",
                          cost(alone)});
     }
     if (rules.MaxConsecutive > 0) {
@@ -636,6 +664,7 @@ TPlanMessageStyle PlanMessageStyle(TPlanStatus status)
     case TPlanStatus::WordsRunTogether:
     case TPlanStatus::SeparatorRefused:
     case TPlanStatus::LayoutRefused:
+    case TPlanStatus::GroupsRefused:
     case TPlanStatus::FormatRefused:
         return TPlanMessageStyle::Error;
     }

@@ -81,6 +81,9 @@ enum class TPlanStatus {
     /// SafeLayouts names a layout that is not installed, or is no layout
     /// name (an error box naming it).
     LayoutRefused,
+    /// RequiredGroups cannot be read, or holds more groups than the rules
+    /// take (an error box, GroupsMessage naming it).
+    GroupsRefused,
     /// Syllables or patterns that cannot be used as set: a pattern error, a
     /// set left empty, a separator that hides the groups, a rule that cannot
     /// be counted over a shuffle (an error box, FormatMessage).
@@ -180,6 +183,8 @@ struct TGenerationPlan {
     std::string WordListMessage;
     /// Why the separator was refused (SeparatorRefusal).
     std::string SeparatorMessage;
+    /// Why RequiredGroups was refused (RequiredGroupsProblem).
+    std::string GroupsMessage;
     /// What a passphrase is made of: its List is WordList, its Words the
     /// target by length or the fewest words that reach the target by strength.
     TPassphraseRecipe Recipe;

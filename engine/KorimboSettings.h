@@ -31,6 +31,12 @@ struct TKorimboSettings {
     // Keyboard layouts the password must type alike on ("us,de,fr(azerty)");
     // empty for none.
     std::string SafeLayouts;
+    // Groups of characters of which a password must hold one each, as site
+    // rules ask ("lower, upper; digit, special": a letter of either case,
+    // and a digit or a special character), whatever the usage rule says;
+    // empty for none. Written and read by RequiredGroupsText and
+    // ParseRequiredGroups.
+    std::string RequiredGroups;
     // The least number of characters of each selected set while the usage
     // rule is on; a value below 1 counts as 1.
     std::int32_t MinimumUppercase = 0;

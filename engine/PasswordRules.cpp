@@ -2,6 +2,7 @@
 
 #include "CharConsts.h"
 #include "GenerationPlan.h"
+#include "Validity.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -129,6 +130,40 @@ TCharacterClass ClassOfTyped(std::string_view characters, std::string& leftOut)
     return result;
 }
 
+// Joins the classes of a list ("lower, upper, [-!]") into `joined`. The
+// characters of a [...] class are UTF-8 when `typed` (a byte that begins no
+// UTF-8 taken as its Latin-1 character, and those a password cannot hold
+// named in `leftOut`), otherwise the single bytes of the settings file.
+// Empty on success, otherwise what is wrong, to follow the list's name.
+std::string JoinClasses(std::string_view list, bool typed, TCharacterClass& joined, std::string& leftOut)
+{
+    for (const std::string_view item : Split(list, ',')) {
+        const std::string_view cls = Trim(item);
+        if (cls.size() >= 2 && cls.front() == '[' && cls.back() == ']') {
+            const std::string_view characters = cls.substr(1, cls.size() - 2);
+            if (characters.empty())
+                return " has an empty class []";
+            Join(joined, typed ? ClassOfTyped(characters, leftOut) : ClassOf(characters));
+            continue;
+        }
+        const std::string id = Lower(cls);
+        if (id == "upper")
+            Join(joined, ClassOf(UppercaseSet));
+        else if (id == "lower")
+            Join(joined, ClassOf(LowercaseSet));
+        else if (id == "digit")
+            Join(joined, ClassOf(NumbersSet));
+        else if (id == "special")
+            Join(joined, ClassOf(SpecialCharacters));
+        else if (id == "ascii-printable" || id == "unicode")
+            Join(joined, Printable());
+        else
+            return " names the unknown class " + Quoted(cls) +
+                   " (known: upper, lower, digit, special, ascii-printable, unicode, [characters])";
+    }
+    return {};
+}
+
 // The set's characters in the order they are listed in `order`, then the
 // rest in byte order.
 std::string InOrder(const TCharacterClass& set, std::string_view order)
@@ -188,30 +223,8 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text)
             }
         } else if (name == "required" || name == "allowed") {
             TCharacterClass joined{};
-            for (const std::string_view item : Split(value, ',')) {
-                const std::string_view cls = Trim(item);
-                if (cls.size() >= 2 && cls.front() == '[' && cls.back() == ']') {
-                    const std::string_view characters = cls.substr(1, cls.size() - 2);
-                    if (characters.empty())
-                        return fail("the rule " + Quoted(rule) + " has an empty class []");
-                    Join(joined, ClassOfTyped(characters, rules.LeftOut));
-                    continue;
-                }
-                const std::string id = Lower(cls);
-                if (id == "upper")
-                    Join(joined, ClassOf(UppercaseSet));
-                else if (id == "lower")
-                    Join(joined, ClassOf(LowercaseSet));
-                else if (id == "digit")
-                    Join(joined, ClassOf(NumbersSet));
-                else if (id == "special")
-                    Join(joined, ClassOf(SpecialCharacters));
-                else if (id == "ascii-printable" || id == "unicode")
-                    Join(joined, Printable());
-                else
-                    return fail("the rule " + Quoted(rule) + " names the unknown class " + Quoted(cls) +
-                                " (known: upper, lower, digit, special, ascii-printable, unicode, [characters])");
-            }
+            if (const std::string problem = JoinClasses(value, true, joined, rules.LeftOut); !problem.empty())
+                return fail("the rule " + Quoted(rule) + problem);
             // A class left empty still narrows what may occur: to nothing.
             anyClass = true;
             if (!Any(joined)) {
@@ -247,33 +260,24 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
     const TCharacterClass upper = ClassOf(UppercaseSet), lower = ClassOf(LowercaseSet),
                           digits = ClassOf(NumbersSet);
 
-    // Required rules of exactly one of the fixed sets ask for that set; any
-    // other becomes the punctuation set, of which there is one.
-    bool needUpper = false, needLower = false, needDigit = false;
-    const std::pair<TCharacterClass, std::string>* custom = nullptr;
+    // Required rules of exactly one of the fixed sets, or of its own
+    // characters holding no whole fixed set, may be met by the usage rule; a
+    // union that holds a fixed set ("lower, upper", "digit, special") can
+    // only be a group of its own.
+    bool needUpper = false, needLower = false, needDigit = false, unions = false;
+    std::vector<TCharacterClass> customs;
     for (const auto& required : rules.Required) {
-        if (required.first == upper) {
+        const TCharacterClass& set = required.first;
+        if (set == upper)
             needUpper = true;
-        } else if (required.first == lower) {
+        else if (set == lower)
             needLower = true;
-        } else if (required.first == digits) {
+        else if (set == digits)
             needDigit = true;
-        } else if (Contains(required.first, upper)) {
-            // A union that holds a whole fixed set ("lower, upper", "digit,
-            // special") is met by every password that has one of that set,
-            // which the usage rule asks for.
-            needUpper = true;
-        } else if (Contains(required.first, lower)) {
-            needLower = true;
-        } else if (Contains(required.first, digits)) {
-            needDigit = true;
-        } else if (custom == nullptr || custom->first == required.first) {
-            custom = &required;
-        } else {
-            return "the rule " + Quoted(required.second) + " cannot be followed together with " +
-                   Quoted(custom->second) +
-                   ": only one required class that holds neither all upper-case letters, all lower-case letters nor all digits is supported";
-        }
+        else if (Contains(set, upper) || Contains(set, lower) || Contains(set, digits))
+            unions = true;
+        else if (std::find(customs.begin(), customs.end(), set) == customs.end())
+            customs.push_back(set);
     }
 
     // The target: a length within the rules.
@@ -308,20 +312,18 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
         }
     }
 
-    // The punctuation set: the one other required class, or what is allowed
-    // besides letters, digits and the space (which is used only when a rule
-    // asks for it in a class of its own choosing).
-    TCharacterClass punctuation{};
-    if (custom != nullptr) {
-        punctuation = custom->first;
-    } else {
-        punctuation = rules.Allowed;
-        for (int c = 0; c < 256; ++c) {
-            if (upper[static_cast<std::size_t>(c)] || lower[static_cast<std::size_t>(c)] ||
-                digits[static_cast<std::size_t>(c)] || c == ' ')
-                punctuation[static_cast<std::size_t>(c)] = false;
-        }
+    // The punctuation set: what is allowed besides letters, digits and the
+    // space (which is used only when a rule asks for it in a class of its
+    // own choosing).
+    TCharacterClass punctuation = rules.Allowed;
+    for (int c = 0; c < 256; ++c) {
+        if (upper[static_cast<std::size_t>(c)] || lower[static_cast<std::size_t>(c)] ||
+            digits[static_cast<std::size_t>(c)])
+            punctuation[static_cast<std::size_t>(c)] = false;
     }
+    punctuation[' '] = std::any_of(customs.begin(), customs.end(), [](const TCharacterClass& custom) {
+        return custom[' '];
+    });
     result.PunctuationSet = InOrder(punctuation, DefaultPunctuationSet);
     result.UsePunctuation = Any(punctuation);
     result.UseSpace = false;
@@ -346,24 +348,50 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
     if (characters.size() == 1 && !spaceUsed)
         return "they allow only the character '" + EchoedText(Latin1ToUtf8(characters)) +
                "', and a password of one character repeated is no password";
+    made[' '] = spaceUsed;
 
-    // Required sets make the usage rule; a set allowed but not required is
-    // then required as well, so it is left out when the shortest password
-    // has no room for one of each.
-    if (!rules.Required.empty()) {
-        result.ForceCharFromEachSelectedCharSet = false;
-        result.ForceCharFromEachSelectedCharSetNotSpace = true;
-        const int sets = int(result.UseUppercase) + int(result.UseLowercase) + int(result.UseNumbers) +
-                         int(result.UsePunctuation);
-        if (sets > (result.TargetPasswordByLength ? result.PasswordLength : INT_MAX)) {
-            result.UseUppercase = needUpper;
-            result.UseLowercase = needLower;
-            result.UseNumbers = needDigit;
-            result.UsePunctuation = custom != nullptr;
+    // The usage rule asks for one of every selected set: it says what the
+    // rules say when each selected set is one they require (the punctuation
+    // set being the one class of its own characters), and then it is what
+    // the rules become, as the options dialog shows it. Otherwise each
+    // required class is a group of its own, and the sets only allowed are
+    // not asked for.
+    const bool usageRuleSays = !unions && needUpper == result.UseUppercase && needLower == result.UseLowercase &&
+                               needDigit == result.UseNumbers &&
+                               (customs.empty() ? !result.UsePunctuation
+                                                : customs.size() == 1 && customs.front() == punctuation);
+    result.ForceCharFromEachSelectedCharSet = false;
+    result.ForceCharFromEachSelectedCharSetNotSpace = !rules.Required.empty() && usageRuleSays;
+    result.RequiredGroups.clear();
+    if (!usageRuleSays) {
+        // A group that holds every character a password is made of is met
+        // by every password, and one that holds another group is met with
+        // it: neither needs checking.
+        std::vector<const std::pair<TCharacterClass, std::string>*> groups;
+        for (const auto& required : rules.Required) {
+            if (!Contains(required.first, made))
+                groups.push_back(&required);
         }
-    } else {
-        result.ForceCharFromEachSelectedCharSet = false;
-        result.ForceCharFromEachSelectedCharSetNotSpace = false;
+        std::vector<TCharacterClass> kept;
+        const std::pair<TCharacterClass, std::string>* beyond = nullptr;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const TCharacterClass& group = groups[i]->first;
+            bool implied = false;
+            for (std::size_t j = 0; j < groups.size() && !implied; ++j) {
+                const TCharacterClass& other = groups[j]->first;
+                // Of two equal groups the first is kept.
+                implied = j != i && Contains(group, other) && (other != group || j < i);
+            }
+            if (implied)
+                continue;
+            if (kept.size() == MaxRequiredGroups)
+                beyond = groups[i];
+            kept.push_back(group);
+        }
+        if (beyond != nullptr)
+            return "the rule " + Quoted(beyond->second) + " is one required class too many: at most " +
+                   std::to_string(MaxRequiredGroups) + " can be followed, not counting those another one implies";
+        result.RequiredGroups = RequiredGroupsText(kept);
     }
     // The user's own exclusions stay; the rules' join them.
     for (const char c : excluded) {
@@ -410,4 +438,77 @@ std::string PasswordRulesNotice(const TPasswordRules& rules)
     if (rules.LeftOut.empty())
         return {};
     return "the site rules name characters a password here cannot hold, left out: " + rules.LeftOut;
+}
+
+TRequiredGroupsParse ParseRequiredGroups(std::string_view stored)
+{
+    TRequiredGroupsParse result;
+    std::string unused;
+    for (const std::string_view part : Split(stored, ';')) {
+        const std::string_view group = Trim(part);
+        if (group.empty())
+            continue;
+        TCharacterClass joined{};
+        if (const std::string problem = JoinClasses(group, false, joined, unused); !problem.empty()) {
+            result.Error = "the group " + Quoted(group) + problem;
+            result.Groups.clear();
+            return result;
+        }
+        result.Groups.push_back(joined);
+    }
+    result.Ok = true;
+    return result;
+}
+
+std::string RequiredGroupText(const TCharacterClass& group)
+{
+    std::string text;
+    TCharacterClass rest = group;
+    const auto take = [&](std::string_view name, const TCharacterClass& whole) {
+        if (!Contains(group, whole))
+            return;
+        text += (text.empty() ? "" : ", ") + std::string(name);
+        for (std::size_t c = 0; c < rest.size(); ++c)
+            rest[c] = rest[c] && !whole[c];
+    };
+    if (Contains(group, Printable())) {
+        take("ascii-printable", Printable());
+    } else {
+        take("lower", ClassOf(LowercaseSet));
+        take("upper", ClassOf(UppercaseSet));
+        take("digit", ClassOf(NumbersSet));
+        take("special", ClassOf(SpecialCharacters));
+    }
+    if (Any(rest)) {
+        // A ']' ends a class only where the list goes on after it: last of
+        // all, it is followed by the closing one.
+        std::string characters = InOrder(rest, "");
+        if (const std::size_t bracket = characters.find(']'); bracket != std::string::npos) {
+            characters.erase(bracket, 1);
+            characters += ']';
+        }
+        text += (text.empty() ? "[" : ", [") + characters + "]";
+    }
+    return text;
+}
+
+std::string RequiredGroupsText(const std::vector<TCharacterClass>& groups)
+{
+    std::string text;
+    for (const TCharacterClass& group : groups)
+        text += (text.empty() ? "" : "; ") + RequiredGroupText(group);
+    return text;
+}
+
+std::string RequiredGroupsProblem(const TKorimboSettings& settings)
+{
+    if (settings.RequiredGroups.empty())
+        return {};
+    const TRequiredGroupsParse parsed = ParseRequiredGroups(settings.RequiredGroups);
+    if (!parsed.Ok)
+        return "The required groups cannot be read: " + parsed.Error + ".";
+    if (parsed.Groups.size() > MaxRequiredGroups)
+        return "The required groups are " + std::to_string(parsed.Groups.size()) + ", more than the " +
+               std::to_string(MaxRequiredGroups) + " a password's rules can hold.";
+    return {};
 }

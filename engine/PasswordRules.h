@@ -56,12 +56,15 @@ struct TPasswordRulesParse {
 TPasswordRulesParse ParsePasswordRules(std::string_view text);
 
 /// Turns parsed rules into the settings that generate passwords meeting them:
-/// the character sets and their usage rule, the punctuation set, excluded
-/// letters and digits, the longest run, and by length a length between
-/// minlength and maxlength: `length` when given, otherwise the strongest the
-/// rules allow, the maxlength when there is one, else the longer of the
-/// minlength and the length that the settings' PasswordStrength needs over
-/// the set the rules give. `lengthReason`, when given, receives why that
+/// the character sets, the punctuation set (every allowed character but
+/// letters, digits and a space no class of its own holds), excluded letters
+/// and digits, the longest run, the required classes (as the usage rule when
+/// it asks for just what they ask, otherwise as RequiredGroups: a union
+/// such as "lower, upper" is met by one character of it), and by length a
+/// length between minlength and maxlength: `length` when given, otherwise
+/// the strongest the rules allow, the maxlength when there is one, else the
+/// longer of the minlength and the length that the settings'
+/// PasswordStrength needs over the set the rules give. `lengthReason`, when given, receives why that
 /// length was chosen ("the longest the rules allow (maxlength: 64)"), empty
 /// when the length was given or the rules set none. Empty on success;
 /// otherwise a message naming the rule that the settings cannot express, and
@@ -73,6 +76,31 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
 /// receives PasswordRulesNotice of rules that could be followed.
 std::string ApplyPasswordRules(std::string_view text, std::optional<int> length, TKorimboSettings& settings,
                                std::string* notice = nullptr, std::string* lengthReason = nullptr);
+
+/// The groups of the setting RequiredGroups: groups apart by ";", each a list
+/// of classes apart by "," as in a required rule ("lower, upper; digit,
+/// [!@#]"), the characters between [ and ] the single bytes of the settings
+/// file. Empty text gives no groups.
+struct TRequiredGroupsParse {
+    bool Ok = false;
+    /// Names what was not understood, when not Ok.
+    std::string Error;
+    std::vector<TCharacterClass> Groups;
+};
+TRequiredGroupsParse ParseRequiredGroups(std::string_view stored);
+
+/// How RequiredGroups holds one group: the class names of the whole classes
+/// it holds, then its other characters between [ and ] ("digit, [!#]").
+std::string RequiredGroupText(const TCharacterClass& group);
+
+/// How RequiredGroups holds the groups: RequiredGroupText of each, apart by
+/// "; ". ParseRequiredGroups reads it back as the same groups.
+std::string RequiredGroupsText(const std::vector<TCharacterClass>& groups);
+
+/// Why the settings' RequiredGroups cannot be used (text that names no
+/// group, more groups than a password's rules hold), naming it; empty when
+/// it can.
+std::string RequiredGroupsProblem(const TKorimboSettings& settings);
 
 /// What the user is told of rules that were followed: the characters left
 /// out ("the site rules name characters a password here cannot hold, left

@@ -169,10 +169,10 @@ public:
         for (int digit = 0; digit < base; ++digit) {
             const auto c = static_cast<unsigned char>(charset[static_cast<std::size_t>(digit)]);
             // Characters the rules cannot tell apart share a kind.
-            const int key = (rules.Sets[c] & rules.Required) | (c == ' ' ? 1 << 8 : 0);
+            const int key = (rules.Sets[c] & rules.Required) | (c == ' ' ? 1 << 16 : 0);
             auto [place, added] = classOfKey.emplace(key, static_cast<int>(FClassSets.size()));
             if (added) {
-                FClassSets.push_back(static_cast<std::uint8_t>(key & 0xFF));
+                FClassSets.push_back(static_cast<TRuleSets>(key & 0xFFFF));
                 FClassSize.push_back(0);
             }
             FDigitClass[static_cast<std::size_t>(digit)] = place->second;
@@ -386,7 +386,7 @@ private:
     std::string_view FCharset;
     const TValidityTable& FRules;
     std::vector<int> FDigitClass;
-    std::vector<std::uint8_t> FClassSets;
+    std::vector<TRuleSets> FClassSets;
     std::vector<int> FClassSize;
     std::vector<std::vector<int>> FPrefix; // digits below k in each kind
     int FClasses = 0;

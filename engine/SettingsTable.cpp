@@ -73,6 +73,9 @@ constexpr std::array Rows{
     Number(SectionCharacterSets, KeyMaximumConsecutive, &S::MaximumConsecutive, 0, 0, MaxRuleCount),
     // XKB layout names with optional variants, "us,de,fr(azerty)"; empty for none.
     Text(SectionCharacterSets, KeySafeLayouts, &S::SafeLayouts, ""),
+    // Groups of which a password holds one character each, "lower, upper;
+    // digit, [!@#]"; empty for none.
+    Text(SectionCharacterSets, KeyRequiredGroups, &S::RequiredGroups, ""),
 
     // Only the low byte of the number is kept.
     WindowOnly({.Section = SectionRNG, .Key = KeyUseRNG, .Field = &S::UseRNG, .Default = rngMouseMovement,

@@ -38,6 +38,7 @@ inline constexpr char KeyMinimumNumbers[] = "MinimumNumbers";
 inline constexpr char KeyMinimumPunctuation[] = "MinimumPunctuation";
 inline constexpr char KeyMaximumConsecutive[] = "MaximumConsecutive";
 inline constexpr char KeySafeLayouts[] = "SafeLayouts";
+inline constexpr char KeyRequiredGroups[] = "RequiredGroups";
 inline constexpr char KeyUseRNG[] = "UseRNG";
 inline constexpr char KeyUseDice[] = "UseDice";
 inline constexpr char KeyDiceSides[] = "DiceSides";

@@ -164,6 +164,8 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     // The characters left out and a site's rules are single-byte text too.
     ui->edExcludeCharacters->setValidator(new TPunctuationValidator(ui->edExcludeCharacters));
     ui->edSiteRules->setValidator(new TPunctuationValidator(ui->edSiteRules));
+    ui->edRequiredGroups->setValidator(new TPunctuationValidator(ui->edRequiredGroups));
+    ui->edRequiredGroups->setMaxLength(std::numeric_limits<int>::max());
     // A line edit keeps 32767 characters by default and would silently cut a
     // longer set from the settings file when OK stores it back.
     ui->edPunctuationSet->setMaxLength(std::numeric_limits<int>::max());
@@ -495,6 +497,7 @@ void TfrmOptions::ShowSettings(const TKorimboSettings& settings)
     ui->seMinimumPunctuation->setValue(EffectiveMinimum(settings.MinimumPunctuation));
     ui->seMaximumConsecutive->setValue(EffectiveMaxConsecutive(settings.MaximumConsecutive));
     ui->edSafeLayouts->setText(QString::fromUtf8(settings.SafeLayouts));
+    ui->edRequiredGroups->setText(QString::fromLatin1(settings.RequiredGroups));
     ui->seViewGroupSize->setValue(std::clamp(settings.ViewGroupSize, 0, MaxViewGroupSize));
 
     ui->ckPassphraseMode->setChecked(settings.PassphraseMode);
@@ -557,6 +560,8 @@ void TfrmOptions::ReadControls(TKorimboSettings& settings) const
     settings.MinimumPunctuation = ui->seMinimumPunctuation->value();
     settings.MaximumConsecutive = ui->seMaximumConsecutive->value();
     settings.SafeLayouts = ui->edSafeLayouts->text().trimmed().toStdString();
+    const QByteArray groups = ui->edRequiredGroups->text().trimmed().toLatin1();
+    settings.RequiredGroups.assign(groups.constData(), static_cast<std::size_t>(groups.size()));
     settings.ViewGroupSize = ui->seViewGroupSize->value();
     if (FRulesLength) {
         settings.TargetPasswordByLength = true;

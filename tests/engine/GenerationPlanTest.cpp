@@ -2,6 +2,7 @@
 #include "Generation.h"
 #include "GenerationPlan.h"
 #include "SettingsFixtures.h"
+#include "Validity.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,64 @@ TEST(MakeGenerationPlan, UnmeetableNewRulesAreRefusedAndTheUsualRuleIsLeftToTheQ
     EXPECT_EQ(UnmeetableRulesMessage(defaults), "");
     EXPECT_EQ(UnattendedRefusal(defaults), "");
     EXPECT_GE(UnattendedAttemptBound(defaults), 100u);
+}
+
+TEST(MakeGenerationPlan, RequiredGroupsAreRefusedUpFrontWhenNoPasswordCanMeetThemOrTheyCannotBeRead)
+{
+    struct Case {
+        const char* groups;
+        int length;
+        TPlanStatus status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[\xA7]", 8, TPlanStatus::Unmeetable,
+         "The required group [\xA7] asks for one of its characters, and the character set holds none of them "
+         "(they are left out or excluded)."},
+        // Two characters meet the three groups, which one more than a
+        // password of one has; the minimums alone would say three.
+        {"[aX]; [a0]; [X0]", 1, TPlanStatus::Unmeetable,
+         "The minimums and the required groups take at least 2 characters, more than the 1 characters a password "
+         "of this length has."},
+        {"[aX]; [a0]; [X0]", 2, TPlanStatus::Ok, ""},
+        {"lower; [#]; [$]", 3, TPlanStatus::Ok, ""},
+        // Three characters of 95 in a password of four: one in 36,297 of
+        // uniform passwords (95^4 over 95^4 - 3 94^4 + 3 93^4 - 92^4), a
+        // little fewer of the drawn values, whose first character is uneven.
+        {"[-]; [#]; [!]", 4, TPlanStatus::TooUnlikely,
+         "The rules let through only about one in 36,503 attempts, and the rule that asks for a character of [-] "
+         "costs most: on its own it lets through one in 24; a longer password or fewer other characters would "
+         "help."},
+        {"lower, [", 8, TPlanStatus::GroupsRefused,
+         "The required groups cannot be read: the group 'lower, [' names the unknown class '[' (known: upper, lower, "
+         "digit, special, ascii-printable, unicode, [characters])."},
+        {"[a];[b];[c];[d];[e];[f];[g];[h];[i]", 12, TPlanStatus::GroupsRefused,
+         "The required groups are 9, more than the 8 a password's rules can hold."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups);
+        TKorimboSettings settings = SettingsFromMissingFile();
+        settings.ForceCharFromEachSelectedCharSetNotSpace = false;
+        settings.TargetPasswordByLength = true;
+        settings.PasswordLength = c.length;
+        settings.RequiredGroups = c.groups;
+        const TGenerationPlan plan = MakeGenerationPlan(settings);
+        EXPECT_EQ(plan.Status, c.status);
+        EXPECT_EQ(PlanStatusMessage(plan), c.message);
+        EXPECT_EQ(UnattendedRefusal(plan), c.message);
+    }
+
+    // The group a password lacks is named in the notice of a broken rule.
+    TKorimboSettings settings = SettingsFromMissingFile();
+    settings.ForceCharFromEachSelectedCharSetNotSpace = false;
+    settings.RequiredGroups = "lower, upper; digit, [#]";
+    const TValidityTable rules = BuildValidityTable(settings);
+    EXPECT_EQ(BrokenRuleNotice(rules, "abc!def0"), "");
+    EXPECT_EQ(BrokenRuleNotice(rules, "ABC!DEF#"), "");
+    EXPECT_EQ(BrokenRuleNotice(rules, "abc!def$"),
+              "The last password broke a rule: it must hold a character of digit, [#].");
+    EXPECT_TRUE(IsPasswordValid(settings, "a#"));
+    EXPECT_FALSE(IsPasswordValid(settings, "12"));
 }
 
 TEST(UnattendedRefusal, RulesThatLetAlmostNothingThroughAreRefusedWithTheShareTheyLetThrough)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -76,14 +77,24 @@ TEST(PasswordRules, APublishedRuleSetGeneratesPasswordsThatMeetIt)
     ASSERT_EQ(ApplyPasswordRules(text, std::nullopt, settings), "");
     EXPECT_TRUE(settings.TargetPasswordByLength);
     EXPECT_EQ(settings.PasswordLength, 64) << "the longest the rules allow";
-    EXPECT_EQ(settings.PunctuationSet, "@\"#&'()+,-./?") << "in the order of the default set";
+    // Every printable character is allowed: the punctuation set holds every
+    // one but the letters, digits and the space, and the site's own class
+    // is a group a password must hold one of.
+    EXPECT_EQ(settings.PunctuationSet, DefaultPunctuationSet);
     EXPECT_FALSE(settings.UseSpace);
+    EXPECT_EQ(settings.RequiredGroups, "lower; upper; digit; [\"#&'()+,-./?@]");
+    EXPECT_FALSE(settings.ForceCharFromEachSelectedCharSetNotSpace);
     EXPECT_EQ(settings.MaximumConsecutive, 2);
 
     const std::string special = "-().&@?'#,/\"+";
-    for (const std::string& password : Generate(settings, 2000, 1))
-        ASSERT_TRUE(MeetsSiteRules(password, 20, 64, {Lower, Upper, Digits, special}, Upper + Lower + Digits + special, 2))
+    bool otherPunctuation = false;
+    for (const std::string& password : Generate(settings, 2000, 1)) {
+        ASSERT_TRUE(MeetsSiteRules(password, 20, 64, {Lower, Upper, Digits, special},
+                                   Upper + Lower + Digits + std::string(DefaultPunctuationSet), 2))
             << password;
+        otherPunctuation = otherPunctuation || password.find_first_of("!$%*:;<=>[\\]^_`{|}~") != std::string::npos;
+    }
+    EXPECT_TRUE(otherPunctuation) << "what is only allowed occurs too";
 
     // With a length asked for, within the rules.
     TKorimboSettings asked = SettingsFromMissingFile();
@@ -144,6 +155,108 @@ TEST(PasswordRules, ClassesAndAllowedCharactersBecomeTheSets)
     EXPECT_TRUE(special.NoStartEndInSpace);
 }
 
+TEST(PasswordRules, RequiredClassesBecomeTheUsageRuleWhereItSaysTheSameAndGroupsOtherwise)
+{
+    struct Case {
+        const char* rules;
+        bool usageRule;
+        const char* groups;
+        const char* punctuation;
+    };
+    const Case cases[] = {
+        // Every set that occurs is required: the usage rule, as ever.
+        {"required: lower; required: upper; required: digit; required: [-!]", true, "", "!-"},
+        {"required: lower; required: digit", true, "", ""},
+        // A union asks for one of its characters, not one of each set in it.
+        {"required: lower, upper; required: digit", false, "lower, upper; digit", ""},
+        {"required: upper,lower; required: digit,special", false, "lower, upper; digit, special",
+         "@[]^_!\"#$%&'()*+,-.:;<=>?`{|}~"},
+        // Two classes of their own characters: a group each, joined in the
+        // punctuation set.
+        {"required: lower; required: [-]; required: [!@#$%^&*()+]", false, "lower; [-]; [!#$%&()*+@^]",
+         "@^!#$%&()*+-"},
+        // Only allowed, a set is no longer asked for.
+        {"required: digit; allowed: lower", false, "digit", ""},
+        // A group that every character meets, or that another one implies,
+        // is left out.
+        {"required: lower, upper, digit; allowed: lower, upper, digit", false, "", ""},
+        {"required: digit; required: digit, special; allowed: lower", false, "digit",
+         "@[]^_!\"#$%&'()*+,-.:;<=>?`{|}~"},
+        {"required: [ab]; required: [cd]", false, "[ab]; [cd]", ""},
+        // Characters that end or split a class stay in their group.
+        {"required: digit, [,;]]; allowed: lower", false, "digit, [,;]]", "],;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rules);
+        TKorimboSettings settings = SettingsFromMissingFile();
+        settings.RequiredGroups = "upper"; // rules applied before are replaced
+        ASSERT_EQ(ApplyPasswordRules(c.rules, std::nullopt, settings), "");
+        EXPECT_EQ(settings.ForceCharFromEachSelectedCharSetNotSpace, c.usageRule);
+        EXPECT_FALSE(settings.ForceCharFromEachSelectedCharSet);
+        EXPECT_EQ(settings.RequiredGroups, c.groups);
+        EXPECT_EQ(settings.PunctuationSet, c.punctuation);
+        EXPECT_EQ(settings.UsePunctuation, *c.punctuation != '\0');
+        const TRequiredGroupsParse parsed = ParseRequiredGroups(settings.RequiredGroups);
+        ASSERT_TRUE(parsed.Ok) << parsed.Error;
+        EXPECT_EQ(RequiredGroupsText(parsed.Groups), settings.RequiredGroups) << "read back as written";
+    }
+}
+
+TEST(RequiredGroups, ReadBackAsWrittenWhateverTheyHold)
+{
+    // Groups holding what the notation itself uses, Latin-1 bytes and the
+    // space, written and read back; hand-written text read as the rules are.
+    const auto group = [](std::string_view characters) {
+        TCharacterClass set{};
+        for (const char c : characters)
+            set[static_cast<unsigned char>(c)] = true;
+        return set;
+    };
+    std::string letters = Lower + Upper;
+    const std::vector<TCharacterClass> groups = {
+        group("]"), group("[],;"), group(" \xE9\xFF"), group(letters + "]"), group(Digits + "-~!@#$%^&*_+=`|(){}[:;\"'<>,.? ]/"),
+    };
+    const std::string text = RequiredGroupsText(groups);
+    EXPECT_EQ(text, "[]]; [,;[]]; [ \xE9\xFF]; lower, upper, []]; digit, special, [/]");
+    const TRequiredGroupsParse parsed = ParseRequiredGroups(text);
+    ASSERT_TRUE(parsed.Ok) << parsed.Error;
+    EXPECT_EQ(parsed.Groups, groups);
+
+    const TRequiredGroupsParse typed = ParseRequiredGroups(" Lower , UPPER ;; digit;");
+    ASSERT_TRUE(typed.Ok) << typed.Error;
+    EXPECT_EQ(typed.Groups, (std::vector<TCharacterClass>{group(letters), group(Digits)}));
+    EXPECT_TRUE(ParseRequiredGroups("").Groups.empty());
+    EXPECT_EQ(ParseRequiredGroups("digit; []").Error, "the group '[]' has an empty class []");
+}
+
+TEST(PasswordRules, AUnionIsMetByEitherOfItsSetsAndCountedSo)
+{
+    // Four characters, a letter of either case: about one valid password in
+    // nine has lower-case letters only and as many upper-case ones only, so
+    // 600 passwords show both kinds unless the rule asks for too much.
+    TKorimboSettings settings = SettingsFromMissingFile();
+    ASSERT_EQ(ApplyPasswordRules("minlength: 4; maxlength: 4; required: lower, upper; allowed: digit", std::nullopt,
+                                 settings),
+              "");
+    int lowerOnly = 0, upperOnly = 0;
+    for (const std::string& password : Generate(settings, 600, 5)) {
+        ASSERT_TRUE(MeetsSiteRules(password, 4, 4, {Lower + Upper}, Lower + Upper + Digits, 99)) << password;
+        const bool lower = password.find_first_of(Lower) != std::string::npos;
+        const bool upper = password.find_first_of(Upper) != std::string::npos;
+        lowerOnly += lower && !upper ? 1 : 0;
+        upperOnly += upper && !lower ? 1 : 0;
+    }
+    EXPECT_GT(lowerOnly, 20);
+    EXPECT_GT(upperOnly, 20);
+
+    // The share of attempts that pass: all of the 62^4 passwords but the
+    // 10^4 of digits alone (not 0.77, as for a letter of each case), within
+    // what the uneven first character of a drawn numeral moves it.
+    const TGenerationPlan plan = MakeGenerationPlan(settings);
+    ASSERT_TRUE(plan.Usable());
+    EXPECT_NEAR(PlanRuleCount(plan).ValidFraction, 1 - 1e4 / std::pow(62.0, 4), 1e-3);
+}
+
 TEST(PasswordRules, RulesNotUnderstoodAreNamed)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -168,12 +281,16 @@ TEST(PasswordRules, RulesNotUnderstoodAreNamed)
         EXPECT_FALSE(parsed.Ok) << text;
         EXPECT_EQ(parsed.Error, error);
     }
+    // Required classes beyond what a password's rules hold, once those that
+    // others imply are set aside.
     TKorimboSettings settings = SettingsFromMissingFile();
     const TKorimboSettings before = settings;
-    EXPECT_EQ(ApplyPasswordRules("required: [ab]; required: [cd]", std::nullopt, settings),
-              "the rule 'required: [cd]' cannot be followed together with 'required: [ab]': only one required class "
-              "that holds neither all upper-case letters, all lower-case letters nor all digits is supported");
-    EXPECT_EQ(settings.PunctuationSet, before.PunctuationSet) << "nothing changed";
+    EXPECT_EQ(ApplyPasswordRules("required: [a]; required: [b]; required: [c]; required: [d]; required: [e]; "
+                                 "required: [f]; required: [g]; required: [h]; required: [hi]; required: [i]",
+                                 std::nullopt, settings),
+              "the rule 'required: [i]' is one required class too many: at most 8 can be followed, not counting "
+              "those another one implies");
+    EXPECT_EQ(settings, before) << "nothing changed";
 
     // Names and classes in any case, ] inside a class, spaces around.
     const TPasswordRulesParse loose = ParsePasswordRules(" MinLength : 9 ;REQUIRED: Upper, []x] ; ");

@@ -95,6 +95,16 @@ std::vector<TValidityTable> RuleTables()
     settings.MinimumUppercase = 2;
     settings.MaximumConsecutive = 1;
     tables.push_back(BuildValidityTable(settings));
+    // Required groups, overlapping one another and the sets, alone and
+    // beside the other rules.
+    TKorimboSettings grouped = settings;
+    grouped.ForceCharFromEachSelectedCharSet = false;
+    grouped.MaximumConsecutive = 0;
+    grouped.NoStartEndInSpace = false;
+    grouped.RequiredGroups = "upper, digit; [ab!]; [b-]";
+    tables.push_back(BuildValidityTable(grouped));
+    settings.RequiredGroups = "lower, [#]";
+    tables.push_back(BuildValidityTable(settings));
     return tables;
 }
 

@@ -138,6 +138,20 @@ TEST(CountValidPasswords, MatchesEveryDrawnValueForSmallSetsAndTargets)
              s.NoStartEndInSpace = true;
              s.MinimumUppercase = 3;
          }},
+        // A group is met by one character of it, wherever it overlaps.
+        {"a group of either case", [](TKorimboSettings& s) { s.RequiredGroups = "lower, upper"; }},
+        {"overlapping groups beside two of each",
+         [](TKorimboSettings& s) {
+             s.ForceCharFromEachSelectedCharSetNotSpace = true;
+             s.MinimumUppercase = s.MinimumNumbers = 2;
+             s.RequiredGroups = "[A0]; [0!x ]; [B]";
+         }},
+        {"groups, runs of two, no edge space",
+         [](TKorimboSettings& s) {
+             s.MaximumConsecutive = 2;
+             s.NoStartEndInSpace = true;
+             s.RequiredGroups = "upper, digit; [a ]";
+         }},
     };
     for (const Alphabet& alphabet : alphabets) {
         const std::string charset = alphabet.charset;

@@ -203,6 +203,9 @@ TEST(SiteRulesOfRealSites, EveryPasswordMeetsTheRuleAsTheSiteWroteIt)
         {"google.com", "minlength: 8; allowed: lower, upper, digit, [-!\"#$%&'()*+,./:;<=>?@[^_{|}~]];", ""},
         {"zdf.de", "minlength: 8; required: upper; required: digit; allowed: lower, special;", ""},
         {"twitter.com", "minlength: 8;", ""},
+        // Two classes of its own characters, each asked for.
+        {"ubisoft.com", "minlength: 8; maxlength: 16; required: lower; required: upper; required: digit; "
+                        "required: [-]; required: [!@#$%^&*()+];", ""},
     };
     std::mt19937_64 random(28);
     const TGetRandomData source = [&random](int bits, TLargeNumber& buffer) {
@@ -232,13 +235,8 @@ TEST(SiteRulesOfRealSites, EveryPasswordMeetsTheRuleAsTheSiteWroteIt)
 
 TEST(SiteRulesOfRealSites, RulesKorimboCannotFollowAreRefusedByName)
 {
-    // Two required classes of its own characters, where the settings have
-    // one punctuation set; and a class of nothing a password can hold.
+    // A class of nothing a password can hold.
     const std::pair<const char*, const char*> refused[] = {
-        {"minlength: 8; maxlength: 16; required: lower; required: upper; required: digit; required: [-]; "
-         "required: [!@#$%^&*()+];", // ubisoft.com
-         "the rule 'required: [!@#$%^&*()+]' cannot be followed together with 'required: [-]': only one required "
-         "class that holds neither all upper-case letters, all lower-case letters nor all digits is supported"},
         {"minlength: 8; required: [’“”]",
          "the rule 'required: [’“”]' asks for characters of which a password here can hold none (’ “ ”)"},
         // Rules that leave nothing to make a password of, said in their terms.
@@ -254,5 +252,30 @@ TEST(SiteRulesOfRealSites, RulesKorimboCannotFollowAreRefusedByName)
         SCOPED_TRACE(rules);
         TKorimboSettings settings = SettingsFromMissingFile();
         EXPECT_EQ(ApplyPasswordRules(rules, std::nullopt, settings), message);
+    }
+}
+
+TEST(SiteRulesOfRealSites, TheTestsReaderTakesAUnionAsOneCharacterOfAnyOfItsClasses)
+{
+    // The reader the table above is checked by: a union is met by any one
+    // of its classes, not by one of each.
+    const struct {
+        const char* rules;
+        const char* password;
+        const char* breaks;
+    } cases[] = {
+        {"required: lower, upper", "abcdefgh", ""},
+        {"required: lower, upper", "ABCDEFGH", ""},
+        {"required: lower, upper; allowed: digit", "12345678", "required class 1 missing"},
+        {"required: digit, special; allowed: lower", "abc!defg", ""},
+        {"required: digit, special; allowed: lower", "abc4defg", ""},
+        {"required: digit, special; allowed: lower", "abcdefgh", "required class 1 missing"},
+        {"required: upper, [#$]; required: [-]", "AB#-", ""},
+        {"required: upper, [#$]; required: [-]", "ab#$", "character 97 not allowed"},
+        {"required: upper, [#$]; required: [-]", "#$#$", "required class 2 missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rules) + " / " + c.password);
+        EXPECT_EQ(Breaks(ReadSiteRule(c.rules), c.password), c.breaks);
     }
 }

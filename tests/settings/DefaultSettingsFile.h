@@ -38,6 +38,7 @@ inline const std::string DefaultFile =
     "MinimumPunctuation=1\n"
     "MaximumConsecutive=0\n"
     "SafeLayouts=\n"
+    "RequiredGroups=\n"
     "\n"
     "[RNG]\n"
     "UseRNG=0\n"

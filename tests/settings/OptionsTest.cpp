@@ -273,6 +273,7 @@ TEST_F(OptionsTest, OKWithoutAnEditGivesBackEverySettingShown)
     settings.MinimumPunctuation = 5;
     settings.MaximumConsecutive = 2;
     settings.SafeLayouts = "us,de";
+    settings.RequiredGroups = "lower, upper; digit, [#]";
     settings.ViewGroupSize = 6;
     settings.UseRNG = rngCryptoAPI;
     settings.UseDice = true;
@@ -1028,13 +1029,16 @@ TEST_F(OptionsTest, RulesPageStoresItsControlsAndTurnsSiteRulesIntoThem)
                                            "(known: minlength, maxlength, max-consecutive, required, allowed)."));
     EXPECT_TRUE(Check("ckUseUppercase")->isChecked());
 
+    // A set only allowed is not asked for: the required classes become
+    // groups of their own, shown on the page, and no usage rule.
     Control<QLineEdit>("edSiteRules")->setText(QStringLiteral("minlength: 12; maxlength: 16; required: digit; "
                                                               "required: lower; allowed: [-_]"));
     QTest::mouseClick(Control<QPushButton>("pbApplySiteRules"), Qt::LeftButton);
     EXPECT_FALSE(Check("ckUseUppercase")->isChecked());
     EXPECT_TRUE(Check("ckUsePunctuation")->isChecked());
     EXPECT_EQ(Punctuation()->text(), QStringLiteral("_-"));
-    EXPECT_TRUE(Radio("rbMandatoryOneFromEachSelectedExceptSpace")->isChecked());
+    EXPECT_TRUE(Radio("rbMandatoryNone")->isChecked());
+    EXPECT_EQ(Control<QLineEdit>("edRequiredGroups")->text(), QStringLiteral("digit; lower"));
     EXPECT_TRUE(Control<QLabel>("lblSiteRulesResult")
                     ->text()
                     .contains(QStringLiteral("16 characters, the longest the rules allow (maxlength: 16)")))
@@ -1047,6 +1051,7 @@ TEST_F(OptionsTest, RulesPageStoresItsControlsAndTurnsSiteRulesIntoThem)
     EXPECT_EQ(settings.MaximumConsecutive, 2);
     EXPECT_FALSE(settings.UseUppercase);
     EXPECT_EQ(settings.PunctuationSet, "_-");
+    EXPECT_EQ(settings.RequiredGroups, "digit; lower");
     EXPECT_TRUE(settings.TargetPasswordByLength);
     EXPECT_EQ(settings.PasswordLength, 16);
 }
