@@ -2,14 +2,18 @@
 // parser and checks what generation relies on: a text gives rules or a
 // reason, never both; the rules hang together; and settings made from them
 // can only produce characters the rules allow, with room for each class the
-// rules require, or are left untouched with a reason.
+// rules require and a set they ask for within each one, or are left
+// untouched with a reason.
 #include "CharConsts.h"
 #include "PasswordRules.h"
 #include "SettingsFixtures.h"
+#include "Validity.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,6 +74,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t c = 0; c < required.size(); ++c)
             room = room || (required[c] && producible[c]);
         Check(room);
+    }
+
+    // Every password the settings accept holds a character of each required
+    // class: some set the settings ask one character of, as far as it can
+    // occur, lies within the class (every password holds one of all that
+    // can occur).
+    const TRequiredGroupsParse groups = ParseRequiredGroups(settings.RequiredGroups);
+    Check(groups.Ok && groups.Groups.size() <= MaxRequiredGroups);
+    std::vector<TCharacterClass> asked{producible};
+    const auto within = [&](TCharacterClass set) {
+        for (std::size_t c = 0; c < set.size(); ++c)
+            set[c] = set[c] && producible[c];
+        asked.push_back(set);
+    };
+    for (const TCharacterClass& group : groups.Groups)
+        within(group);
+    if (settings.ForceCharFromEachSelectedCharSetNotSpace) {
+        const std::pair<bool, std::string_view> sets[] = {{settings.UseUppercase, UppercaseSet},
+                                                          {settings.UseLowercase, LowercaseSet},
+                                                          {settings.UseNumbers, NumbersSet},
+                                                          {settings.UsePunctuation, settings.PunctuationSet}};
+        for (const auto& [use, set] : sets) {
+            TCharacterClass members{};
+            for (const char c : set)
+                members[static_cast<unsigned char>(c)] = use;
+            if (use)
+                within(members);
+        }
+    }
+    for (const auto& [required, name] : rules.Required) {
+        bool met = false;
+        for (const TCharacterClass& set : asked) {
+            bool any = false, inside = true;
+            for (std::size_t c = 0; c < set.size(); ++c) {
+                any = any || set[c];
+                inside = inside && (!set[c] || required[c]);
+            }
+            met = met || (any && inside);
+        }
+        Check(met);
     }
     if (settings.TargetPasswordByLength) {
         Check(settings.PasswordLength >= rules.MinLength.value_or(1));
