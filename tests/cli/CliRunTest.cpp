@@ -1199,6 +1199,24 @@ TEST_F(CliRun, SiteRulesGeneratePasswordsThatMeetThemOrAreRefusedByName)
             EXPECT_NE(password[i], password[i - 1]) << password;
     }
 
+    // A union asks for a letter of either case: of 1000 passwords of six,
+    // about 38 have no upper-case letter and as many no lower-case one.
+    TStreamSource unionRandom(12);
+    const TRunResult unions = RunCliWith(
+        {"-n", "1000", "-q", "--rules=minlength: 6; maxlength: 6; required: lower, upper; allowed: digit"},
+        unionRandom);
+    ASSERT_EQ(unions.Status, ExitSuccess) << unions.Err;
+    int noUpper = 0, noLower = 0;
+    for (const std::string& password : Lines(unions.Out)) {
+        const bool upper = password.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos;
+        const bool lower = password.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
+        ASSERT_TRUE(upper || lower) << password;
+        noUpper += upper ? 0 : 1;
+        noLower += lower ? 0 : 1;
+    }
+    EXPECT_GT(noUpper, 15);
+    EXPECT_GT(noLower, 15);
+
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"--rules=minlength: 12; required: uppr"},
          "korimbo-cli: cannot follow the site rules: the rule 'required: uppr' names the unknown class 'uppr' "
