@@ -2,10 +2,13 @@
 #include "IniTemporaryName.h"
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,8 +61,10 @@ std::string DirectoryOf(const std::string& path)
             return path.substr(0, 2);
         return ".";
     }
-    // Keep the separator of a root: "\" or "C:\".
-    if (separator == 0 || (separator == 2 && path[1] == ':'))
+    // Keep the separator of a root: "\", "C:\" or, as a link's target is
+    // named, "\\?\C:\".
+    const bool longRoot = path.starts_with("\\\\?\\") && separator == 6 && path[5] == ':';
+    if (separator == 0 || (separator == 2 && path[1] == ':') || longRoot)
         return path.substr(0, separator + 1);
     std::size_t end = separator;
     while (end > 1 && IsSeparator(path[end - 1]))
@@ -138,6 +143,104 @@ THandle CreateTemporary(const std::string& directory, const std::string& prefix,
     return THandle();
 }
 
+// The user the program runs as, as a security identifier.
+std::vector<BYTE> CurrentUser()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> user(size);
+    const bool got = size != 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    CloseHandle(token);
+    if (!got)
+        return {};
+    const auto* tokenUser = reinterpret_cast<const TOKEN_USER*>(user.data());
+    const DWORD length = GetLengthSid(tokenUser->User.Sid);
+    std::vector<BYTE> sid(length);
+    if (!CopySid(length, sid.data(), tokenUser->User.Sid))
+        return {};
+    return sid;
+}
+
+// Whether the open file's owner is `user`, or with `orSystem` the system or
+// the administrators (who own what an elevated administrator makes), as a
+// link of root's making is followed elsewhere.
+bool OwnedBy(HANDLE file, const std::vector<BYTE>& user, bool orSystem)
+{
+    if (user.empty())
+        return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool owned = owner != nullptr &&
+                       (EqualSid(owner, const_cast<BYTE*>(user.data())) ||
+                        (orSystem && (IsWellKnownSid(owner, WinLocalSystemSid) ||
+                                      IsWellKnownSid(owner, WinBuiltinAdministratorsSid))));
+    LocalFree(descriptor);
+    return owned;
+}
+
+// True when the open file is a link to another name (a symbolic link or a
+// junction), not a file that merely carries a reparse point of its own, as a
+// file kept in the cloud does.
+bool IsLink(HANDLE file)
+{
+    FILE_ATTRIBUTE_TAG_INFO tag {};
+    return GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) &&
+           (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Where the save goes: the file to replace, and whether a link led there.
+struct TSaveTarget {
+    std::string Path;
+    bool ThroughLink = false;
+};
+
+// Follows a link named `path` to the file that is really to be replaced, so
+// that the rename puts the new file where the link leads instead of turning
+// the link into a plain file: only a link of the user's own making (or the
+// system's) to a file of the user's own. A link that leads nowhere is
+// refused, since following it would make a file wherever whoever made the
+// link chose; so is one to a directory. A name that does not exist (yet), or
+// is no link, is its own target.
+std::optional<TSaveTarget> ResolveLinks(const std::string& path)
+{
+    // Opening for its attributes and owner alone stands in nobody's way.
+    THandle named(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, ShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!named.Valid())
+        return TSaveTarget{path, false};
+    if (!IsLink(named.Get()))
+        return TSaveTarget{path, false};
+    const std::vector<BYTE> user = CurrentUser();
+    if (!OwnedBy(named.Get(), user, true))
+        return std::nullopt;
+    // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open.
+    THandle target(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, ShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!target.Valid() || GetFileType(target.Get()) != FILE_TYPE_DISK || !OwnedBy(target.Get(), user, false))
+        return std::nullopt;
+    std::string final(MAX_PATH, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = GetFinalPathNameByHandleA(target.Get(), final.data(), static_cast<DWORD>(final.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::nullopt;
+        if (length < final.size()) {
+            final.resize(length);
+            return TSaveTarget{final, true};
+        }
+        final.assign(length, '\0');
+    }
+    return std::nullopt;
+}
+
 // File attributes that describe the file rather than its state, carried over
 // to the file that replaces it, as a save in place would keep them.
 constexpr DWORD KeptAttributes =
@@ -145,18 +248,33 @@ constexpr DWORD KeptAttributes =
 
 } // namespace
 
-TReadResult ReadWholeFile(const std::string& path, std::string& content)
+namespace {
+
+// Reads as ReadWholeFile does; with `noFollow` a link found at `path` is not
+// followed but fails the read.
+TReadResult ReadFileAt(const std::string& path, std::string& content, bool noFollow)
 {
     content.clear();
     // Sharing everything: a reader must not stand in the way of an editor
     // that has the file open.
-    THandle file(CreateFileA(path.c_str(), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    THandle file(CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                             noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TReadResult::Missing
                                                                              : TReadResult::Failed;
+    }
+    if (noFollow) {
+        if (IsLink(file.Get()))
+            return TReadResult::Failed;
+        // A reparse point of another kind (a file kept in the cloud) is read
+        // through its filter, as every program reads it.
+        FILE_ATTRIBUTE_TAG_INFO tag {};
+        if (GetFileInformationByHandleEx(file.Get(), FileAttributeTagInfo, &tag, sizeof tag) &&
+            (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            file.Close();
+            return ReadFileAt(path, content, false);
+        }
     }
     // A directory does not open this way at all; devices such as CON or NUL
     // and pipes do, and are no settings file.
@@ -181,13 +299,25 @@ TReadResult ReadWholeFile(const std::string& path, std::string& content)
     }
 }
 
-bool SaveWholeFile(const std::string& path, const std::function<std::string(const std::string&)>& compose)
+} // namespace
+
+TReadResult ReadWholeFile(const std::string& path, std::string& content)
 {
+    return ReadFileAt(path, content, false);
+}
+
+bool SaveWholeFile(const std::string& linkedPath, const std::function<std::string(const std::string&)>& compose)
+{
+    const std::optional<TSaveTarget> resolved = ResolveLinks(linkedPath);
+    if (!resolved)
+        return false;
+    const std::string& path = resolved->Path;
     std::string content;
-    const TReadResult read = ReadWholeFile(path, content);
+    // Not through a link put in the target's place since it was resolved.
+    const TReadResult read = ReadFileAt(path, content, true);
     // Saving over a file we cannot read would throw away everything in it
     // that the program does not know.
-    if (read == TReadResult::Failed || read == TReadResult::TooLarge)
+    if (read == TReadResult::Failed || read == TReadResult::TooLarge || (resolved->ThroughLink && read != TReadResult::Ok))
         return false;
     const DWORD oldAttributes = read == TReadResult::Ok ? GetFileAttributesA(path.c_str())
                                                         : INVALID_FILE_ATTRIBUTES;

@@ -118,4 +118,56 @@ TEST_F(IniSaveWin, StaleTemporariesOfASaveAreRemovedAndNothingElse)
     EXPECT_EQ(ReadFile("test.ini"), "[S]\r\nk=v\r\n");
 }
 
+bool IsLinkNamed(const char* name)
+{
+    const DWORD attributes = GetFileAttributesA(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// A symbolic link, or false where links cannot be made: without the
+// privilege or developer mode, and under Wine, whose CreateSymbolicLink
+// reports success and makes nothing.
+bool MakeLink(const char* link, const char* target, bool directory = false)
+{
+    constexpr DWORD unprivileged = 0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    return CreateSymbolicLinkA(link, target, (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | unprivileged) != 0 &&
+           IsLinkNamed(link);
+}
+
+TEST_F(IniSaveWin, TheUsersOwnLinkToTheUsersOwnFileIsWrittenThroughAndStaysALink)
+{
+    std::filesystem::create_directory("dotfiles");
+    WriteFile("dotfiles/test.ini", "[S]\r\nk=old\r\n");
+    if (!MakeLink("test.ini", "dotfiles\\test.ini"))
+        GTEST_SKIP() << "symbolic links cannot be made here";
+    TIniFile ini("test.ini");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+    ini.WriteString("S", "k", "new");
+    ini.UpdateFile();
+    EXPECT_TRUE(IsLinkNamed("test.ini")) << "the link was replaced by a file";
+    EXPECT_EQ(ReadFile("dotfiles/test.ini"), "[S]\r\nk=new\r\n");
+    EXPECT_EQ(Listing("dotfiles"), std::set<std::string>{"test.ini"});
+    EXPECT_EQ(Listing("."), (std::set<std::string>{"dotfiles", "test.ini"}));
+}
+
+TEST_F(IniSaveWin, ALinkThatLeadsNowhereOrToADirectoryIsRefusedAndLeftAsItIs)
+{
+    if (!MakeLink("test.ini", "elsewhere\\made.ini"))
+        GTEST_SKIP() << "symbolic links cannot be made here";
+    std::filesystem::create_directory("elsewhere");
+    TIniFile dangling("test.ini");
+    dangling.WriteString("S", "k", "v");
+    ExpectFailedSave(dangling, ".", "", "");
+    EXPECT_TRUE(IsLinkNamed("test.ini"));
+    EXPECT_EQ(Listing("elsewhere"), std::set<std::string>{}) << "a file was made through the link";
+
+    std::filesystem::create_directory("folder");
+    ASSERT_TRUE(MakeLink("dir.ini", "folder", true));
+    TIniFile directory("dir.ini");
+    directory.WriteString("S", "k", "v");
+    ExpectFailedSave(directory, ".", "", "");
+    EXPECT_TRUE(IsLinkNamed("dir.ini"));
+    EXPECT_EQ(Listing("folder"), std::set<std::string>{});
+}
+
 } // namespace
