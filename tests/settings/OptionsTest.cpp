@@ -1007,7 +1007,23 @@ TEST_F(OptionsTest, TheLineUnderThePagesSaysWhatGenerateWouldRefuse)
     Check("ckUsePunctuation")->setChecked(false);
     settle();
     EXPECT_EQ(line->text(), QString());
+
+    // Required groups typed on the Rules page: one the sets cannot meet, and
+    // text that names no group.
+    QLineEdit* groups = Control<QLineEdit>("edRequiredGroups");
+    groups->setText(QStringLiteral("lower; upper"));
+    settle();
+    EXPECT_TRUE(line->toolTip().contains(QStringLiteral("The required group upper asks for one of its characters")))
+        << line->toolTip().toStdString();
+    groups->setText(QStringLiteral("lower, [x"));
+    settle();
+    EXPECT_TRUE(line->toolTip().contains(QStringLiteral("The required groups cannot be read: the group 'lower, [x'")))
+        << line->toolTip().toStdString();
+    groups->setText(QStringLiteral("lower"));
+    settle();
+    EXPECT_EQ(line->text(), QString());
     PressOK(); // OK closes as ever
+    EXPECT_EQ(settings.RequiredGroups, "lower");
 }
 
 TEST_F(OptionsTest, RulesPageStoresItsControlsAndTurnsSiteRulesIntoThem)
