@@ -488,16 +488,21 @@ public:
         return out;
     }
 
-    // Chunked for the two halves of a split at once, both padded to padTo
-    // digits: `low` ends before `out`, `high` before the low half's digits.
-    // Their divisions are two chains the processor can run side by side.
+    // Chunked for the two halves of a split at once: `low` padded to
+    // lowDigits digits ending before `out`, `high` before them, padded to as
+    // many when highPadded, else without leading zeros (the top of the
+    // numeral). Their divisions are two chains the processor can run side
+    // by side.
     char* ChunkedPair(u64* low, std::size_t lowSize, u64* high, std::size_t highSize, char* out,
-                      std::size_t padTo) const
+                      std::size_t lowDigits, bool highPadded) const
     {
         char* lowOut = out;
-        char* highOut = out - padTo;
+        char* highOut = out - lowDigits;
         const int digitsPerLimb = FBase.DigitsPerLimb;
-        while (lowSize > 0 && highSize > 0) {
+        // An unpadded number's leading chunk is written without its zeros,
+        // by Chunked: the pair stops before it.
+        const auto highHasMore = [&] { return highPadded || highSize > 1 || high[0] >= FBase.BigBase; };
+        while (lowSize > 0 && highSize > 0 && highHasMore()) {
             u64 lowChunk = 0;
             u64 highChunk = 0;
             std::size_t i = std::max(lowSize, highSize);
@@ -521,9 +526,10 @@ public:
                 highOut[d] = FCharset[MultiplyWide(highFraction, FBase.Digit.n, highFraction)];
             }
         }
-        // The rest of the longer one alone; each then padded to its digits.
-        Chunked(low, lowSize, lowOut, static_cast<std::size_t>(lowOut - (out - padTo)));
-        return Chunked(high, highSize, highOut, static_cast<std::size_t>(highOut - (out - 2 * padTo)));
+        // The rest of each alone, padded to its digits where it is padded.
+        Chunked(low, lowSize, lowOut, static_cast<std::size_t>(lowOut - (out - lowDigits)));
+        const std::size_t highRest = static_cast<std::size_t>(highOut - (out - 2 * lowDigits));
+        return Chunked(high, highSize, highOut, highPadded ? highRest : 0);
     }
 
     // As Chunked, through splits by the powers while the number is long.
@@ -562,9 +568,13 @@ public:
 
         const std::size_t lowSize = Significant(limbs, power.Size);
         const std::size_t highSize = Significant(quotient, quotientSize);
+        const bool lowIsLeaf = k <= 1 || lowSize <= SplitThreshold;
         if (padTo != 0 && (k <= 1 || std::max(lowSize, highSize) <= SplitThreshold)) {
             // Two leaves of the same power.
-            out = ChunkedPair(limbs, lowSize, quotient, highSize, out, lowDigits);
+            out = ChunkedPair(limbs, lowSize, quotient, highSize, out, lowDigits, true);
+        } else if (padTo == 0 && lowIsLeaf && highSize <= SplitThreshold) {
+            // Two leaves at the top of the numeral.
+            out = ChunkedPair(limbs, lowSize, quotient, highSize, out, lowDigits, false);
         } else {
             out = Split(limbs, lowSize, out, lowDigits, k, scratch);
             out = Split(quotient, highSize, out, padTo == 0 ? 0 : padTo - lowDigits, k, scratch);
