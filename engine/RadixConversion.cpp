@@ -4,6 +4,7 @@
 #include "WideArithmetic.h"
 #include "WipeString.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -488,21 +489,19 @@ public:
         return out;
     }
 
-    // Chunked for the two halves of a split at once: `low` padded to
-    // lowDigits digits ending before `out`, `high` before them, padded to as
-    // many when highPadded, else without leading zeros (the top of the
-    // numeral). Their divisions are two chains the processor can run side
-    // by side.
+    // Chunked for the two halves of the top split at once: `low` padded to
+    // lowDigits digits ending before `out`, `high` before them without
+    // leading zeros. Their divisions are two chains the processor can run
+    // side by side.
     char* ChunkedPair(u64* low, std::size_t lowSize, u64* high, std::size_t highSize, char* out,
-                      std::size_t lowDigits, bool highPadded) const
+                      std::size_t lowDigits) const
     {
         char* lowOut = out;
         char* highOut = out - lowDigits;
         const int digitsPerLimb = FBase.DigitsPerLimb;
-        // An unpadded number's leading chunk is written without its zeros,
-        // by Chunked: the pair stops before it.
-        const auto highHasMore = [&] { return highPadded || highSize > 1 || high[0] >= FBase.BigBase; };
-        while (lowSize > 0 && highSize > 0 && highHasMore()) {
+        // The high number's leading chunk is written without its zeros, by
+        // Chunked: the pair stops before it.
+        while (lowSize > 0 && (highSize > 1 || (highSize == 1 && high[0] >= FBase.BigBase))) {
             u64 lowChunk = 0;
             u64 highChunk = 0;
             std::size_t i = std::max(lowSize, highSize);
@@ -526,10 +525,42 @@ public:
                 highOut[d] = FCharset[MultiplyWide(highFraction, FBase.Digit.n, highFraction)];
             }
         }
-        // The rest of each alone, padded to its digits where it is padded.
+        // The rest of each alone, the low one padded to its digits.
         Chunked(low, lowSize, lowOut, static_cast<std::size_t>(lowOut - (out - lowDigits)));
-        const std::size_t highRest = static_cast<std::size_t>(highOut - (out - 2 * lowDigits));
-        return Chunked(high, highSize, highOut, highPadded ? highRest : 0);
+        return Chunked(high, highSize, highOut, 0);
+    }
+
+    // A padded leaf of the splits waits here, copied out of their working
+    // limbs, until four of the same length can be written side by side: four
+    // division chains keep the processor busy where two leave it waiting on
+    // each limb's quotient (about 10% off 8192-bit numbers). Every padded
+    // length is a whole number of chunks, so each leaf takes the same
+    // passes and ends at zero, which leaves the copies wiped.
+    void AddLeaf(const u64* limbs, std::size_t n, char* out, std::size_t digits)
+    {
+        if (FLeafCount != 0 && digits != FLeafDigits)
+            WriteLeaves();
+        for (std::size_t i = 0; i < n; ++i)
+            FLeafLimbs[i][FLeafCount] = limbs[i];
+        FLeafOut[FLeafCount] = out;
+        FLeafSize = std::max(FLeafSize, n);
+        FLeafDigits = digits;
+        if (++FLeafCount == LeafGroup)
+            WriteLeaves();
+    }
+
+    // Writes the leaves that wait.
+    void WriteLeaves()
+    {
+        switch (FLeafCount) {
+        case 1: WriteLeaves<1>(); break;
+        case 2: WriteLeaves<2>(); break;
+        case 3: WriteLeaves<3>(); break;
+        case 4: WriteLeaves<4>(); break;
+        default: break;
+        }
+        FLeafCount = 0;
+        FLeafSize = 0;
     }
 
     // As Chunked, through splits by the powers while the number is long.
@@ -537,8 +568,12 @@ public:
     // digits padTo is.
     char* Split(u64* limbs, std::size_t n, char* out, std::size_t padTo, int level, TScratch& scratch)
     {
-        if (n <= SplitThreshold || (padTo != 0 && level <= 1))
-            return Chunked(limbs, n, out, padTo);
+        if (padTo != 0 && (n <= SplitThreshold || level <= 1)) {
+            AddLeaf(limbs, n, out, padTo);
+            return out - padTo;
+        }
+        if (n <= SplitThreshold)
+            return Chunked(limbs, n, out, 0);
 
         const TPowers& powers = Powers();
         int k = padTo != 0 ? level - 1 : 0;
@@ -568,13 +603,9 @@ public:
 
         const std::size_t lowSize = Significant(limbs, power.Size);
         const std::size_t highSize = Significant(quotient, quotientSize);
-        const bool lowIsLeaf = k <= 1 || lowSize <= SplitThreshold;
-        if (padTo != 0 && (k <= 1 || std::max(lowSize, highSize) <= SplitThreshold)) {
-            // Two leaves of the same power.
-            out = ChunkedPair(limbs, lowSize, quotient, highSize, out, lowDigits, true);
-        } else if (padTo == 0 && lowIsLeaf && highSize <= SplitThreshold) {
+        if (padTo == 0 && (k <= 1 || lowSize <= SplitThreshold) && highSize <= SplitThreshold) {
             // Two leaves at the top of the numeral.
-            out = ChunkedPair(limbs, lowSize, quotient, highSize, out, lowDigits, false);
+            out = ChunkedPair(limbs, lowSize, quotient, highSize, out, lowDigits);
         } else {
             out = Split(limbs, lowSize, out, lowDigits, k, scratch);
             out = Split(quotient, highSize, out, padTo == 0 ? 0 : padTo - lowDigits, k, scratch);
@@ -584,10 +615,50 @@ public:
     }
 
 private:
+    static constexpr std::size_t LeafGroup = 4;
+
+    template <std::size_t Count>
+    void WriteLeaves()
+    {
+        const int digitsPerLimb = FBase.DigitsPerLimb;
+        std::size_t size = FLeafSize;
+        std::array<char*, Count> out;
+        std::copy(FLeafOut.begin(), FLeafOut.begin() + Count, out.begin());
+        const auto leafsAt = [&](std::size_t i) { return FLeafLimbs[i].data(); };
+        for (std::size_t pass = FLeafDigits / static_cast<std::size_t>(digitsPerLimb); pass > 0; --pass) {
+            std::array<u64, Count> chunk{};
+            for (std::size_t i = size; i-- > 0;) {
+                u64* const limbs = leafsAt(i);
+                for (std::size_t c = 0; c < Count; ++c)
+                    limbs[c] = FBase.Limb.Divide(chunk[c], limbs[c]);
+            }
+            while (size > 0 && std::all_of(leafsAt(size - 1), leafsAt(size - 1) + Count, [](u64 limb) { return limb == 0; }))
+                --size;
+
+            // All the chunk's digits, zeros included: see Chunked.
+            std::array<u64, Count> fraction;
+            for (std::size_t c = 0; c < Count; ++c) {
+                fraction[c] = FBase.Limb.Divide(chunk[c], 0) + 1;
+                out[c] -= digitsPerLimb;
+            }
+            for (int d = 0; d < digitsPerLimb; ++d) {
+                for (std::size_t c = 0; c < Count; ++c)
+                    out[c][d] = FCharset[MultiplyWide(fraction[c], FBase.Digit.n, fraction[c])];
+            }
+        }
+    }
+
     const char* FCharset;
     std::size_t FSize;
     const TBase& FBase;
     const TPowers* FPowers = nullptr;
+    // Limb i of waiting leaf c at FLeafLimbs[i][c], zero above each leaf's
+    // own limbs.
+    std::array<std::array<u64, LeafGroup>, SplitThreshold> FLeafLimbs{};
+    std::array<char*, LeafGroup> FLeafOut{};
+    std::size_t FLeafCount = 0;
+    std::size_t FLeafSize = 0;
+    std::size_t FLeafDigits = 0;
 
     const TPowers& Powers()
     {
@@ -754,6 +825,7 @@ void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, 
         TScratch scratch;
         TConverter converter(charset);
         out = converter.Split(limbs.data(), n, end, 0, 0, scratch);
+        converter.WriteLeaves();
     }
 
     const auto length = static_cast<std::size_t>(end - out);
