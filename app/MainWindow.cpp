@@ -564,10 +564,14 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     TGenerationQuestions questions;
     questions.TryAgain = [this] { return AskWarningYesNo(MsgPasswordNotValidTryAgain, this); };
     questions.TryTenMore = [this] { return AskWarningYesNo(MsgTenAttemptsTryAgain, this); };
-    // Another round of the mouse or the dice says why it is needed.
-    questions.Rejected = [this, &plan](std::string_view attempt) {
-        FRetryNotice = QString::fromStdString(BrokenRuleNotice(plan.Setup.Validity, attempt));
-    };
+    // Another round of the mouse or the dice says why it is needed. Only
+    // those sources have rounds; without the notice the system generator's
+    // draws may be given up on as soon as their beginning breaks a rule.
+    if (plan.Setup.AskAfterEveryInvalid) {
+        questions.Rejected = [this, &plan](std::string_view attempt) {
+            FRetryNotice = QString::fromStdString(BrokenRuleNotice(plan.Setup.Validity, attempt));
+        };
+    }
     const auto forgetNotice = qScopeGuard([this] { FRetryNotice.clear(); });
     GenerateValidPassword(
         plan.Charset, plan.Setup,

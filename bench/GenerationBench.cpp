@@ -1,6 +1,8 @@
 // A whole generation with the rules at the edge of what is accepted: the
 // request with the fewest valid attempts that is not refused, so the time a
-// password can take at worst.
+// password can take at worst; beside it the same with every draw converted
+// whole (a Rejected callback sees each invalid attempt, which stops the
+// conversion from giving up on a draw whose beginning breaks a rule).
 #include "Generation.h"
 #include "GenerationPlan.h"
 #include "KorimboSettings.h"
@@ -34,7 +36,7 @@ TGenerationPlan WorstAcceptedPlan()
     return MakeGenerationPlan(settings);
 }
 
-void GenerateOne(benchmark::State& state, const TGenerationPlan& plan)
+void GenerateOne(benchmark::State& state, const TGenerationPlan& plan, bool wholeDraws = false)
 {
     // A fast stand-in for the system's generator: the cost measured is the
     // generator's own.
@@ -44,7 +46,9 @@ void GenerateOne(benchmark::State& state, const TGenerationPlan& plan)
             buffer[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(random());
         return true;
     };
-    const TGenerationQuestions questions{nullptr, [] { return true; }, nullptr};
+    TGenerationQuestions questions{nullptr, [] { return true; }, nullptr};
+    if (wholeDraws)
+        questions.Rejected = [](std::string_view) {};
     std::string password;
     if (!plan.Usable()) {
         state.SkipWithError("the request is refused");
@@ -70,9 +74,26 @@ void BM_GenerateWorstAccepted(benchmark::State& state)
     GenerateOne(state, WorstAcceptedPlan());
 }
 
+void BM_GenerateWorstAcceptedWholeDraws(benchmark::State& state)
+{
+    GenerateOne(state, WorstAcceptedPlan(), true);
+}
+
+// At most two of one character in a row over 200 characters: about 98% of
+// draws pass, so the early stop has little to save.
+void BM_GenerateMaxTwoInARow200(benchmark::State& state)
+{
+    TKorimboSettings settings = Defaults();
+    settings.MaximumConsecutive = 2;
+    settings.PasswordLength = 200;
+    GenerateOne(state, MakeGenerationPlan(settings), state.range(0) != 0);
+}
+
 } // namespace
 
 BENCHMARK(BM_GenerateDefaults)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerateWorstAccepted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateWorstAcceptedWholeDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateMaxTwoInARow200)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

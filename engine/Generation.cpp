@@ -50,6 +50,68 @@ private:
     std::string* FString = nullptr;
 };
 
+// Judges a password by its beginning while the numeral it comes from is
+// being written: a run of one character too long, or a space first, breaks
+// a rule whatever follows. The leading digits are placed as the padding and
+// the cut will place them, so the judgement is the one the whole password
+// would get; the rules that count characters need the whole password.
+class TLeadingCheck {
+public:
+    TLeadingCheck(const TValidityTable& rules, const TGenerationFigures& figures, char pad)
+        : FRules(rules), FFigures(figures), FPad(pad)
+    {
+    }
+
+    /// Whether any rule could be broken by a beginning.
+    static bool Applies(const TValidityTable& rules) { return rules.MaxConsecutive > 0 || rules.NoStartEndInSpace; }
+
+    /// False once the password's known beginning breaks a rule.
+    bool MayPass(std::string_view known, std::size_t numeralLength)
+    {
+        const std::size_t padded = std::max(numeralLength, FFigures.MinLength);
+        const std::size_t padding = padded - numeralLength;
+        std::size_t front = 0;
+        std::size_t length = padded;
+        if (FFigures.Length != 0 && padded > FFigures.Length) {
+            front = (padded - FFigures.Length + 1) / 2;
+            length = FFigures.Length;
+        }
+        // Characters of the password up to `knownEnd` are known.
+        const std::size_t knownPadded = padding + known.size();
+        const std::size_t knownEnd = knownPadded > front ? std::min(knownPadded - front, length) : 0;
+        for (; FChecked < knownEnd; ++FChecked) {
+            const std::size_t at = FChecked + front;
+            const char c = at < padding ? FPad : known[at - padding];
+            if (FChecked == 0 && FRules.NoStartEndInSpace && c == ' ')
+                return false;
+            FRun = FChecked > 0 && c == FLast ? FRun + 1 : 1;
+            if (FRules.MaxConsecutive > 0 && FRun > FRules.MaxConsecutive)
+                return false;
+            FLast = c;
+        }
+        return true;
+    }
+
+private:
+    const TValidityTable& FRules;
+    const TGenerationFigures& FFigures;
+    const char FPad;
+    std::size_t FChecked = 0;
+    int FRun = 0;
+    char FLast = 0;
+};
+
+enum class TAttempt {
+    Made,        ///< the password is complete
+    Broken,      ///< its beginning broke a rule; the password is empty
+    NoRandomData,
+};
+
+// One attempt; with `earlyRules` the conversion stops as soon as the
+// password's beginning breaks one of them.
+TAttempt MakeAttempt(std::string_view charset, const TGenerationFigures& figures, const TValidityTable* earlyRules,
+                     std::string& password, const TGetRandomData& getRandomData);
+
 int StrengthRequest(int bits)
 {
     const int clamped = std::clamp(bits, 8, MaxStrengthBits);
@@ -89,10 +151,18 @@ TGenerationFigures GenerationFigures(std::string_view charset, bool byLength, in
 bool GeneratePassword(std::string_view charset, const TGenerationFigures& figures, std::string& password,
                       const TGetRandomData& getRandomData)
 {
+    return MakeAttempt(charset, figures, nullptr, password, getRandomData) == TAttempt::Made;
+}
+
+namespace {
+
+TAttempt MakeAttempt(std::string_view charset, const TGenerationFigures& figures, const TValidityTable* earlyRules,
+                     std::string& password, const TGetRandomData& getRandomData)
+{
     WipeString(password);
     password.clear();
     if (!UsableCharset(charset) || !getRandomData)
-        return false;
+        return TAttempt::NoRandomData;
 
     // Only the bytes drawn, up to the whole 64-bit word the conversion reads
     // them in, are zeroed and wiped: for a short password the rest of the
@@ -103,8 +173,17 @@ bool GeneratePassword(std::string_view charset, const TGenerationFigures& figure
     std::memset(number.data(), 0, used);
     const TWipeOnExit wipeNumber(number.data(), used);
     if (!getRandomData(figures.RequestBits, number))
-        return false;
-    RandomDataToPassword(charset, number, drawn, password);
+        return TAttempt::NoRandomData;
+    if (earlyRules != nullptr && TLeadingCheck::Applies(*earlyRules)) {
+        TLeadingCheck check(*earlyRules, figures, charset[0]);
+        const TDigitWatch watch = [&check](std::string_view known, std::size_t length) {
+            return check.MayPass(known, length);
+        };
+        if (!RandomDataToPassword(charset, number, drawn, password, &watch))
+            return TAttempt::Broken;
+    } else {
+        RandomDataToPassword(charset, number, drawn, password);
+    }
 
     // Padded in a buffer of its final size, instead of growing and leaving
     // copies of itself in freed memory.
@@ -127,8 +206,10 @@ bool GeneratePassword(std::string_view charset, const TGenerationFigures& figure
         WipeBytes(password.data() + figures.Length, surplus);
         password.resize(figures.Length);
     }
-    return true;
+    return TAttempt::Made;
 }
+
+} // namespace
 
 int ClampTarget(std::string_view charset, bool byLength, int value)
 {
@@ -167,9 +248,15 @@ TGenerateOutcome GenerateValidPassword(std::string_view charset, const TGenerati
     TGenerateOutcome outcome = TGenerateOutcome::Invalid;
     bool done = false;
     while (!done) {
-        if (!GeneratePassword(charset, setup.Figures, attempt, getRandomData))
+        // A draw may be given up on early only when nobody sees it: not
+        // when it is told to Rejected, nor when a question may end the loop
+        // and keep it (after every invalid one, or the tenth of a round).
+        const bool unseen = !questions.Rejected && !setup.AskAfterEveryInvalid && attempts + 1 < 10;
+        const TAttempt made =
+            MakeAttempt(charset, setup.Figures, unseen ? &setup.Validity : nullptr, attempt, getRandomData);
+        if (made == TAttempt::NoRandomData)
             return TGenerateOutcome::NoRandomData;
-        done = IsPasswordValid(setup.Validity, attempt);
+        done = made == TAttempt::Made && IsPasswordValid(setup.Validity, attempt);
         if (done)
             outcome = TGenerateOutcome::Valid;
         else if (questions.Rejected)

@@ -443,10 +443,22 @@ void DivideByPower(u64* a, std::size_t n, const TPower& power, u64* quotient, u6
 
 class TConverter {
 public:
-    explicit TConverter(std::string_view charset)
-        : FCharset(charset.data()), FSize(charset.size()), FBase(Bases[charset.size()])
+    // Digits are written ending before `end`; `watch` (may be null) is told
+    // of the leading ones as they are made.
+    TConverter(std::string_view charset, char* end, const TDigitWatch* watch)
+        : FCharset(charset.data()), FSize(charset.size()), FBase(Bases[charset.size()]), FEnd(end), FWatch(watch)
     {
     }
+    ~TConverter()
+    {
+        // Leaves left waiting by a stop still hold their limbs.
+        if (FStopped)
+            WipeBytes(FLeafLimbs.data(), sizeof FLeafLimbs);
+    }
+    TConverter(const TConverter&) = delete;
+    TConverter& operator=(const TConverter&) = delete;
+
+    bool Stopped() const { return FStopped; }
 
     // The digits of the n-limb number, written backwards ending before `out`;
     // returns where they begin. `padTo` > 0: exactly that many digits, leading
@@ -538,6 +550,8 @@ public:
     // passes and ends at zero, which leaves the copies wiped.
     void AddLeaf(const u64* limbs, std::size_t n, char* out, std::size_t digits)
     {
+        if (FStopped)
+            return;
         if (FLeafCount != 0 && digits != FLeafDigits)
             WriteLeaves();
         for (std::size_t i = 0; i < n; ++i)
@@ -549,9 +563,11 @@ public:
             WriteLeaves();
     }
 
-    // Writes the leaves that wait.
+    // Writes the leaves that wait, unless the watch has stopped the work.
     void WriteLeaves()
     {
+        if (FStopped)
+            FLeafCount = 0;
         switch (FLeafCount) {
         case 1: WriteLeaves<1>(); break;
         case 2: WriteLeaves<2>(); break;
@@ -559,6 +575,8 @@ public:
         case 4: WriteLeaves<4>(); break;
         default: break;
         }
+        if (FLeafCount != 0)
+            Known(FLeafOut[FLeafCount - 1]);
         FLeafCount = 0;
         FLeafSize = 0;
     }
@@ -566,33 +584,40 @@ public:
     // As Chunked, through splits by the powers while the number is long.
     // With padTo > 0 the number is below the power of `level`, whose
     // digits padTo is.
+    // The halves are taken from the top down, so that the digits made form
+    // the numeral's leading part at every moment, which a watch can judge.
     char* Split(u64* limbs, std::size_t n, char* out, std::size_t padTo, int level, TScratch& scratch)
     {
+        if (FStopped)
+            return out - padTo;
         if (padTo != 0 && (n <= SplitThreshold || level <= 1)) {
             AddLeaf(limbs, n, out, padTo);
             return out - padTo;
         }
         if (n <= SplitThreshold)
-            return Chunked(limbs, n, out, 0);
+            return TopLeaf(Chunked(limbs, n, out, 0), out);
 
         const TPowers& powers = Powers();
         int k = padTo != 0 ? level - 1 : 0;
         if (padTo == 0) {
-            // The largest power that leaves the quotient at least as long.
+            // The largest power that leaves the quotient at least as long;
+            // under a watch the largest below the number, so that the top
+            // digits come first at about the same cost of division.
             for (int candidate = MaxLevel; candidate >= 1 && k == 0; --candidate) {
-                if (2 * powers.Level[static_cast<std::size_t>(candidate)].Size <= n + 1)
+                const std::size_t size = powers.Level[static_cast<std::size_t>(candidate)].Size;
+                if (FWatch ? size < n : 2 * size <= n + 1)
                     k = candidate;
             }
             if (k == 0)
-                return Chunked(limbs, n, out, 0);
+                return TopLeaf(Chunked(limbs, n, out, 0), out);
         }
         const TPower& power = powers.Level[static_cast<std::size_t>(k)];
         const auto lowDigits = static_cast<std::size_t>(power.Digits);
         if (n < power.Size) {
             // Below the power: the upper half is all zeros.
-            char* const lowStart = Split(limbs, n, out, lowDigits, k, scratch);
-            std::memset(lowStart - (padTo - lowDigits), FCharset[0], padTo - lowDigits);
-            return lowStart - (padTo - lowDigits);
+            std::memset(out - padTo, FCharset[0], padTo - lowDigits);
+            Split(limbs, n, out, lowDigits, k, scratch);
+            return out - padTo;
         }
 
         const std::size_t quotientSize = n - power.Size + 1;
@@ -605,10 +630,11 @@ public:
         const std::size_t highSize = Significant(quotient, quotientSize);
         if (padTo == 0 && (k <= 1 || lowSize <= SplitThreshold) && highSize <= SplitThreshold) {
             // Two leaves at the top of the numeral.
-            out = ChunkedPair(limbs, lowSize, quotient, highSize, out, lowDigits);
+            out = TopLeaf(ChunkedPair(limbs, lowSize, quotient, highSize, out, lowDigits), out);
         } else {
-            out = Split(limbs, lowSize, out, lowDigits, k, scratch);
-            out = Split(quotient, highSize, out, padTo == 0 ? 0 : padTo - lowDigits, k, scratch);
+            char* const start = Split(quotient, highSize, out - lowDigits, padTo == 0 ? 0 : padTo - lowDigits, k, scratch);
+            Split(limbs, lowSize, out, lowDigits, k, scratch);
+            out = start;
         }
         scratch.Give(quotientSize);
         return out;
@@ -616,6 +642,23 @@ public:
 
 private:
     static constexpr std::size_t LeafGroup = 4;
+
+    // The numeral's top leaf, the first digits made, is written from
+    // `start` to `end`.
+    char* TopLeaf(char* start, char* end)
+    {
+        FStart = start;
+        Known(end);
+        return start;
+    }
+
+    // Every digit from the numeral's top to `upTo` is made.
+    void Known(char* upTo)
+    {
+        if (FWatch && !FStopped && FStart)
+            FStopped = !(*FWatch)(std::string_view(FStart, static_cast<std::size_t>(upTo - FStart)),
+                                  static_cast<std::size_t>(FEnd - FStart));
+    }
 
     template <std::size_t Count>
     void WriteLeaves()
@@ -652,6 +695,10 @@ private:
     std::size_t FSize;
     const TBase& FBase;
     const TPowers* FPowers = nullptr;
+    char* const FEnd;
+    const TDigitWatch* const FWatch;
+    char* FStart = nullptr;
+    bool FStopped = false;
     // Limb i of waiting leaf c at FLeafLimbs[i][c], zero above each leaf's
     // own limbs.
     std::array<std::array<u64, LeafGroup>, SplitThreshold> FLeafLimbs{};
@@ -783,20 +830,26 @@ char* ShortNumberDigits(const TBase& base, const char* charset, u64 high, u64 lo
 
 void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::string& password)
 {
-    RandomDataToPassword(charset, number, LargeNumberBytes, password);
+    RandomDataToPassword(charset, number, LargeNumberBytes, password, nullptr);
 }
 
 void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::size_t bytes,
                           std::string& password)
 {
+    RandomDataToPassword(charset, number, bytes, password, nullptr);
+}
+
+bool RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::size_t bytes,
+                          std::string& password, const TDigitWatch* watch)
+{
     if (charset.size() < 2 || charset.size() > MaxCharsetSize)
-        return;
+        return true;
     const TBase& base = Bases[charset.size()];
 
     const std::size_t n = SignificantLimbs(number, std::min(bytes, LargeNumberBytes));
     if (n == 0) {
         password.assign(1, charset[0]);
-        return;
+        return true;
     }
     if (base.BitsPerDigit == 0 && n <= 2) {
         char digits[2 * 64];
@@ -806,7 +859,7 @@ void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, 
         const auto length = static_cast<std::size_t>(end - out);
         password.assign(out, length);
         WipeBytes(digits + sizeof digits - length, length);
-        return;
+        return true;
     }
     // One zero limb above the number for the bit reader.
     std::array<u64, LimbCount + 1> limbs;
@@ -818,18 +871,28 @@ void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, 
     char digits[MaxDigits];
     char* const end = digits + MaxDigits;
     char* out = nullptr;
+    bool stopped = false;
     if (base.BitsPerDigit != 0) {
         const std::size_t bitLength = 64 * n - static_cast<std::size_t>(std::countl_zero(limbs[n - 1]));
         out = FromBits(charset.data(), limbs.data(), bitLength, base.BitsPerDigit, end);
     } else {
         TScratch scratch;
-        TConverter converter(charset);
+        TConverter converter(charset, end, watch != nullptr && *watch ? watch : nullptr);
         out = converter.Split(limbs.data(), n, end, 0, 0, scratch);
         converter.WriteLeaves();
+        stopped = converter.Stopped();
     }
 
+    WipeBytes(limbs.data(), (n + 1) * sizeof(u64));
+    if (stopped) {
+        // Some digits may be written anywhere the numeral would have been:
+        // a base of 3 or more takes fewer than 64 digits a limb.
+        const std::size_t written = std::min(MaxDigits, 64 * n);
+        WipeBytes(end - written, written);
+        return false;
+    }
     const auto length = static_cast<std::size_t>(end - out);
     password.assign(out, length);
     WipeBytes(out, length);
-    WipeBytes(limbs.data(), (n + 1) * sizeof(u64));
+    return true;
 }

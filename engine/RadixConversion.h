@@ -2,6 +2,7 @@
 
 #include "LargeDivision.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,18 @@ void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, 
 /// (the generation draws that many): only the bytes below are looked at.
 void RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::size_t bytes,
                           std::string& password);
+
+/// Told of a long numeral's leading digits as a conversion makes them:
+/// `known` is its most significant digits so far, `length` the length the
+/// whole numeral will have. Returns false to stop the conversion.
+using TDigitWatch = std::function<bool(std::string_view known, std::size_t length)>;
+
+/// The same, telling `watch` (may be null or empty) of the leading digits
+/// from the top down as they are made, so that a caller who can judge the
+/// numeral by its beginning stops the work early. Returns false when the
+/// watch stopped it: `password` is left empty and the digits made are wiped.
+/// A short number, or one in a base of a power of two, is written at once
+/// and the watch is not told; a numeral that is not stopped is digit for
+/// digit the one the other forms give.
+bool RandomDataToPassword(std::string_view charset, const TLargeNumber& number, std::size_t bytes,
+                          std::string& password, const TDigitWatch* watch);

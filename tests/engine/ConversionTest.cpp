@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -167,5 +168,47 @@ TEST(RandomDataToPassword, RefusesUnusableCharacterSets)
         std::string password;
         RandomDataToPassword(std::string(n, 'x'), number, password);
         EXPECT_EQ(password, "") << n;
+    }
+}
+
+TEST(RandomDataToPassword, TellsAWatchItsLeadingDigitsAndStopsWhenTold)
+{
+    // Every telling is a longer beginning of the very numeral the plain
+    // conversion writes; a watch that says stop at any telling leaves the
+    // password empty. Short numbers and bases of a power of two are written
+    // at once, untold.
+    std::mt19937_64 rng(26);
+    for (const std::size_t n : {3u, 10u, 26u, 62u, 64u, 95u, 255u}) {
+        const std::string charset = CharsetOfSize(n);
+        for (const std::size_t bytes : {16u, 24u, 100u, 333u, 1024u}) {
+            TLargeNumber number = RandomNumber(rng, bytes);
+            number[bytes - 1] |= 0x80;
+            std::string numeral;
+            RandomDataToPassword(charset, number, numeral);
+            SCOPED_TRACE("base " + std::to_string(n) + ", " + std::to_string(bytes) + " bytes");
+
+            std::vector<std::size_t> told;
+            const TDigitWatch watch = [&](std::string_view known, std::size_t length) {
+                EXPECT_EQ(length, numeral.size());
+                EXPECT_EQ(numeral.substr(0, known.size()), known);
+                EXPECT_TRUE(told.empty() || known.size() > told.back());
+                told.push_back(known.size());
+                return true;
+            };
+            std::string watched;
+            EXPECT_TRUE(RandomDataToPassword(charset, number, bytes, watched, &watch));
+            EXPECT_EQ(watched, numeral);
+            const bool written = bytes <= 16 || n == 64;
+            EXPECT_EQ(told.empty(), written);
+
+            for (std::size_t stopAt = 0; stopAt < told.size(); ++stopAt) {
+                std::size_t calls = 0;
+                const TDigitWatch stop = [&](std::string_view, std::size_t) { return calls++ != stopAt; };
+                std::string stopped;
+                EXPECT_FALSE(RandomDataToPassword(charset, number, bytes, stopped, &stop)) << stopAt;
+                EXPECT_EQ(stopped, "");
+                EXPECT_EQ(calls, stopAt + 1);
+            }
+        }
     }
 }

@@ -380,3 +380,75 @@ TEST(GenerateValidPassword, APreparedSetupGivesTheSamePasswords)
         }
     }
 }
+
+TEST(GenerateValidPassword, GivingUpOnADrawEarlyKeepsEveryPassword)
+{
+    // Without a Rejected callback a draw whose beginning already breaks a
+    // rule is given up on before its conversion ends; with one every draw
+    // is converted whole. Both must hand out the same passwords from the
+    // same draws, by length (cut at both ends) and by strength (padded),
+    // over numbers long enough to be split many times. With one of a
+    // character in a row over digits, one valid password in ten would be
+    // lost if the first character cut off, or the padding, were misplaced.
+    struct Case {
+        const char* what;
+        bool numbersOnly;
+        bool space;
+        int maxConsecutive;
+        bool byLength;
+        int target;
+        int passwords;
+    };
+    const Case cases[] = {
+        {"digits, one in a row, 40 characters", true, false, 1, true, 40, 200},
+        {"digits, one in a row, 136 bits", true, false, 1, false, 136, 200},
+        {"digits, two in a row, 300 characters", true, false, 2, true, 300, 20},
+        {"digits, two in a row, 1000 bits", true, false, 2, false, 1000, 20},
+        {"every set, one in a row, 400 characters", false, false, 1, true, 400, 20},
+        {"with the space, not first or last, 2048 bits", false, true, 3, false, 2048, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKorimboSettings settings = SettingsFromMissingFile();
+        settings.UseRNG = rngCryptoAPI;
+        if (c.numbersOnly)
+            settings.UseUppercase = settings.UseLowercase = settings.UsePunctuation = false;
+        settings.UseSpace = c.space;
+        settings.NoStartEndInSpace = c.space;
+        settings.MaximumConsecutive = c.maxConsecutive;
+        std::string charset;
+        BuildCharset(settings, charset);
+        const TGenerationSetup setup = PrepareGeneration(settings, charset, c.byLength, c.target);
+        ASSERT_EQ(setup.Validity.MaxConsecutive, c.maxConsecutive);
+
+        std::uint32_t state = 1;
+        int draws = 0;
+        const TGetRandomData source = [&](int bits, TLargeNumber& buffer) {
+            ++draws;
+            for (int i = 0; i < bits / 8; ++i)
+                buffer[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 16);
+            return true;
+        };
+        TGenerationQuestions early;
+        early.TryTenMore = [] { return true; };
+        TGenerationQuestions whole = early;
+        int rejected = 0;
+        whole.Rejected = [&rejected](std::string_view) { ++rejected; };
+
+        for (int i = 0; i < c.passwords; ++i) {
+            const std::uint32_t before = state;
+            draws = 0;
+            std::string fast;
+            ASSERT_EQ(GenerateValidPassword(charset, setup, source, early, fast), TGenerateOutcome::Valid);
+            const int fastDraws = draws;
+            state = before;
+            draws = 0;
+            rejected = 0;
+            std::string slow;
+            ASSERT_EQ(GenerateValidPassword(charset, setup, source, whole, slow), TGenerateOutcome::Valid);
+            EXPECT_EQ(fast, slow);
+            EXPECT_EQ(fastDraws, draws);
+            EXPECT_EQ(rejected, draws - 1);
+        }
+    }
+}
