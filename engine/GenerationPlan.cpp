@@ -239,6 +239,10 @@ void PlanFormat(const TKorimboSettings& settings, TPlanCounting counting, TGener
             return;
         }
     }
+    if (!plan.GroupsMessage.empty()) {
+        plan.Status = TPlanStatus::GroupsRefused;
+        return;
+    }
     const TValidityTable rules = BuildValidityTable(settings);
     const bool syllables = plan.Kind == TGenerationKind::Syllables;
     if (syllables)
@@ -309,10 +313,7 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
         return plan;
     }
     // Groups that cannot be read would leave a rule of the user's unmet.
-    if (plan.GroupsMessage = RequiredGroupsProblem(settings); !plan.GroupsMessage.empty()) {
-        plan.Status = TPlanStatus::GroupsRefused;
-        return plan;
-    }
+    plan.GroupsMessage = RequiredGroupsProblem(settings);
     if (plan.Format()) {
         PlanFormat(settings, counting, plan);
         return plan;
@@ -323,6 +324,8 @@ TGenerationPlan MakeGenerationPlan(const TKorimboSettings& settings, bool byLeng
     RemoveExcludedAndRepeats(settings, plan);
     if (plan.Layouts.Status != TLayoutSafetyStatus::Ok)
         plan.Status = TPlanStatus::LayoutRefused;
+    else if (!plan.GroupsMessage.empty())
+        plan.Status = TPlanStatus::GroupsRefused;
     else if (joined == TCharsetStatus::NoSetSelected)
         plan.Status = TPlanStatus::NoSetSelected;
     else if (plan.Charset.empty())

@@ -325,6 +325,16 @@ TEST(MakeGenerationPlan, RequiredGroupsAreRefusedUpFrontWhenNoPasswordCanMeetThe
         EXPECT_EQ(UnattendedRefusal(plan), c.message);
     }
 
+    // Refused, the plan still knows its set and target: nothing else is said.
+    TKorimboSettings unreadable = SettingsFromMissingFile();
+    unreadable.RequiredGroups = "lower, [x";
+    const TGenerationPlan refused = MakeGenerationPlan(unreadable);
+    EXPECT_EQ(refused.Status, TPlanStatus::GroupsRefused);
+    EXPECT_EQ(PlanMessageStyle(refused.Status), TPlanMessageStyle::Error);
+    EXPECT_EQ(TargetAdjustedNotice(refused), "");
+    unreadable.Kind = "pattern";
+    EXPECT_EQ(MakeGenerationPlan(unreadable).Status, TPlanStatus::GroupsRefused);
+
     // The group a password lacks is named in the notice of a broken rule.
     TKorimboSettings settings = SettingsFromMissingFile();
     settings.ForceCharFromEachSelectedCharSetNotSpace = false;
