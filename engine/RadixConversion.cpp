@@ -315,8 +315,9 @@ std::size_t Significant(const u64* limbs, std::size_t n)
 // above. The limbs are taken in two halves whose carry chains are
 // independent, so that the processor runs them side by side; the lower
 // half's carry then goes into the upper half, where it rarely travels
-// beyond the first limb.
-u64 SubtractProduct(u64* u, const u64* v, std::size_t len, u64 q)
+// beyond the first limb. Inlined into the long division, where a call for
+// every quotient limb cost about 8% of an 8192-bit number.
+[[gnu::always_inline]] inline u64 SubtractProduct(u64* u, const u64* v, std::size_t len, u64 q)
 {
     const auto step = [q](u64& limb, u64 factor, u64& carry) {
         u64 low = 0;
