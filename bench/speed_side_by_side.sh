@@ -12,6 +12,8 @@
 #   one passphrase per process beside one password and xkcdpass
 #   (side_by_side.py)
 #   the conversion beside GMP's mpn_get_str (korimbo_bench_conversion)
+#   the worst accepted request, its draws given up on early beside every
+#   draw converted whole (korimbo_bench_generation)
 #
 #   bench/speed_side_by_side.sh [build-dir]     (default build/rel)
 set -uo pipefail
@@ -24,6 +26,8 @@ aggregates=(--benchmark_repetitions=7 --benchmark_enable_random_interleaving=tru
 echo "== the conversion beside mpn_get_str"
 "$build/bench/korimbo_bench_conversion" --benchmark_filter='mpn_get_str|RandomDataToPassword' "${aggregates[@]}" \
   2>/dev/null | grep median
+echo "== the worst accepted request: draws given up on early, and converted whole"
+"$build/bench/korimbo_bench_generation" --benchmark_filter='WorstAccepted' "${aggregates[@]}" 2>/dev/null | grep median
 echo "== the exact count"
 "$build/bench/korimbo_bench_rule_count" "${aggregates[@]}" 2>/dev/null | grep median
 echo "== the window: Generate, and the 8192-bit report"
