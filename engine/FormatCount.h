@@ -63,29 +63,19 @@ std::string UnmeetableFormatMessage(const TValidityTable& rules, std::string_vie
     for (int set = 0; set < RuleSetCount; ++set) {
         if ((rules.Required >> set & 1u) == 0)
             continue;
-        TValidityTable alone;
-        alone.Sets = rules.Sets;
-        alone.GroupNames = rules.GroupNames;
-        alone.Required = static_cast<TRuleSets>(1u << set);
-        alone.Minimum[static_cast<std::size_t>(set)] = rules.Minimum[static_cast<std::size_t>(set)];
-        alone.Counts = true;
-        if (!count(alone).Meetable)
+        if (!count(SetRuleAlone(rules, set)).Meetable)
             return "The rule that every selected character set occurs asks for " + FormatRuleName(rules, set) +
                    ", which no " + std::string(format) + " of these settings has.";
     }
     if (rules.MaxConsecutive > 0) {
-        TValidityTable alone;
-        alone.Sets = rules.Sets;
-        alone.GroupNames = rules.GroupNames;
+        TValidityTable alone = WithoutRules(rules);
         alone.MaxConsecutive = rules.MaxConsecutive;
         if (!count(alone).Meetable)
             return "The rule of at most " + std::to_string(rules.MaxConsecutive) +
                    " of one character in a row cannot be met by any " + std::string(format) + " of these settings.";
     }
     if (rules.NoStartEndInSpace) {
-        TValidityTable alone;
-        alone.Sets = rules.Sets;
-        alone.GroupNames = rules.GroupNames;
+        TValidityTable alone = WithoutRules(rules);
         alone.NoStartEndInSpace = true;
         if (!count(alone).Meetable)
             return "The rule of no space at the start or the end cannot be met by any " + std::string(format) +

@@ -211,18 +211,10 @@ std::vector<std::pair<TValidityTable, std::string>> RulesAlone(const TValidityTa
     for (int set = 0; set < RuleSetCount; ++set) {
         if ((rules.Required >> set & 1u) == 0)
             continue;
-        TValidityTable table;
-        table.Sets = rules.Sets;
-        table.GroupNames = rules.GroupNames;
-        table.Required = static_cast<TRuleSets>(1u << set);
-        table.Minimum[static_cast<std::size_t>(set)] = rules.Minimum[static_cast<std::size_t>(set)];
-        table.Counts = true;
-        alone.emplace_back(table, "the rule that asks for " + FormatRuleName(rules, set));
+        alone.emplace_back(SetRuleAlone(rules, set), "the rule that asks for " + FormatRuleName(rules, set));
     }
     if (rules.MaxConsecutive > 0) {
-        TValidityTable table;
-        table.Sets = rules.Sets;
-        table.GroupNames = rules.GroupNames;
+        TValidityTable table = WithoutRules(rules);
         table.MaxConsecutive = rules.MaxConsecutive;
         alone.emplace_back(table, "the rule of at most " + std::to_string(rules.MaxConsecutive) +
                                       " of one character in a row");
@@ -449,8 +441,7 @@ std::string UnmeetableRulesMessage(const TGenerationPlan& plan)
                    " asks for one of its characters, and the character set holds none of them (they are left "
                    "out or excluded).";
         if (!present)
-            return "The rule that every selected character set occurs asks for " +
-                   RuleSetsAsked(rules, set, rules.Minimum[static_cast<std::size_t>(set)]) +
+            return "The rule that every selected character set occurs asks for " + FormatRuleName(rules, set) +
                    ", and the character set holds none (the set is empty or all of it is excluded).";
     }
     // More characters asked for than a password has. One character can meet
@@ -528,30 +519,23 @@ std::vector<TRuleCost> RuleCosts(const TGenerationPlan& plan)
         const TRuleCount count = CountValidPasswords(plan.Charset, figures, alone);
         return count.Meetable ? Log2Odds(count, figures) : HUGE_VAL;
     };
-    TValidityTable none;
-    none.Sets = rules.Sets;
-    none.GroupNames = rules.GroupNames;
     for (int set = 0; set < RuleSetCount; ++set) {
         if ((rules.Required >> set & 1u) == 0)
             continue;
-        TValidityTable alone = none;
-        alone.Required = static_cast<TRuleSets>(1u << set);
-        alone.Minimum[static_cast<std::size_t>(set)] = rules.Minimum[static_cast<std::size_t>(set)];
-        alone.Counts = alone.Minimum[static_cast<std::size_t>(set)] > 1;
-        costs.push_back({"the rule that asks for " + RuleSetsAsked(rules, set, rules.Minimum[static_cast<std::size_t>(set)]),
+        costs.push_back({"the rule that asks for " + FormatRuleName(rules, set),
                          IsRequiredGroup(set) ? "a longer password or fewer other characters would help"
                                               : "a longer password, a lower minimum or fewer other characters would help",
-                         cost(alone)});
+                         cost(SetRuleAlone(rules, set))});
     }
     if (rules.MaxConsecutive > 0) {
-        TValidityTable alone = none;
+        TValidityTable alone = WithoutRules(rules);
         alone.MaxConsecutive = rules.MaxConsecutive;
         costs.push_back({"at most " + std::to_string(rules.MaxConsecutive) + " of one character in a row",
                          "a shorter password, a larger character set or a longer run allowed would help",
                          cost(alone)});
     }
     if (rules.NoStartEndInSpace) {
-        TValidityTable alone = none;
+        TValidityTable alone = WithoutRules(rules);
         alone.NoStartEndInSpace = true;
         costs.push_back({"no space at the start or the end", "a larger character set would help", cost(alone)});
     }

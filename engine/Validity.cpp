@@ -200,6 +200,24 @@ const char* const RuleSetNames[FixedRuleSetCount][2] = {
 
 } // namespace
 
+TValidityTable WithoutRules(const TValidityTable& rules)
+{
+    TValidityTable table;
+    table.Sets = rules.Sets;
+    table.GroupNames = rules.GroupNames;
+    return table;
+}
+
+TValidityTable SetRuleAlone(const TValidityTable& rules, int set)
+{
+    TValidityTable table = WithoutRules(rules);
+    const int minimum = rules.Minimum[static_cast<std::size_t>(set)];
+    table.Required = static_cast<TRuleSets>(1u << set);
+    table.Minimum[static_cast<std::size_t>(set)] = minimum;
+    table.Counts = minimum > 1;
+    return table;
+}
+
 std::string RuleSetsAsked(const TValidityTable& rules, int set, int count)
 {
     if (IsRequiredGroup(set))

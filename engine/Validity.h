@@ -64,6 +64,14 @@ inline bool IsRequiredGroup(int set)
     return set >= FixedRuleSetCount;
 }
 
+/// The table of `rules`' sets and group names with no rule in it, from
+/// which each rule is counted on its own.
+TValidityTable WithoutRules(const TValidityTable& rules);
+
+/// The table with only the rule of set `set` of `rules`, its minimum
+/// included.
+TValidityTable SetRuleAlone(const TValidityTable& rules, int set);
+
 /// The table for the settings' rules, selected sets and PunctuationSet, and
 /// the groups of RequiredGroups, each required whatever the usage rule says
 /// (groups beyond MaxRequiredGroups, and text that names no group, are left
