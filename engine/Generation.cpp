@@ -242,6 +242,8 @@ TGenerateOutcome GenerateValidPassword(std::string_view charset, const TGenerati
     // An unset question counts as No: the loop must end on its own.
     const auto ask = [](const std::function<bool()>& question) { return question && question(); };
 
+    // After this many invalid passwords the user is asked whether to go on.
+    constexpr int AttemptsPerRound = 10;
     std::string attempt;
     const TWipeOnExit wipeAttempt(attempt);
     int attempts = 0;
@@ -251,7 +253,7 @@ TGenerateOutcome GenerateValidPassword(std::string_view charset, const TGenerati
         // A draw may be given up on early only when nobody sees it: not
         // when it is told to Rejected, nor when a question may end the loop
         // and keep it (after every invalid one, or the tenth of a round).
-        const bool unseen = !questions.Rejected && !setup.AskAfterEveryInvalid && attempts + 1 < 10;
+        const bool unseen = !questions.Rejected && !setup.AskAfterEveryInvalid && attempts + 1 < AttemptsPerRound;
         const TAttempt made =
             MakeAttempt(charset, setup.Figures, unseen ? &setup.Validity : nullptr, attempt, getRandomData);
         if (made == TAttempt::NoRandomData)
@@ -265,7 +267,7 @@ TGenerateOutcome GenerateValidPassword(std::string_view charset, const TGenerati
             done = true;
         if (!done) {
             ++attempts;
-            if (attempts == 10) {
+            if (attempts == AttemptsPerRound) {
                 if (ask(questions.TryTenMore))
                     attempts = 0;
                 else
