@@ -11,7 +11,7 @@ launcher=/usr/libexec/at-spi-bus-launcher
 
 skip() { echo "SKIPPED: $*" >&2; exit 77; }
 [ -x "$launcher" ] || skip "no $launcher (Debian package at-spi2-core)"
-command -v xvfb-run >/dev/null || skip "no xvfb-run (Debian package xvfb)"
+command -v Xvfb >/dev/null || skip "no Xvfb (Debian package xvfb)"
 command -v dbus-run-session >/dev/null || skip "no dbus-run-session (Debian package dbus)"
 # Debian's Python, which holds pyatspi, whatever python3 comes first on PATH.
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "no pyatspi (Debian package python3-pyatspi)"
@@ -20,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export KORIMBO_PROGRAM=$program LAUNCHER=$launcher WALK="$here/AtspiTree.py"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+exec "$here/../support/x-session.sh" -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
   "$LAUNCHER" --launch-immediately &
   launcher=$!
   trap "kill $launcher 2>/dev/null" EXIT

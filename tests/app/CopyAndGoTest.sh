@@ -7,7 +7,7 @@
 #   CopyAndGoTest.sh KORIMBO FAKE_NOTIFICATIONS
 set -uo pipefail
 program=$(realpath "$1") fake=$(realpath "$2")
-for tool in xvfb-run dbus-run-session xclip; do
+for tool in Xvfb dbus-run-session xclip; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
@@ -71,7 +71,8 @@ echo "taken_after=$(xclip -o -selection clipboard 2>/dev/null)"
 kill "$fake_pid"
 SESSION
 
-output=$(timeout 60 xvfb-run -a dbus-run-session -- bash "$work/session.sh" "$program" "$fake" "$work" 2>&1)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+output=$(timeout 60 "$here/../support/x-session.sh" dbus-run-session -- bash "$work/session.sh" "$program" "$fake" "$work" 2>&1)
 value() { sed -n "s/^$1=//p" <<<"$output" | head -1; }
 password=$(value password)
 [ ${#password} -eq 16 ] || fail "the clipboard held '${password}', not a password of 16 characters"
