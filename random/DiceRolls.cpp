@@ -9,11 +9,16 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The heading and six words, the usual passphrase, are seen whole; a longer
+// list scrolls.
+constexpr int WordLinesShown = 7;
 
 // Bits as a figure: whole numbers as they are, others to one decimal.
 QString BitsText(double bits)
@@ -76,7 +81,7 @@ TfrmDiceRolls::TfrmDiceRolls(const TDiceRequest& request, const TWordList* list,
     ui->lblRequired->setText(QStringLiteral("Rolls required: %1 (%2)")
                                  .arg(FCollector.RollsAtFirst())
                                  .arg(parts.join(QStringLiteral(", then "))));
-    ui->lblWords->setVisible(asked.Words > 0);
+    SetUpWordList();
     // Whole bits for the bar's value, which screen readers announce with its
     // range; the text gives the tenths.
     ui->prbBitsGathered->setRange(0, std::max(1, static_cast<int>(std::lround(FCollector.BitsNeeded()))));
@@ -95,6 +100,41 @@ TfrmDiceRolls::~TfrmDiceRolls()
     WipeField();
     WipeBytes(FBytes.data(), FBytes.size());
     WipeBytes(FWords.data(), FWords.size() * sizeof(std::size_t));
+}
+
+void TfrmDiceRolls::SetUpWordList()
+{
+    const TDiceRequest& asked = FCollector.Request();
+    ui->scaWords->setVisible(asked.Words > 0);
+    if (asked.Words == 0)
+        return;
+    if (asked.Words + 1 > WordLinesShown) {
+        ui->scaWords->setFrameShape(QFrame::StyledPanel);
+        ui->scaWords->setFocusPolicy(Qt::StrongFocus);
+    }
+    // Room for the lines from the start, so that the dialog does not move
+    // under the user's eyes as words are found.
+    QStringList sample(QStringLiteral("Words found:"));
+    for (int i = 1; i < std::min(asked.Words + 1, WordLinesShown); ++i)
+        sample << QStringLiteral("%1. 66666 zoom").arg(i);
+    ui->lblWords->setText(sample.join(u'\n'));
+    ui->scaWords->setFixedHeight(ui->lblWords->sizeHint().height() + 2 * ui->scaWords->frameWidth());
+    ui->lblWords->clear();
+    // The newest word stays in view as the list grows.
+    QScrollBar* bar = ui->scaWords->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int maximum) { bar->setValue(maximum); });
+}
+
+void TfrmDiceRolls::GrowToContents()
+{
+    // Wrapped labels do not raise a dialog's minimum height: a message
+    // longer than the room left would be cut off instead.
+    QLayout* main = layout();
+    main->activate();
+    const int needed =
+        main->hasHeightForWidth() ? main->totalHeightForWidth(width()) : main->totalSizeHint().height();
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void TfrmDiceRolls::edRollsEdited()
@@ -237,6 +277,7 @@ void TfrmDiceRolls::UpdateDisplay()
     }
     ui->pbUndo->setEnabled(FCollector.RollsTaken() > 0);
     SetControlsEnabled(ui->pbOK, FCollector.Complete());
+    GrowToContents();
 }
 
 void TfrmDiceRolls::WipeField()

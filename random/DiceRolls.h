@@ -57,6 +57,8 @@ private:
     /// be taken are cut out of the field and named.
     void TakeRolls();
     void UpdateDisplay();
+    void SetUpWordList();
+    void GrowToContents();
     void WipeField();
     /// Replaces the field's text without taking it as the user's edit.
     void SetField(const QString& text);

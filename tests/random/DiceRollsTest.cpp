@@ -204,6 +204,68 @@ TEST(DiceRollsDialog, WordsAreShownWithTheirNumbersAsTheyAreFound)
     EXPECT_TRUE(parts.words->text().isEmpty() || parts.words->text() == QStringLiteral("Words found: none yet"));
 }
 
+// The part of `widget` its ancestors leave in view, in its own coordinates.
+QRect SeenPart(const QWidget* widget)
+{
+    QRect seen = widget->rect();
+    for (const QWidget* w = widget; w->parentWidget() && !w->isWindow(); w = w->parentWidget())
+        seen = seen.translated(w->pos()).intersected(w->parentWidget()->rect());
+    return seen.translated(-widget->mapTo(widget->window(), QPoint(0, 0)));
+}
+
+// Lets the layouts settle: a label's new size reaches the scroll area
+// around it one posted event after another.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// The height a label's whole text takes at its width.
+int NeededHeight(const QLabel* label)
+{
+    return label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+}
+
+TEST(DiceRollsDialog, SixWordsAndALongMessageAreSeenWhole)
+{
+    // Wrapped labels do not raise a dialog's height by themselves: the sixth
+    // word was once cut off under the bar, and a recount's message took more.
+    auto dialog = Shown({6, 6, 5, 4}, BuiltInWordList(WordListEffLong));
+    Parts parts = PartsOf(*dialog);
+    QTest::keyClicks(parts.rolls, QStringLiteral("2 5 1 3 1 4 4 4 6 4 2 1 4 1 4 4 5 1 6 4 3 6 2 5 1 3 1 1 1 6 "
+                                                 "6 6 6 6 6 6 6 6 6 6 6 6 6"));
+    Settle();
+    ASSERT_TRUE(parts.message->text().contains(QStringLiteral("counted again")));
+    ASSERT_TRUE(parts.words->text().endsWith(QStringLiteral("6. 31116 flagstone")));
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(SeenPart(label).height(), NeededHeight(label));
+        EXPECT_EQ(SeenPart(label).top(), 0);
+    }
+}
+
+TEST(DiceRollsDialog, AHundredWordsScrollToTheNewestInADialogOfUsualHeight)
+{
+    auto dialog = Shown({6, 100, 5, 0}, BuiltInWordList(WordListEffLong));
+    Parts parts = PartsOf(*dialog);
+    const int height = dialog->height();
+    QString rolls;
+    for (int i = 0; i < 20 * 5; ++i)
+        rolls += QStringLiteral("6 ");
+    QTest::keyClicks(parts.rolls, rolls);
+    Settle();
+    ASSERT_TRUE(parts.words->text().endsWith(QStringLiteral("20. 66666 zoom")));
+    EXPECT_EQ(dialog->height(), height);
+    // The list is whole in its place, and its end is in view.
+    EXPECT_GE(parts.words->height(), NeededHeight(parts.words));
+    const QRect seen = SeenPart(parts.words);
+    EXPECT_GT(seen.height(), 0);
+    EXPECT_EQ(seen.bottom(), parts.words->rect().bottom()) << "the newest word is out of sight";
+}
+
 TEST(DiceRollsDialog, AnotherRoundSaysWhyUntilARollNeedsAMessage)
 {
     auto dialog = std::make_unique<TfrmDiceRolls>(TDiceRequest{6, 0, 0, 1});
