@@ -21,8 +21,9 @@ enum class TLayoutSafetyStatus {
 /// What the named layouts have in common.
 struct TLayoutSafety {
     TLayoutSafetyStatus Status = TLayoutSafetyStatus::Ok;
-    /// For each byte: every named layout types it from the same key with the
-    /// same modifiers (none, or Shift), without dead keys, AltGr or Compose.
+    /// For each byte: every named layout types it from the same keys with the
+    /// same modifiers (none, or Shift) and from no other, without dead keys,
+    /// AltGr or Compose.
     std::array<bool, 256> Typable{};
     /// The entry of the list that was refused.
     std::string Name;

@@ -3,9 +3,12 @@
 #include "LayoutKeys.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -141,15 +144,22 @@ TLayoutSafety KeyboardLayoutSafety(std::string_view list)
             return safety;
         }
     }
-    // A character is typable when one key with one set of modifiers types it
-    // on every layout; a key that types different characters on two layouts
-    // gives neither.
-    if (!keys.empty()) {
-        for (std::size_t place = 0; place < keys.front()->size(); ++place) {
-            const std::uint8_t c = (*keys.front())[place];
-            const bool same = std::all_of(keys.begin(), keys.end(), [&](const auto& k) { return (*k)[place] == c; });
-            if (c != 0 && same)
-                safety.Typable[c] = true;
+    // A character is typable when every layout types it from the same keys
+    // with the same modifiers, and from no other. One shared key is not
+    // enough: US types '<' beside the left Shift and on Shift+comma, and its
+    // users press the comma, where German types ';'.
+    using TPlaces = std::bitset<std::tuple_size_v<TLayoutKeys>>;
+    std::vector<std::array<TPlaces, 256>> places(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (std::size_t place = 0; place < keys[i]->size(); ++place)
+            places[i][(*keys[i])[place]].set(place);
+    }
+    if (!places.empty()) {
+        for (std::size_t c = 1; c < 256; ++c) {
+            const TPlaces& first = places.front()[c];
+            safety.Typable[c] = first.any() && std::all_of(places.begin(), places.end(), [&](const auto& p) {
+                return p[c] == first;
+            });
         }
     }
     safety.Typable[static_cast<unsigned char>(' ')] = true;

@@ -36,8 +36,9 @@ struct TLayoutName {
 /// parentheses; `bad` then holds it.
 std::optional<std::vector<TLayoutName>> ParseLayoutList(std::string_view list, std::string* bad = nullptr);
 
-/// What every layout of the list types from the same key with the same
-/// modifiers (none, or Shift). The space stays typable. Each layout is read
+/// What every layout of the list types from the same keys with the same
+/// modifiers (none, or Shift), and from no other key. The space stays
+/// typable. Each layout is read
 /// once per program run; layouts not yet read are read side by side.
 TLayoutSafety KeyboardLayoutSafety(std::string_view list);
 

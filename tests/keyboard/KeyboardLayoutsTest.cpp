@@ -44,12 +44,13 @@ TEST(KeyboardLayouts, NamedCasesOfTheCommonLayouts)
     ASSERT_EQ(usDe.Status, TLayoutSafetyStatus::Ok);
     for (const char c : std::string_view("yzYZ"))
         EXPECT_FALSE(usDe.Typable[static_cast<unsigned char>(c)]) << c;
-    for (const char c : std::string_view("abxABX0123456789 !$%,.<>"))
+    for (const char c : std::string_view("abxABX0123456789 !$%,."))
         EXPECT_TRUE(usDe.Typable[static_cast<unsigned char>(c)]) << c;
     // Punctuation sits elsewhere on a German keyboard: '/' is Shift+7 there.
-    // What stays is on the same keys: '!' '$' '%' over the digits, ',' '.',
-    // and '<' '>' on the key beside the left Shift.
-    for (const char c : std::string_view("/()=?[]{}\\;:'\"`~@^&*-_+|#"))
+    // What stays is on the same keys: '!' '$' '%' over the digits, ',' '.'.
+    // '<' and '>' share the key beside the left Shift, but US also types
+    // them on Shift+comma and Shift+period, which give ';' ':' in German.
+    for (const char c : std::string_view("/()=?[]{}\\;:'\"`~@^&*-_+|#<>"))
         EXPECT_FALSE(usDe.Typable[static_cast<unsigned char>(c)]) << c;
 
     const TLayoutSafety usFr = KeyboardLayoutSafety("us,fr");
@@ -204,11 +205,19 @@ std::string ExpectedSet(const std::vector<std::pair<std::string, std::string>>& 
     for (char32_t c = 0x20; c < 0x100; ++c) {
         if (c >= 0x7F && c < 0xA0)
             continue;
-        bool found = c == U' ';
-        for (std::size_t key = 0; key < 256 && !found; ++key)
-            for (std::size_t shifted = 0; shifted < 2 && !found; ++shifted)
-                found = std::all_of(typed.begin(), typed.end(), [&](const auto& t) { return t[key][shifted] == c; });
-        if (found)
+        // Typed alike: each layout types c on exactly the keys and levels
+        // the first one does, and on at least one.
+        bool somewhere = false;
+        bool alike = true;
+        for (std::size_t key = 0; key < 256; ++key) {
+            for (std::size_t shifted = 0; shifted < 2; ++shifted) {
+                const bool first = typed.front()[key][shifted] == c;
+                somewhere = somewhere || first;
+                alike = alike && std::all_of(typed.begin(), typed.end(),
+                                             [&](const auto& t) { return (t[key][shifted] == c) == first; });
+            }
+        }
+        if (c == U' ' || (somewhere && alike))
             set += static_cast<char>(c);
     }
     return set;
@@ -243,8 +252,9 @@ TEST(KeyboardLayouts, SetsAgreeWithXkbcommonWorkedOutApart)
         EXPECT_EQ(TypableOf(safety), ExpectedSet(c.layouts));
     }
     // The US international layout's quotes, grave, tilde and caret are dead
-    // keys: left out beside the plain US layout.
+    // keys, and it types '\\' '|' beside the left Shift, where US has '<' '>':
+    // all left out beside the plain US layout.
     const std::string intl = TypableOf(KeyboardLayoutSafety("us,us(intl)"));
-    EXPECT_EQ(Without(PrintableAscii(), intl), "\"'^`~");
+    EXPECT_EQ(Without(PrintableAscii(), intl), "\"'<>\\^`|~");
 }
 #endif
