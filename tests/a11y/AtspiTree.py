@@ -203,6 +203,11 @@ def check_profile_switch_and_large_view(app, frame):
     shown = [n for n in descendants(view) if n.name == password]
     check(shown != [], "no node of the large view reads the password %r" % password)
     check(any("group" in n.description for n in shown), "the large view does not describe its grouping")
+    # What has the focus is read when the view opens.
+    try:
+        wait_for("the password focused", lambda: any(state_of(n).contains(pyatspi.STATE_FOCUSED) for n in shown))
+    except TimeoutError:
+        check(False, "the large view opens with the focus elsewhere than on the password")
     act(find(view, pyatspi.ROLE_PUSH_BUTTON, "Close"), "Press")
     wait_for("the large view closed", lambda: find(app, pyatspi.ROLE_DIALOG, "Large view") is None)
     subprocess.run(["xdotool", "search", "--name", "^Korimbo - bank$", "windowfocus", "--sync"], check=False)

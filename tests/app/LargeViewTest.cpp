@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,30 @@ TEST(LargeView, PasswordShowsLargeWithItsTextForScreenReadersAndWipesOnClose)
         for (int x = 0; x < image.width() && blank; x += 3)
             blank = image.pixel(x, y) == ground;
     EXPECT_TRUE(blank);
+}
+
+TEST(LargeView, OpensWithTheFocusOnThePasswordAndTheKeysStillScrollIt)
+{
+    // A screen reader reads what has the focus when a dialog opens: the
+    // password, not the unnamed scroll area around it.
+    TfrmLargeView dialog;
+    dialog.SetPassword(QString(4000, QLatin1Char('W')), 4);
+    QWidget* focused = nullptr;
+    int scrolledTo = 0;
+    AnswerNextModal([&](QWidget* modal) {
+        ASSERT_EQ(modal, &dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("saView"));
+        ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "a password this long scrolls";
+        QTest::keyClick(focused, Qt::Key_PageDown);
+        scrolledTo = area->verticalScrollBar()->value();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(focused, &dialog.View());
+    EXPECT_GT(scrolledTo, 0);
 }
 
 TEST(LargeView, PassphraseShowsOneWordALineWithItsSeparator)
