@@ -401,20 +401,32 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
     if (rules.MaxConsecutive)
         result.MaximumConsecutive = *rules.MaxConsecutive;
 
+    // A passphrase counts words and a pattern gives its own length: the
+    // length the rules set is kept for later, and no reason is given for it.
+    // Syllables are cut to the length but have no set for the strength to
+    // be measured over.
+    const TGenerationKind kind = SettingsKind(result);
+    const bool lengthApplies = kind == TGenerationKind::Characters || kind == TGenerationKind::Syllables;
     if (!length && rules.MinLength && !rules.MaxLength) {
         TKorimboSettings byStrength = result;
         byStrength.TargetPasswordByLength = false;
         const TGenerationPlan plan = MakeGenerationPlan(byStrength);
-        const int needed = plan.Charset.size() >= 2 && plan.Charset.size() <= MaxCharsetSize
-                               ? static_cast<int>(GenerationFigures(plan.Charset, false, plan.Target).MinLength)
-                               : 0;
+        const bool measured = kind == TGenerationKind::Characters && plan.Charset.size() >= 2 &&
+                              plan.Charset.size() <= MaxCharsetSize;
+        const int needed =
+            measured ? static_cast<int>(GenerationFigures(plan.Charset, false, plan.Target).MinLength) : 0;
         result.PasswordLength = std::max(shortest, needed);
-        if (lengthReason != nullptr)
-            *lengthReason = needed > shortest
-                                ? "the length " + std::to_string(plan.Target) + " bits need, above the rules' minlength of " +
-                                      std::to_string(shortest)
-                                : "the rules' minlength, which reaches the " + std::to_string(plan.Target) + " bits asked for";
-    } else if (!length && rules.MaxLength && lengthReason != nullptr) {
+        if (lengthReason != nullptr && lengthApplies) {
+            if (!measured)
+                *lengthReason = "the rules' minlength";
+            else if (needed > shortest)
+                *lengthReason = "the length " + std::to_string(plan.Target) +
+                                " bits need, above the rules' minlength of " + std::to_string(shortest);
+            else
+                *lengthReason =
+                    "the rules' minlength, which reaches the " + std::to_string(plan.Target) + " bits asked for";
+        }
+    } else if (!length && rules.MaxLength && lengthReason != nullptr && lengthApplies) {
         *lengthReason = "the longest the rules allow (maxlength: " + std::to_string(longest) + ")";
     }
     settings = std::move(result);

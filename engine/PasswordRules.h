@@ -66,7 +66,8 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text);
 /// longer of the minlength and the length that the settings'
 /// PasswordStrength needs over the set the rules give. `lengthReason`, when given, receives why that
 /// length was chosen ("the longest the rules allow (maxlength: 64)"), empty
-/// when the length was given or the rules set none. Empty on success;
+/// when the length was given, the rules set none, or the settings make a
+/// passphrase or a pattern, which the length does not shape. Empty on success;
 /// otherwise a message naming the rule that the settings cannot express, and
 /// `settings` is unchanged.
 std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> length, TKorimboSettings& settings,

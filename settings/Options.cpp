@@ -649,7 +649,12 @@ void TfrmOptions::pbApplySiteRulesClick()
     }
     ShowSettings(current);
     QString summary = QStringLiteral("Applied to the character sets and the rules above");
-    if (current.TargetPasswordByLength && (current.PasswordLength != length || !wasByLength || FRulesLength)) {
+    // A passphrase counts words and a pattern gives its own length, so the
+    // length the rules set is not what their passwords will have.
+    const TGenerationKind kind = SettingsKind(current);
+    const bool lengthApplies = kind == TGenerationKind::Characters || kind == TGenerationKind::Syllables;
+    if (lengthApplies && current.TargetPasswordByLength &&
+        (current.PasswordLength != length || !wasByLength || FRulesLength)) {
         FRulesLength = current.PasswordLength;
         summary += QStringLiteral("; passwords of %1 characters").arg(current.PasswordLength);
         if (!lengthReason.empty())

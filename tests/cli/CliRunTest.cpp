@@ -1226,6 +1226,10 @@ TEST_F(CliRun, SiteRulesGeneratePasswordsThatMeetThemOrAreRefusedByName)
         {{"-s", "80", "--rules=minlength: 12"},
          "korimbo-cli: cannot follow the site rules: they set a length, and '--strength' asks for bits: give "
          "'--length' or neither\n"},
+        // The pattern's own length is what is refused, with no word of a
+        // length of the rules that the pattern would not have had.
+        {{"--pattern=uuuu", "--rules=minlength: 12"},
+         "korimbo-cli: The site's rule 'minlength: 12' cannot be met: the pattern gives at most 4 characters.\n"},
     };
     for (const auto& [arguments, message] : refused)
         ExpectRefusedBeforeDrawing(arguments, message);

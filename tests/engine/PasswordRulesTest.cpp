@@ -110,9 +110,12 @@ TEST(PasswordRules, WithoutALengthAskedForTheStrongestLengthTheRulesAllowIsChose
         std::optional<int> asked;
         int length;
         const char* reason;
+        TGenerationKind kind = TGenerationKind::Characters;
     };
     // 128 bits over the 95 characters need 20 of them, over the 62 letters
-    // and digits 22.
+    // and digits 22. Syllables have no set to measure them by, and the
+    // length shapes neither a passphrase nor a pattern: no claim of bits
+    // reached, nor a reason for a length that does not apply.
     const Case cases[] = {
         {"maxlength: 64", std::nullopt, 64, "the longest the rules allow (maxlength: 64)"},
         {"minlength: 8; maxlength: 12", std::nullopt, 12, "the longest the rules allow (maxlength: 12)"},
@@ -122,10 +125,17 @@ TEST(PasswordRules, WithoutALengthAskedForTheStrongestLengthTheRulesAllowIsChose
         {"minlength: 30", std::nullopt, 30, "the rules' minlength, which reaches the 128 bits asked for"},
         {"minlength: 8; maxlength: 64", 16, 16, ""},
         {"required: digit", std::nullopt, 0, ""}, // no length rule: the target stays the settings'
+        {"minlength: 12", std::nullopt, 12, "the rules' minlength", TGenerationKind::Syllables},
+        {"minlength: 8; maxlength: 12", std::nullopt, 12, "the longest the rules allow (maxlength: 12)",
+         TGenerationKind::Syllables},
+        {"minlength: 12", std::nullopt, 12, "", TGenerationKind::Pattern},
+        {"maxlength: 64", std::nullopt, 64, "", TGenerationKind::Pattern},
+        {"minlength: 12", std::nullopt, 12, "", TGenerationKind::Passphrase},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rules);
+        SCOPED_TRACE(std::string(c.rules) + " for " + std::string(GenerationKindName(c.kind)));
         TKorimboSettings settings = SettingsFromMissingFile();
+        SetSettingsKind(settings, c.kind);
         std::string reason = "unset";
         ASSERT_EQ(ApplyPasswordRules(c.rules, c.asked, settings, nullptr, &reason), "");
         EXPECT_EQ(settings.TargetPasswordByLength, c.length != 0);

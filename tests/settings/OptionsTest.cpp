@@ -1133,6 +1133,10 @@ TEST_F(OptionsTest, SiteRulesAPatternCannotMeetAreRefusedNamingTheRule)
     Control<QLineEdit>("edSiteRules")->setText(QStringLiteral("maxlength: 6; required: digit"));
     QTest::mouseClick(Control<QPushButton>("pbApplySiteRules"), Qt::LeftButton);
     EXPECT_FALSE(Check("ckUseUppercase")->isChecked());
+    // The pattern keeps its own length: no length of the rules is claimed.
+    const QString summary = Control<QLabel>("lblSiteRulesResult")->text();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Applied"))) << summary.toStdString();
+    EXPECT_FALSE(summary.contains(QStringLiteral("characters"))) << summary.toStdString();
     PressOK();
     EXPECT_EQ(settings.Pattern, "d{6}");
 }
