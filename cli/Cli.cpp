@@ -785,6 +785,12 @@ private:
             return Fail("profile '" + Named(*existing) + "' is already in " + loaded.FileName +
                             "; '--force' replaces it",
                         ExitUsage);
+        // Stored as given, as the options dialog stores what it shows; a
+        // profile that can make no password is said now, not at its first use.
+        if (const TGenerationPlan plan = MakeGenerationPlan(loaded.Settings, TPlanCounting::WhenItDecides);
+            !plan.Usable())
+            Warn("no password can be made by profile '" + Named(existing.value_or(name)) +
+                 "'. " + MessageForTerminal(PlanStatusMessage(plan)));
         file.WriteGenerationSettings(existing.value_or(name), loaded.Settings);
         return Save(file);
     }

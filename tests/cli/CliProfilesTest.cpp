@@ -108,6 +108,14 @@ TEST_F(CliProfiles, RefusalsAndWarningsNameTheProfile)
          "Usage: korimbo-cli [OPTION]...\nTry 'korimbo-cli --help' for more information.\n"},
         {{"--import-profile=missing.ini"}, ExitUsage,
          "korimbo-cli: cannot import missing.ini: it cannot be read\n"},
+        // Saved as given, but what Generate would refuse is said at once.
+        {{"--save-profile=long", "--pattern=" + std::string(1247, 'd')}, ExitSuccess,
+         "korimbo-cli: no password can be made by profile 'long'. The pattern cannot be used: a pattern of more "
+         "than 1,246 characters.\n"},
+        {{"--save-profile=none", "--no-upper", "--no-lower", "--no-digits", "--no-punctuation", "--no-space"},
+         ExitSuccess,
+         "korimbo-cli: no password can be made by profile 'none'. Please select one or more chacter sets from which "
+         "passwords should be generated\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Arguments[0]);
