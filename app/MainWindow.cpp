@@ -308,9 +308,11 @@ void TfrmKorimbo::ShowTarget()
 {
     Loading = true;
     const auto loaded = qScopeGuard([this] { Loading = false; });
-    ui->seLength->SetValue(Settings->PasswordLength);
-    ui->seStrength->SetValue(Settings->PasswordStrength);
+    // The kind first: the length shown is the number of words when the
+    // settings now make passphrases, also when the ones before did too.
     ShowLengthKind();
+    ui->seLength->SetValue(FLengthInWords ? Settings->Words : Settings->PasswordLength);
+    ui->seStrength->SetValue(Settings->PasswordStrength);
     if (Settings->TargetPasswordByLength)
         ui->rbSizeByLength->setChecked(true);
     else

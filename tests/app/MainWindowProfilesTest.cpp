@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -92,6 +93,46 @@ TEST_F(MainWindowProfiles, TheTitleNamesTheProfileAndOneKeystrokeSwitches)
     Open();
     EXPECT_EQ(window->windowTitle(), "Korimbo - memorable");
     EXPECT_EQ(Control<QComboBox>("cbProfile")->count(), 4);
+}
+
+// A passphrase's length counts its words: each profile shows its own Words,
+// whichever kind the profile before it had, and a password is made of that
+// many words.
+TEST_F(MainWindowProfiles, APassphraseProfileShowsItsOwnNumberOfWords)
+{
+    WriteIni("[Options]\nProfile=bank\nCopyToClipboard=0\n[RNG]\nUseRNG=1\n"
+             "[Profile bank]\nPasswordLength=16\nTargetPasswordByLength=1\n"
+             "[Profile short]\nPassphraseMode=1\nWords=3\nTargetPasswordByLength=1\n"
+             "[Profile long]\nPassphraseMode=1\nWords=9\nTargetPasswordByLength=1\n");
+    Open();
+    EXPECT_EQ(Length(), 16);
+    QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(Length(), 3);
+    QTest::keyClick(window.get(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(Length(), 9) << "from one passphrase profile to another";
+
+    // Chosen in the options dialog from a profile of characters.
+    QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
+    AnswerNextModal([](QWidget* dialog) {
+        auto* list = dialog->findChild<QComboBox*>("cbProfile");
+        ASSERT_NE(list, nullptr);
+        const int shortIndex = list->findText(QStringLiteral("short"));
+        list->setCurrentIndex(shortIndex);
+        emit list->activated(shortIndex);
+        dialog->findChild<QPushButton*>("pbOK")->click();
+    });
+    Control<QPushButton>("pbOptions")->click();
+    EXPECT_EQ(window->windowTitle(), "Korimbo - short");
+    EXPECT_EQ(Length(), 3);
+    Control<QPushButton>("pbGeneratePassword")->click();
+    EXPECT_EQ(Control<QLineEdit>("edPassword")->text().split(u' ').size(), 3);
+
+    window->close();
+    window.reset();
+    TKorimboIniFile file(KorimboIniFileName);
+    file.ReadSettings();
+    EXPECT_EQ(file.Words, 3);
+    EXPECT_EQ(file.PasswordLength, 8) << "the length of characters is left as it was";
 }
 
 TEST_F(MainWindowProfiles, AFreshFileHasNoProfilesAndTheTitleIsPlain)
