@@ -288,7 +288,7 @@ void TfrmKorimbo::Guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& error) {
-        ShowApplicationException(error, this);
+        ShowApplicationException(error, MessageParent());
     }
 }
 
@@ -356,7 +356,11 @@ bool TfrmKorimbo::UseProfile(std::string_view name)
     Settings->SetActiveProfile(*spelt);
     ShowTarget();
     ShowProfiles();
-    RefreshControls();
+    // Chosen before the window shows (on the command line, or for korimbo
+    // --copy), the showing or the copy refreshes them, and says once what
+    // is wrong with the set.
+    if (isVisible())
+        RefreshControls();
     return true;
 }
 
@@ -373,19 +377,29 @@ void TfrmKorimbo::FormShow()
 {
     ShowInPasswordField(QString());
     ui->edEstPassEntropy->clear();
+    // Said over the window rather than before it appears.
+    TellSettingsFileNotices();
+    RefreshControls();
+}
+
+void TfrmKorimbo::TellSettingsFileNotices()
+{
     // Unread values fall back to their defaults in silence, but a whole file
     // set aside is worth a word: the user would lose every setting in it
     // without knowing why, and it is never saved over.
     if (FTellSettingsTooLarge) {
         FTellSettingsTooLarge = false;
-        ShowWarningMessage(FSettingsFile + std::string(MsgSettingsFileTooLarge), this);
+        ShowWarningMessage(FSettingsFile + std::string(MsgSettingsFileTooLarge), MessageParent());
     }
-    // Said once too, and over the window rather than before it appears.
     if (FPunctuationNoticePending) {
         FPunctuationNoticePending = false;
-        ShowWarningMessage(MsgPunctuationSetControlCharacters(FSettingsFile), this);
+        ShowWarningMessage(MsgPunctuationSetControlCharacters(FSettingsFile), MessageParent());
     }
-    RefreshControls();
+}
+
+QWidget* TfrmKorimbo::MessageParent()
+{
+    return FCopyAndGo ? nullptr : this;
 }
 
 void TfrmKorimbo::closeEvent(QCloseEvent* event)
@@ -410,11 +424,11 @@ bool TfrmKorimbo::FormCloseQuery()
     try {
         Settings->WriteSettings();
     } catch (const std::exception& error) {
-        ShowApplicationException(error, this);
+        ShowApplicationException(error, MessageParent());
         // A directory that stays read-only or full would otherwise keep the
         // window open for good. Unless the user gives the settings up, the
         // window stays open with them, and the next close writes again.
-        if (!AskWarningYesNo(MsgCloseWithoutSaving, this, TDefaultAnswer::No))
+        if (!AskWarningYesNo(MsgCloseWithoutSaving, MessageParent(), TDefaultAnswer::No))
             return false;
     }
     Settings.reset();
@@ -499,9 +513,9 @@ void TfrmKorimbo::RefreshControls()
     CountAhead(plan);
     if (!plan.HasCharset()) {
         if (plan.Passphrase || plan.Format())
-            ShowErrorMessage(PlanStatusMessage(plan), this);
+            ShowErrorMessage(PlanStatusMessage(plan), MessageParent());
         else
-            ShowPlainMessage(PlanStatusMessage(plan), this);
+            ShowPlainMessage(PlanStatusMessage(plan), MessageParent());
         return;
     }
     ui->seStrength->SetMaxValue(plan.MaxStrength);
@@ -537,19 +551,19 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     case TPlanMessageStyle::None:
         break;
     case TPlanMessageStyle::Plain:
-        ShowPlainMessage(PlanStatusMessage(plan), this);
+        ShowPlainMessage(PlanStatusMessage(plan), MessageParent());
         return;
     case TPlanMessageStyle::Error:
-        ShowErrorMessage(PlanStatusMessage(plan), this);
+        ShowErrorMessage(PlanStatusMessage(plan), MessageParent());
         return;
     case TPlanMessageStyle::Warning:
-        ShowWarningMessage(PlanStatusMessage(plan), this);
+        ShowWarningMessage(PlanStatusMessage(plan), MessageParent());
         return;
     }
     if (const std::string notice = RepeatsNotice(plan); !notice.empty())
-        ShowInformationMessage(notice, this);
+        ShowInformationMessage(notice, MessageParent());
     if (const std::string notice = LayoutNotice(*Settings, plan); !notice.empty())
-        ShowInformationMessage(notice, this);
+        ShowInformationMessage(notice, MessageParent());
     if (targetEdit->Text() != QString::number(plan.Target))
         targetEdit->SetText(QString::number(plan.Target));
     if (plan.Passphrase) {
@@ -564,8 +578,8 @@ void TfrmKorimbo::pbGeneratePasswordClick()
     std::string password;
     const auto wipe = qScopeGuard([&password] { WipeString(password); });
     TGenerationQuestions questions;
-    questions.TryAgain = [this] { return AskWarningYesNo(MsgPasswordNotValidTryAgain, this); };
-    questions.TryTenMore = [this] { return AskWarningYesNo(MsgTenAttemptsTryAgain, this); };
+    questions.TryAgain = [this] { return AskWarningYesNo(MsgPasswordNotValidTryAgain, MessageParent()); };
+    questions.TryTenMore = [this] { return AskWarningYesNo(MsgTenAttemptsTryAgain, MessageParent()); };
     // Another round of the mouse or the dice says why it is needed. Only
     // those sources have rounds; without the notice the system generator's
     // draws may be given up on as soon as their beginning breaks a rule.
@@ -605,19 +619,21 @@ void TfrmKorimbo::TellCopied(bool withCheckBox)
     else if (withCheckBox)
         TellCopiedToClipboard();
     else
-        ShowInformationMessage(MsgCopiedToClipboard, this);
+        ShowInformationMessage(MsgCopiedToClipboard, MessageParent());
 }
 
 void TfrmKorimbo::CopyAndGo(std::function<void()> copied)
 {
     FCopyAndGo = std::move(copied);
+    // The window that would say these never shows.
+    TellSettingsFileNotices();
     RefreshControls();
     pbGeneratePasswordClick();
 }
 
 void TfrmKorimbo::TellCopiedToClipboard()
 {
-    if (ShowInformationWithCheckBox(MsgCopiedToClipboard, CaptionDoNotShowAgain, this) && Settings)
+    if (ShowInformationWithCheckBox(MsgCopiedToClipboard, CaptionDoNotShowAgain, MessageParent()) && Settings)
         Settings->WarnCopiedToClipboard = false;
 }
 
@@ -680,7 +696,7 @@ void TfrmKorimbo::GenerateFormatClick(const TGenerationPlan& plan)
     // length, not at every password.
     if (!plan.SyllableLengthNotice.empty() && plan.SyllableLengthNotice != FSyllableLengthNoticeShown) {
         FSyllableLengthNoticeShown = plan.SyllableLengthNotice;
-        ShowInformationMessage(plan.SyllableLengthNotice + ".", this);
+        ShowInformationMessage(plan.SyllableLengthNotice + ".", MessageParent());
     }
     std::string password;
     const auto wipe = qScopeGuard([&password] { WipeString(password); });
@@ -724,7 +740,7 @@ bool TfrmKorimbo::GetRandomData(int bits, TLargeNumber& buffer)
     case rngCryptoAPI:
         return OsRandomData(bits, buffer.data());
     default:
-        ShowPlainMessage(MsgUnknownRng, this);
+        ShowPlainMessage(MsgUnknownRng, MessageParent());
         return false;
     }
 }
@@ -753,7 +769,7 @@ bool TfrmKorimbo::OsRandomData(int bits, std::uint8_t* destination)
 {
     const TOsRandomStatus status = OsRandomSource(destination, static_cast<std::size_t>(bits / 8));
     if (status != TOsRandomStatus::Ok) {
-        ShowErrorMessage(OsRandomStatusMessage(status), this);
+        ShowErrorMessage(OsRandomStatusMessage(status), MessageParent());
         return false;
     }
     return true;
@@ -808,7 +824,7 @@ void TfrmKorimbo::DisplayReport(const QString& text, TResultReport report)
         ui->edEstPassEntropy->clear();
     } else {
         for (const std::string_view notice : FReport->Notices)
-            ShowWarningMessage(notice, this);
+            ShowWarningMessage(notice, MessageParent());
         QStringList lines;
         lines.reserve(static_cast<qsizetype>(FReport->SpokenLines.size()));
         for (const std::string& line : FReport->SpokenLines)

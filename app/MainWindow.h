@@ -134,6 +134,12 @@ private:
     void ShowProfiles();
     void StoreProfiles(const TProfileChoice& before, const TProfileChoice& after);
     void FormShow();
+    /// The warnings about the settings file as read, each given once.
+    void TellSettingsFileNotices();
+    /// The owner of the window's message boxes: none while the window stays
+    /// hidden (korimbo --copy), so that a box is a window of its own that
+    /// the desktop centres and lists, not one bound to a window never shown.
+    QWidget* MessageParent();
     /// False when the close must be abandoned.
     bool FormCloseQuery();
     void seLengthStrengthChange();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -174,6 +175,50 @@ TEST_F(MainWindowProfiles, OptionsDialogSavesAProfileAndMakesItTheOneInUse)
     EXPECT_EQ(file.ActiveProfile(), "pin");
     EXPECT_EQ(file.ProfileNames(), (std::vector<std::string>{"bank", "wifi", "memorable", "pin"}));
     EXPECT_FALSE(file.UseSpace);
+}
+
+// korimbo --copy shows no window: what it says comes in boxes of their own,
+// not bound to a window that is never shown, and the warnings about the
+// settings file that the window gives as it appears come too.
+TEST_F(MainWindowProfiles, CopyAndGoSpeaksInBoxesOfTheirOwn)
+{
+    struct TSeen {
+        QString Text;
+        bool Owned;
+    };
+    std::vector<TSeen> seen;
+    const auto copyAndGo = [&](int boxes) {
+        for (int box = 0; box < boxes; ++box)
+            AnswerNextModal([&seen](QWidget* widget) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                ASSERT_NE(box, nullptr);
+                seen.push_back({box->text(), box->parentWidget() != nullptr});
+                box->done(QMessageBox::Ok);
+            });
+        bool copied = false;
+        window->CopyAndGo([&copied] { copied = true; });
+        EXPECT_FALSE(copied);
+        for (const TSeen& box : seen)
+            EXPECT_FALSE(box.Owned) << box.Text.toStdString();
+    };
+
+    WriteIni("[RNG]\nUseRNG=7\n[CharacterSets]\nPunctuationSet=!\t#\n");
+    window = std::make_unique<TfrmKorimbo>();
+    copyAndGo(2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].Text, "The punctuation set in ./Korimbo.ini holds control characters; they were left out.");
+    EXPECT_EQ(seen[1].Text, "Unknown RNG?!!");
+
+    // A profile of no character set, named for the copy: chosen while the
+    // window is hidden, it says nothing until the copy begins.
+    WriteIni("[Profile none at all]\nUseUppercase=0\nUseLowercase=0\nUseNumbers=0\nUsePunctuation=0\nUseSpace=0\n");
+    window = std::make_unique<TfrmKorimbo>();
+    ASSERT_TRUE(window->UseProfile("none at all"));
+    QTest::qWait(50);
+    seen.clear();
+    copyAndGo(3);
+    for (const TSeen& box : seen)
+        EXPECT_EQ(box.Text, "Please select one or more chacter sets from which passwords should be generated");
 }
 
 } // namespace
