@@ -2,6 +2,7 @@
 
 #include "Generation.h"
 #include "RadixConversion.h"
+#include "Utf8.h"
 #include "Validity.h"
 #include "WipeString.h"
 
@@ -253,15 +254,8 @@ bool TBatchAttempts::Convert(std::size_t share, std::size_t from, std::size_t to
             continue;
         char* out = lines + lineEnd;
         if (FLineKind == TLines::Latin1ToUtf8) {
-            for (const char c : kept) {
-                const auto code = static_cast<unsigned char>(c);
-                if (code < 0x80) {
-                    *out++ = c;
-                } else {
-                    *out++ = static_cast<char>(0xC0 | (code >> 6));
-                    *out++ = static_cast<char>(0x80 | (code & 0x3F));
-                }
-            }
+            for (const char c : kept)
+                out = WriteLatin1AsUtf8(c, out);
         } else {
             std::memcpy(out, kept.data(), length);
             out += length;

@@ -74,10 +74,11 @@ void AppendUtf8(std::string& out, std::uint32_t code)
 
 std::string Latin1ToUtf8(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
+    std::string out(2 * text.size(), '\0');
+    char* end = out.data();
     for (const char c : text)
-        AppendUtf8(out, static_cast<unsigned char>(c));
+        end = WriteLatin1AsUtf8(c, end);
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 

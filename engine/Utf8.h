@@ -35,6 +35,20 @@ void AppendUtf8(std::string& out, std::uint32_t code);
 /// Latin-1 characters in UTF-8.
 std::string Latin1ToUtf8(std::string_view text);
 
+/// Writes the UTF-8 form of one Latin-1 character at `out` (one or two
+/// bytes) and returns the end: for loops that fill a buffer of their own.
+inline char* WriteLatin1AsUtf8(char c, char* out)
+{
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x80) {
+        *out++ = c;
+    } else {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
 /// The outcome of Utf8ToLatin1.
 struct TLatin1Conversion {
     bool Ok = true;

@@ -51,6 +51,15 @@ TEST(Utf8, Latin1GoesBothWaysAndACharacterBeyondItIsNamed)
     std::string latin1;
     EXPECT_TRUE(Utf8ToLatin1("a\xC3\xA9\xC3\xBF", latin1).Ok);
     EXPECT_EQ(latin1, "a\xE9\xFF");
+    // Every character, each way: two bytes from U+0080 on, one below.
+    std::string all;
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
+    const std::string utf8 = Latin1ToUtf8(all);
+    EXPECT_EQ(utf8.size(), 127u + 2 * 128u);
+    EXPECT_TRUE(IsValidUtf8(utf8));
+    EXPECT_TRUE(Utf8ToLatin1(utf8, latin1).Ok);
+    EXPECT_EQ(latin1, all);
 
     const TLatin1Conversion euro = Utf8ToLatin1("\xC3\xA9\xE2\x82\xAC", latin1);
     EXPECT_FALSE(euro.Ok);
