@@ -234,8 +234,61 @@ def check_about(app, frame):
     wait_for("the About box closed", lambda: find(app, pyatspi.ROLE_DIALOG, "About Korimbo") is None)
 
 
+def check_first_password_without_a_mouse(env, program_path):
+    # From the default settings, as a new user who cannot use a mouse meets
+    # them: the mouse dialog names its way out, and the copy notice can be
+    # turned off, both by what a screen reader offers.
+    if os.path.exists("Korimbo.ini"):
+        os.remove("Korimbo.ini")
+    program = subprocess.Popen([program_path], env=env)
+    try:
+        app = wait_for("Korimbo on the accessibility bus", korimbo)
+        frame = wait_for("the main window as a frame", lambda: find(app, pyatspi.ROLE_FRAME, "Korimbo"))
+        generate = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Generate password")
+        notice = None
+        # A password that breaks the default rule asks "Try again?" and
+        # opens the dialog anew.
+        for _ in range(8):
+            act(generate, "Press")
+            dialog = wait_for("the mouse dialog", lambda: find(app, pyatspi.ROLE_DIALOG, "Random Data Generation"))
+            check(dialog.description.startswith("In order to generate sufficient random data"),
+                  "the mouse dialog describes itself as %r" % dialog.description)
+            check(find(dialog, pyatspi.ROLE_CHECK_BOX, "Always use the system generator") is not None,
+                  "no check box 'Always use the system generator'")
+            act(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Use the system generator"), "Press")
+            alert = wait_for("a message after the dialog", lambda: find(app, pyatspi.ROLE_ALERT))
+            if "Try again?" not in alert.description:
+                notice = alert
+                break
+            act(find(alert, pyatspi.ROLE_PUSH_BUTTON, "No"), "Press")
+            wait_for("the question closed", lambda: find(app, pyatspi.ROLE_ALERT) is None)
+        check(notice is not None and notice.description == "The password generated has been copied to the clipboard.",
+              "the copy notice reads %r" % (notice and notice.description))
+        if notice is not None:
+            box = find(notice, pyatspi.ROLE_CHECK_BOX, "Do not show this again")
+            check(box is not None, "the copy notice has no check box 'Do not show this again'")
+            if box is not None:
+                act(box, "Toggle")
+                wait_for("the check box ticked", lambda: state_of(box).contains(pyatspi.STATE_CHECKED))
+            act(find(notice, pyatspi.ROLE_PUSH_BUTTON, "OK"), "Press")
+            wait_for("the copy notice closed", lambda: find(app, pyatspi.ROLE_ALERT) is None)
+        field = find(frame, pyatspi.ROLE_TEXT, "Password:")
+        check(len(password_in(field)) == 20, "the default 128 bits gave %r" % password_in(field))
+        act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Close"), "Press")
+        program.wait(timeout=WAIT)
+        with open("Korimbo.ini", encoding="latin-1") as settings:
+            lines = settings.read().splitlines()
+        check("WarnCopiedToClipboard=0" in lines, "the ticked check box did not reach the settings")
+        check("UseRNG=0" in lines, "the mouse stopped being the source without the Always check box")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
 def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", QT_QPA_PLATFORM="xcb")
+    check_first_password_without_a_mouse(env, sys.argv[1])
     # Two profiles, none in use: the main window starts with the defaults.
     # The system's generator and no copy notice, so that Generate opens no
     # other window.
