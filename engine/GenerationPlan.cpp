@@ -143,6 +143,26 @@ std::array<bool, 256> FormatExcluded(const TKorimboSettings& settings, const TGe
     return excluded;
 }
 
+// The layouts as the messages name them: the list without its spaces.
+std::string LayoutsNamed(const TKorimboSettings& settings)
+{
+    std::string layouts;
+    for (const char c : settings.SafeLayouts) {
+        if (c != ' ')
+            layouts += c;
+    }
+    return layouts;
+}
+
+// A format's own characters, which no set filters, are typed too: one the
+// layouts type apart would undo the safety the user asked for.
+bool TypedApart(const TKorimboSettings& settings, const TGenerationPlan& plan, std::string_view text)
+{
+    return !NoLayoutsNamed(settings.SafeLayouts) && std::any_of(text.begin(), text.end(), [&](char c) {
+        return !plan.Layouts.Typable[static_cast<unsigned char>(c)];
+    });
+}
+
 void PlanSyllables(const TKorimboSettings& settings, const TValidityTable& rules, TGenerationPlan& plan)
 {
     TSyllableRecipe& recipe = plan.Syllables;
@@ -162,6 +182,12 @@ void PlanSyllables(const TKorimboSettings& settings, const TValidityTable& rules
         return;
     }
     recipe.Syllables = plan.ByLength ? SyllablesForLength(recipe, plan.Target) : FewestSyllablesFor(recipe, plan.Target);
+    if (SyllableGroups(recipe) > 1 && TypedApart(settings, plan, recipe.Separator)) {
+        plan.Status = TPlanStatus::FormatRefused;
+        plan.FormatMessage = "The keyboard layouts " + LayoutsNamed(settings) +
+                             " type the separator of the syllables on different keys or not at all.";
+        return;
+    }
     if (plan.ByLength) {
         const std::size_t shortest = ShortestSyllablePassword(recipe);
         const std::size_t longest = LongestSyllablePassword(recipe);
@@ -197,6 +223,15 @@ void PlanPattern(const TKorimboSettings& settings, const TValidityTable& rules, 
         plan.Status = TPlanStatus::FormatRefused;
         plan.FormatMessage = "The pattern cannot be used: " + error + ".";
         return;
+    }
+    for (const TPatternPosition& position : plan.Pattern.Positions) {
+        if (position.Literal && TypedApart(settings, plan, position.Chars)) {
+            plan.Status = TPlanStatus::FormatRefused;
+            plan.FormatMessage = "The keyboard layouts " + LayoutsNamed(settings) + " type the character '" +
+                                 position.Chars + "' at position " + std::to_string(position.Source) +
+                                 " of the pattern on different keys or not at all.";
+            return;
+        }
     }
     plan.FormatEntropyBits = PatternEntropy(plan.Pattern);
     plan.FormatRules = FormatValidityTable(rules, PatternCharacters(plan.Pattern));
@@ -617,12 +652,7 @@ std::string LayoutNotice(const TKorimboSettings& settings, const TGenerationPlan
             named += ' ';
         named += c;
     }
-    std::string layouts;
-    for (const char c : settings.SafeLayouts) {
-        if (c != ' ')
-            layouts += c;
-    }
-    return "The keyboard layouts " + layouts + " type these characters on different keys or not at all; " +
+    return "The keyboard layouts " + LayoutsNamed(settings) + " type these characters on different keys or not at all; " +
            (plan.LayoutLeftOut.size() == 1 ? "it was" : "they were") + " left out: " + named;
 }
 

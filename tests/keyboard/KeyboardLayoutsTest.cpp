@@ -139,13 +139,28 @@ TEST(KeyboardLayouts, PatternsAndSyllablesKeepOnlyWhatTheLayoutsType)
     settings.UseUppercase = settings.UseLowercase = true;
     settings.SafeLayouts = "us,de";
     SetSettingsKind(settings, TGenerationKind::Pattern);
-    settings.Pattern = "L[w-z]-x";
+    settings.Pattern = "L[w-z].x";
     TGenerationPlan plan = MakeGenerationPlan(settings);
     ASSERT_TRUE(plan.Usable()) << PlanStatusMessage(plan);
     EXPECT_EQ(plan.Pattern.Positions[0].Chars.size(), 48u);
     EXPECT_EQ(plan.Pattern.Positions[1].Chars, "wx");
     EXPECT_EQ(plan.Pattern.Positions[3].Chars.size(), 48u);
+    // What the user wrote is typed too: a literal or a separator that the
+    // layouts type apart is refused, not let through.
+    settings.Pattern = "dddd-dddd";
+    plan = MakeGenerationPlan(settings);
+    EXPECT_EQ(plan.Status, TPlanStatus::FormatRefused);
+    EXPECT_EQ(PlanStatusMessage(plan), "The keyboard layouts us,de type the character '-' at position 5 of the "
+                                       "pattern on different keys or not at all.");
     SetSettingsKind(settings, TGenerationKind::Syllables);
+    settings.PasswordStrength = 64;
+    settings.SyllableGroup = 2;
+    settings.SyllableSeparator = "-";
+    plan = MakeGenerationPlan(settings);
+    EXPECT_EQ(plan.Status, TPlanStatus::FormatRefused);
+    EXPECT_EQ(PlanStatusMessage(plan),
+              "The keyboard layouts us,de type the separator of the syllables on different keys or not at all.");
+    settings.SyllableSeparator = ".";
     plan = MakeGenerationPlan(settings);
     ASSERT_TRUE(plan.Usable()) << PlanStatusMessage(plan);
     EXPECT_EQ(plan.Syllables.Onsets.find('z'), std::string::npos);
