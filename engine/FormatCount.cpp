@@ -252,7 +252,10 @@ std::string FormatRuleName(const TValidityTable& rules, int set)
 TValidityTable FormatValidityTable(const TValidityTable& rules, std::string_view chars)
 {
     TValidityTable table = rules;
-    TRuleSets drawn = 0;
+    // A required group is a rule of its own, named by the user or a site:
+    // a format that cannot give one of its characters is refused, not
+    // let through without it.
+    TRuleSets drawn = static_cast<TRuleSets>(~((1u << FixedRuleSetCount) - 1));
     for (const char c : chars)
         drawn |= rules.Sets[static_cast<unsigned char>(c)];
     table.Required &= drawn;

@@ -14,8 +14,8 @@
 
 /// The settings' rules as they bind a format: the every-set rule and its
 /// minimums ask only for the sets the format can put a character of at all
-/// (a PIN is not refused for holding no letters); the space rule and the
-/// longest run stand as they are. `chars` holds every character the format
+/// (a PIN is not refused for holding no letters); the required groups, the
+/// space rule and the longest run stand as they are. `chars` holds every character the format
 /// can give.
 TValidityTable FormatValidityTable(const TValidityTable& rules, std::string_view chars);
 
@@ -63,9 +63,13 @@ std::string UnmeetableFormatMessage(const TValidityTable& rules, std::string_vie
     for (int set = 0; set < RuleSetCount; ++set) {
         if ((rules.Required >> set & 1u) == 0)
             continue;
-        if (!count(SetRuleAlone(rules, set)).Meetable)
-            return "The rule that every selected character set occurs asks for " + FormatRuleName(rules, set) +
-                   ", which no " + std::string(format) + " of these settings has.";
+        if (count(SetRuleAlone(rules, set)).Meetable)
+            continue;
+        if (IsRequiredGroup(set))
+            return "The required group " + rules.GroupNames[static_cast<std::size_t>(set - FixedRuleSetCount)] +
+                   " asks for one of its characters, which no " + std::string(format) + " of these settings has.";
+        return "The rule that every selected character set occurs asks for " + FormatRuleName(rules, set) +
+               ", which no " + std::string(format) + " of these settings has.";
     }
     if (rules.MaxConsecutive > 0) {
         TValidityTable alone = WithoutRules(rules);

@@ -565,3 +565,41 @@ TEST(FormatPlan, TargetsStatusesAndMessages)
     settings.Pattern = "[ab]{10}";
     EXPECT_TRUE(MakeGenerationPlan(settings).Usable());
 }
+
+TEST(FormatPlan, RequiredGroupsAreCountedOrRefusedNamingTheGroup)
+{
+    const struct {
+        TGenerationKind kind;
+        const char* pattern;
+        const char* groups;
+        TPlanStatus status;
+        const char* message;
+        double bits; // after the groups, when usable
+    } cases[] = {
+        {TGenerationKind::Pattern, "d{6}", "[!]", TPlanStatus::FormatUnmeetable,
+         "The required group [!] asks for one of its characters, which no pattern of these settings has.", 0},
+        {TGenerationKind::Pattern, "d{6}", "[!]; digit", TPlanStatus::FormatUnmeetable,
+         "The required group [!] asks for one of its characters, which no pattern of these settings has.", 0},
+        {TGenerationKind::Syllables, "", "[!]", TPlanStatus::FormatUnmeetable,
+         "The required group [!] asks for one of its characters, which no syllable password of these settings "
+         "has.",
+         0},
+        // Met by every password of the pattern, or by three of its four.
+        {TGenerationKind::Pattern, "dd", "digit, [!]", TPlanStatus::Ok, "", std::log2(100.0)},
+        {TGenerationKind::Pattern, "[ab][ab]", "[a]", TPlanStatus::Ok, "", std::log2(3.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " with " + c.groups);
+        TKorimboSettings settings = DefaultSettings();
+        settings.ForceCharFromEachSelectedCharSetNotSpace = false;
+        SetSettingsKind(settings, c.kind);
+        settings.Pattern = c.pattern;
+        settings.RequiredGroups = c.groups;
+        const TGenerationPlan plan = MakeGenerationPlan(settings);
+        EXPECT_EQ(plan.Status, c.status);
+        EXPECT_EQ(UnattendedRefusal(plan), c.message);
+        if (plan.Usable()) {
+            EXPECT_NEAR(plan.Count.EntropyBits, c.bits, 1e-9);
+        }
+    }
+}
