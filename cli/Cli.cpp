@@ -197,7 +197,8 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings,
         if (problem.empty() && !lengthReason.empty())
             lengthNotice = "the site rules give passwords of " + std::to_string(settings.PasswordLength) +
                            " characters, " + lengthReason;
-        if (problem.empty() && byStrength && settings.TargetPasswordByLength)
+        if (problem.empty() && byStrength && settings.TargetPasswordByLength &&
+            SettingsKind(settings) != TGenerationKind::Pattern)
             return "cannot follow the site rules: they set a length, and '--strength' asks for bits: give "
                    "'--length' or neither";
         if (problem.empty())
@@ -668,9 +669,18 @@ public:
                                                                              : TPlanCounting::WhenItDecides);
         // Said before a refusal too: the size the rules were judged at is the
         // one brought into range, not the one typed.
-        if (FPlan.HasCharset()) {
+        // A format that cannot be made has no range its target was brought into.
+        if (FPlan.HasCharset() && FPlan.Status != TPlanStatus::FormatRefused) {
             if (const std::string notice = TargetAdjustedNotice(FPlan, options.TargetAsTyped); !notice.empty())
                 Warn(notice);
+        }
+        // A site's rule the format cannot meet is named before what the
+        // rules did to the format.
+        if (options.Rules && FPlan.Format()) {
+            if (const std::string refusal =
+                    FormatSiteRulesRefusal(FPlan, settings, ParsePasswordRules(*options.Rules).Rules);
+                !refusal.empty())
+                return Fail(refusal, ExitUsage);
         }
         if (!FPlan.Usable())
             return Fail(MessageForTerminal(PlanStatusMessage(FPlan)), ExitUsage);
@@ -693,11 +703,6 @@ public:
                                                 "with '--no-punctuation', or drop the rule with '--rule=none'."
                                               : ""),
                         ExitUsage);
-        }
-        if (options.Rules && FPlan.Format()) {
-            if (const std::string refusal = FormatSiteRulesRefusal(FPlan, ParsePasswordRules(*options.Rules).Rules);
-                !refusal.empty())
-                return Fail(refusal, ExitUsage);
         }
         if (FPlan.Format() && !options.Json && FPlan.Syllables.Separator.find_first_of("\n\r") != std::string::npos &&
             FPlan.Kind == TGenerationKind::Syllables)

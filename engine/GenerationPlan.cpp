@@ -1,5 +1,6 @@
 #include "GenerationPlan.h"
 
+#include "CharConsts.h"
 #include "Charset.h"
 #include "Generation.h"
 #include "WipeString.h"
@@ -797,15 +798,64 @@ TGenerateOutcome GenerateFormatPassword(const TGenerationPlan& plan, std::string
     return TGenerateOutcome::Invalid;
 }
 
-std::string FormatSiteRulesRefusal(const TGenerationPlan& plan, const TPasswordRules& rules)
+namespace {
+
+// The settings without the letters and digits a site's rules left out, so
+// that a placeholder they emptied can be named as the site's doing rather
+// than as the user's exclusions.
+TKorimboSettings WithoutSiteExclusions(const TKorimboSettings& settings, const TPasswordRules& rules)
 {
-    if (!plan.Format() || !plan.Usable())
+    TKorimboSettings relaxed = settings;
+    std::erase_if(relaxed.ExcludeCharacters, [&](char c) { return !rules.Allowed[static_cast<unsigned char>(c)]; });
+    if (relaxed.PunctuationSet.empty())
+        relaxed.PunctuationSet = std::string(DefaultPunctuationSet);
+    return relaxed;
+}
+
+std::string SyllableSiteRulesRefusal(const TSyllableRecipe& recipe, const TPasswordRules& rules)
+{
+    const auto allowed = [&](char c) { return rules.Allowed[static_cast<unsigned char>(c)]; };
+    const auto usable = [&](std::string_view letters, bool capital) {
+        return std::any_of(letters.begin(), letters.end(),
+                           [&](char c) { return allowed(c) && (!capital || allowed(static_cast<char>(c - 'a' + 'A'))); });
+    };
+    if (!usable(recipe.Onsets, recipe.Capital) || !usable(recipe.Vowels, recipe.Capital)) {
+        if (recipe.Capital && usable(recipe.Onsets, false) && usable(recipe.Vowels, false))
+            return "The site's rules do not allow the syllables' letter in upper case: please turn it off.";
+        return "The site's rules allow none of the consonants or none of the vowels the syllables are made of.";
+    }
+    if (recipe.Digit && std::none_of(recipe.Digits.begin(), recipe.Digits.end(), allowed))
+        return "The site's rules do not allow the syllables' digit: please turn it off.";
+    if (SyllableGroups(recipe) > 1 && !std::all_of(recipe.Separator.begin(), recipe.Separator.end(), allowed))
+        return "The site's rules do not allow the separator of the syllables.";
+    return {};
+}
+
+} // namespace
+
+std::string FormatSiteRulesRefusal(const TGenerationPlan& plan, const TKorimboSettings& settings,
+                                   const TPasswordRules& rules)
+{
+    if (!plan.Format())
         return {};
-    const bool syllables = plan.Kind == TGenerationKind::Syllables;
+    // A format the site's exclusions left unusable is judged as it was
+    // before them, where the rule that emptied it shows.
+    TGenerationPlan relaxed;
+    const TGenerationPlan* judged = &plan;
+    if (plan.Status == TPlanStatus::FormatRefused) {
+        relaxed = MakeGenerationPlan(WithoutSiteExclusions(settings, rules), TPlanCounting::Never);
+        judged = &relaxed;
+    } else if (plan.Status != TPlanStatus::Ok && plan.Status != TPlanStatus::FormatUnmeetable) {
+        return {};
+    }
+    if (!judged->Usable() && judged->Status != TPlanStatus::FormatUnmeetable)
+        return {};
+    const bool syllables = judged->Kind == TGenerationKind::Syllables;
     const std::string what = syllables ? "the syllable passwords" : "the pattern";
     const std::string give = syllables ? " give" : " gives";
-    const std::size_t shortest = syllables ? ShortestSyllablePassword(plan.Syllables) : plan.Pattern.Positions.size();
-    const std::size_t longest = syllables ? LongestSyllablePassword(plan.Syllables) : plan.Pattern.Positions.size();
+    const std::size_t shortest =
+        syllables ? ShortestSyllablePassword(judged->Syllables) : judged->Pattern.Positions.size();
+    const std::size_t longest = syllables ? LongestSyllablePassword(judged->Syllables) : judged->Pattern.Positions.size();
     const std::string cannot = "The site's rule '";
     if (rules.MinLength && longest < static_cast<std::size_t>(*rules.MinLength))
         return cannot + "minlength: " + std::to_string(*rules.MinLength) + "' cannot be met: " + what + give +
@@ -813,23 +863,26 @@ std::string FormatSiteRulesRefusal(const TGenerationPlan& plan, const TPasswordR
     if (rules.MaxLength && shortest > static_cast<std::size_t>(*rules.MaxLength))
         return cannot + "maxlength: " + std::to_string(*rules.MaxLength) + "' cannot be met: " + what + give +
                " at least " + CharactersText(shortest) + ".";
-    const std::string chars = syllables ? SyllableCharacters(plan.Syllables) : PatternCharacters(plan.Pattern);
+    // Syllables vary in length: every one of them must fit.
+    if (rules.MinLength && shortest < static_cast<std::size_t>(*rules.MinLength))
+        return cannot + "minlength: " + std::to_string(*rules.MinLength) + "' cannot be met: " + what +
+               " can be as short as " + CharactersText(shortest) + ".";
+    if (rules.MaxLength && longest > static_cast<std::size_t>(*rules.MaxLength))
+        return cannot + "maxlength: " + std::to_string(*rules.MaxLength) + "' cannot be met: " + what +
+               " can be as long as " + CharactersText(longest) + ".";
+    const std::string chars = syllables ? SyllableCharacters(judged->Syllables) : PatternCharacters(judged->Pattern);
     for (const auto& rule : rules.Required) {
         const TCharacterClass& required = rule.first;
         if (std::none_of(chars.begin(), chars.end(), [&](char c) { return required[static_cast<unsigned char>(c)]; }))
             return cannot + rule.second + "' cannot be met: " + what + give + " no character it asks for.";
     }
+    if (syllables)
+        return SyllableSiteRulesRefusal(judged->Syllables, rules);
     const auto allowed = [&](char c) { return rules.Allowed[static_cast<unsigned char>(c)]; };
-    if (syllables) {
-        if (SyllableGroups(plan.Syllables) > 1 && !std::all_of(plan.Syllables.Separator.begin(),
-                                                               plan.Syllables.Separator.end(), allowed))
-            return "The site's rules do not allow the separator of the syllables.";
-    } else {
-        for (const TPatternPosition& position : plan.Pattern.Positions) {
-            if (std::none_of(position.Chars.begin(), position.Chars.end(), allowed))
-                return "The site's rules allow no character that the pattern puts at position " +
-                       std::to_string(position.Source) + ".";
-        }
+    for (const TPatternPosition& position : judged->Pattern.Positions) {
+        if (std::none_of(position.Chars.begin(), position.Chars.end(), allowed))
+            return "The site's rules allow no character that the pattern puts at position " +
+                   std::to_string(position.Source) + ".";
     }
     return {};
 }

@@ -298,10 +298,13 @@ TGenerateOutcome GenerateFormatPassword(const TGenerationPlan& plan, std::string
                                         const TGetRandomData& getRandomData);
 
 /// Whether syllables or a pattern can meet a site's rules as they were
-/// written: a length the format never has, a required class none of its
-/// characters is in, a literal character the rules do not allow. The
-/// message names the rule; empty when none is broken, and for other plans.
-std::string FormatSiteRulesRefusal(const TGenerationPlan& plan, const TPasswordRules& rules);
+/// written: a length the format does not always have, a required class
+/// none of its characters is in, a placeholder, letter set or literal
+/// character the rules do not allow. `settings` are those the plan was made
+/// from, with the rules applied. The message names the rule; empty when
+/// none is broken, and for other plans.
+std::string FormatSiteRulesRefusal(const TGenerationPlan& plan, const TKorimboSettings& settings,
+                                   const TPasswordRules& rules);
 
 /// The entropy of every passphrase the plan makes; 0 for character plans.
 double PlanPassphraseEntropy(const TGenerationPlan& plan);

@@ -253,6 +253,50 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text)
     return result;
 }
 
+namespace {
+
+// Syllable passwords vary in length with their syllables, and a length
+// target only sets their shortest: the rules' length is met by the count of
+// syllables whose every password fits, the most that do under a maxlength,
+// otherwise the fewest that reach both the minlength and the strength. When
+// none fits, the length is left to the refusal that names the rule.
+void SyllableLengthForRules(const TPasswordRules& rules, TKorimboSettings& settings, std::string* lengthReason)
+{
+    TKorimboSettings byStrength = settings;
+    byStrength.TargetPasswordByLength = false;
+    const TGenerationPlan plan = MakeGenerationPlan(byStrength, TPlanCounting::Never);
+    if (!plan.Usable())
+        return;
+    TSyllableRecipe recipe = plan.Syllables;
+    const int needed = recipe.Syllables;
+    std::string reason;
+    if (rules.MaxLength) {
+        int most = 0;
+        for (recipe.Syllables = MinSyllables; recipe.Syllables <= MaxSyllables; ++recipe.Syllables) {
+            if (LongestSyllablePassword(recipe) > static_cast<std::size_t>(*rules.MaxLength))
+                break;
+            most = recipe.Syllables;
+        }
+        if (most == 0)
+            return;
+        recipe.Syllables = most;
+        reason = "the most syllables the rules allow (maxlength: " + std::to_string(*rules.MaxLength) + ")";
+    } else {
+        const int shortest = SyllablesForLength(recipe, *rules.MinLength);
+        recipe.Syllables = std::max(shortest, needed);
+        reason = needed > shortest ? "the length " + std::to_string(plan.Target) +
+                                         " bits need, above the rules' minlength of " +
+                                         std::to_string(*rules.MinLength)
+                                   : "the rules' minlength, which reaches the " + std::to_string(plan.Target) +
+                                         " bits asked for";
+    }
+    settings.PasswordLength = static_cast<std::int32_t>(ShortestSyllablePassword(recipe));
+    if (lengthReason != nullptr)
+        *lengthReason = reason;
+}
+
+} // namespace
+
 std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> length, TKorimboSettings& settings,
                                std::string* lengthReason)
 {
@@ -403,11 +447,12 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
 
     // A passphrase counts words and a pattern gives its own length: the
     // length the rules set is kept for later, and no reason is given for it.
-    // Syllables are cut to the length but have no set for the strength to
-    // be measured over.
+    // Syllables are measured by their own count of syllables.
     const TGenerationKind kind = SettingsKind(result);
     const bool lengthApplies = kind == TGenerationKind::Characters || kind == TGenerationKind::Syllables;
-    if (!length && rules.MinLength && !rules.MaxLength) {
+    if (kind == TGenerationKind::Syllables && !length && (rules.MinLength || rules.MaxLength)) {
+        SyllableLengthForRules(rules, result, lengthReason);
+    } else if (!length && rules.MinLength && !rules.MaxLength) {
         TKorimboSettings byStrength = result;
         byStrength.TargetPasswordByLength = false;
         const TGenerationPlan plan = MakeGenerationPlan(byStrength);

@@ -64,7 +64,10 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text);
 /// length between minlength and maxlength: `length` when given, otherwise
 /// the strongest the rules allow, the maxlength when there is one, else the
 /// longer of the minlength and the length that the settings'
-/// PasswordStrength needs over the set the rules give. `lengthReason`, when given, receives why that
+/// PasswordStrength needs over the set the rules give; for syllables the
+/// shortest password of the count of syllables whose every password fits,
+/// the most under a maxlength, otherwise the fewest that reach the
+/// minlength and the strength. `lengthReason`, when given, receives why that
 /// length was chosen ("the longest the rules allow (maxlength: 64)"), empty
 /// when the length was given, the rules set none, or the settings make a
 /// passphrase or a pattern, which the length does not shape. Empty on success;

@@ -636,9 +636,9 @@ void TfrmOptions::pbApplySiteRulesClick()
     // they can never meet is said now, naming it, not at the next password.
     const TGenerationPlan plan = MakeGenerationPlan(current);
     if (plan.Format()) {
-        std::string refusal = FormatSiteRulesRefusal(plan, ParsePasswordRules(std::string_view(
-                                                               text.constData(), static_cast<std::size_t>(text.size())))
-                                                               .Rules);
+        std::string refusal = FormatSiteRulesRefusal(
+            plan, current,
+            ParsePasswordRules(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))).Rules);
         if (refusal.empty() && !plan.Usable())
             refusal = PlanStatusMessage(plan);
         if (!refusal.empty()) {

@@ -92,6 +92,20 @@ TEST_F(CliFormat, RefusalsNameTheirCauseBeforeAnyRandomData)
          "asks for.\n"},
         {{"--syllables", "--rules=required: upper; required: lower; required: digit"},
          "korimbo-cli: The site's rules do not allow the separator of the syllables.\n"},
+        // The rules' own exclusions are named as the site's, not as the user's.
+        {{"--pattern=d{6}", "--rules=required: upper"},
+         "korimbo-cli: The site's rule 'required: upper' cannot be met: the pattern gives no character it asks "
+         "for.\n"},
+        {{"--pattern=d{6}", "--rules=allowed: upper, lower"},
+         "korimbo-cli: The site's rules allow no character that the pattern puts at position 1.\n"},
+        {{"--syllables", "--rules=allowed: lower, digit, [-]"},
+         "korimbo-cli: The site's rules do not allow the syllables' letter in upper case: please turn it off.\n"},
+        {{"--syllables", "--rules=allowed: upper, lower, [-]"},
+         "korimbo-cli: The site's rules do not allow the syllables' digit: please turn it off.\n"},
+        // Eight syllables are 20 to 28 characters long.
+        {{"--syllables", "-l", "20", "--rules=maxlength: 20"},
+         "korimbo-cli: The site's rule 'maxlength: 20' cannot be met: the syllable passwords can be as long as 28 "
+         "characters.\n"},
         {{"--pattern=d{4}", "-l", "4"},
          "korimbo-cli: option '--length' does not apply to a pattern, which gives its own length and strength\n"},
         {{"--kind=words"},
@@ -105,6 +119,38 @@ TEST_F(CliFormat, RefusalsNameTheirCauseBeforeAnyRandomData)
         EXPECT_EQ(result.Out, "");
         EXPECT_NE(result.Err.find(c.message), std::string::npos) << result.Err;
     }
+}
+
+TEST_F(CliFormat, SiteRulesLengthsHoldForEverySyllablePassword)
+{
+    const struct {
+        const char* rules;
+        std::size_t shortest, longest;
+        const char* notice;
+    } cases[] = {
+        // Six syllables in three groups, with the digit, can reach 21.
+        {"maxlength: 20", 13, 18,
+         "korimbo-cli: the site rules give passwords of 13 characters, the most syllables the rules allow "
+         "(maxlength: 20)\nkorimbo-cli: 13 characters make 5 syllables, 13 to 18 characters long\n"},
+        // The default 128 bits need twelve syllables, longer than the minlength.
+        {"minlength: 12", 30, 42,
+         "korimbo-cli: the site rules give passwords of 30 characters, the length 128 bits need, above the rules' "
+         "minlength of 12\nkorimbo-cli: 30 characters make 12 syllables, 30 to 42 characters long\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rules);
+        const TRunResult result = RunWith({"--syllables", std::string("--rules=") + c.rules, "-n", "200"});
+        ASSERT_EQ(result.Status, ExitSuccess) << result.Err;
+        EXPECT_EQ(result.Err, c.notice);
+        for (const std::string& line : Lines(result.Out)) {
+            EXPECT_GE(line.size(), c.shortest) << line;
+            EXPECT_LE(line.size(), c.longest) << line;
+        }
+    }
+    // A pattern has its own length: nothing is said of one.
+    const TRunResult pattern = RunWith({"--pattern=d{6}", "--rules=minlength: 4; maxlength: 8"});
+    ASSERT_EQ(pattern.Status, ExitSuccess) << pattern.Err;
+    EXPECT_EQ(pattern.Err, "");
 }
 
 TEST_F(CliFormat, JsonNamesTheKindAndTheSettingsFileChoosesIt)

@@ -113,9 +113,9 @@ TEST(PasswordRules, WithoutALengthAskedForTheStrongestLengthTheRulesAllowIsChose
         TGenerationKind kind = TGenerationKind::Characters;
     };
     // 128 bits over the 95 characters need 20 of them, over the 62 letters
-    // and digits 22. Syllables have no set to measure them by, and the
-    // length shapes neither a passphrase nor a pattern: no claim of bits
-    // reached, nor a reason for a length that does not apply.
+    // and digits 22. Syllables are measured by their count, and the length
+    // shapes neither a passphrase nor a pattern: no reason is given for a
+    // length that does not apply.
     const Case cases[] = {
         {"maxlength: 64", std::nullopt, 64, "the longest the rules allow (maxlength: 64)"},
         {"minlength: 8; maxlength: 12", std::nullopt, 12, "the longest the rules allow (maxlength: 12)"},
@@ -125,8 +125,11 @@ TEST(PasswordRules, WithoutALengthAskedForTheStrongestLengthTheRulesAllowIsChose
         {"minlength: 30", std::nullopt, 30, "the rules' minlength, which reaches the 128 bits asked for"},
         {"minlength: 8; maxlength: 64", 16, 16, ""},
         {"required: digit", std::nullopt, 0, ""}, // no length rule: the target stays the settings'
-        {"minlength: 12", std::nullopt, 12, "the rules' minlength", TGenerationKind::Syllables},
-        {"minlength: 8; maxlength: 12", std::nullopt, 12, "the longest the rules allow (maxlength: 12)",
+        // 128 bits take twelve syllables, 30 to 42 characters; under a
+        // maxlength of 12 three syllables, 8 to 11 characters, fit.
+        {"minlength: 12", std::nullopt, 30, "the length 128 bits need, above the rules' minlength of 12",
+         TGenerationKind::Syllables},
+        {"minlength: 8; maxlength: 12", std::nullopt, 8, "the most syllables the rules allow (maxlength: 12)",
          TGenerationKind::Syllables},
         {"minlength: 12", std::nullopt, 12, "", TGenerationKind::Pattern},
         {"maxlength: 64", std::nullopt, 64, "", TGenerationKind::Pattern},
