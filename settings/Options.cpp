@@ -255,7 +255,7 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     // Any edit may change what Generate would refuse.
     FRefusalTimer.setSingleShot(true);
     FRefusalTimer.setInterval(150);
-    connect(&FRefusalTimer, &QTimer::timeout, this, &TfrmOptions::UpdateGenerateRefusal);
+    connect(&FRefusalTimer, &QTimer::timeout, this, &TfrmOptions::UpdateAfterEdits);
     const auto later = [this] { FRefusalTimer.start(); };
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
         if (button->isCheckable())
@@ -796,6 +796,13 @@ void TfrmOptions::UpdateGenerateRefusal()
     label->setToolTip(shown);
     ui->lblGenerateRefusal->setAccessibleName(shown.isEmpty() ? QStringLiteral("Generate can use these settings")
                                                               : shown);
+}
+
+void TfrmOptions::UpdateAfterEdits()
+{
+    UpdateGenerateRefusal();
+    // The example's figures follow the sets and rules of the other pages too.
+    UpdateFormatExample();
 }
 
 void TfrmOptions::UpdateFormatExample()

@@ -88,6 +88,9 @@ public:
     /// The line under the page control: what Generate would refuse with the
     /// controls as they stand, in the plan's own words; empty when nothing.
     void UpdateGenerateRefusal();
+    /// What follows any edit once the edits pause: UpdateGenerateRefusal and
+    /// UpdateFormatExample.
+    void UpdateAfterEdits();
 
     /// The factor by which the layout was enlarged so that the platform's
     /// font fits every caption (1 for the font the layout was drawn for).

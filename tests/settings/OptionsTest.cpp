@@ -1096,6 +1096,15 @@ TEST_F(OptionsTest, KindsFollowThePassphraseBoxAndShowALiveExample)
     EXPECT_EQ(example->text().section('\n', 1, 1),
               QStringLiteral("Password entropy: %1 bits, after rules: %1 bits")
                   .arg(QString::fromStdString(FormatEntropy(19.9316, QLocale().decimalPoint().toStdString()))));
+    // A rule set on another page changes the figure after the rules once
+    // the edits pause: 10 * 9^5 PINs have no digit twice in a row.
+    Control<QSpinBox>("seMaximumConsecutive")->setValue(1);
+    dialog->UpdateAfterEdits();
+    EXPECT_EQ(example->text().section('\n', 1, 1),
+              QStringLiteral("Password entropy: %1 bits, after rules: %2 bits")
+                  .arg(QString::fromStdString(FormatEntropy(19.9316, QLocale().decimalPoint().toStdString())),
+                       QString::fromStdString(FormatEntropy(19.1716, QLocale().decimalPoint().toStdString()))));
+    Control<QSpinBox>("seMaximumConsecutive")->setValue(0);
     pattern->setText("dd[ab");
     EXPECT_EQ(example->text(), "The pattern cannot be used: unclosed [ at position 3.");
     pattern->setText("Ah{3}");
