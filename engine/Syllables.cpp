@@ -95,7 +95,8 @@ std::vector<std::uint32_t> SyllableRadices(const TSyllableRecipe& recipe)
 
 double SyllableEntropy(const TSyllableRecipe& recipe)
 {
-    if (Pairs(recipe) == 0)
+    // A recipe that cannot be drawn has no passwords to count.
+    if (Pairs(recipe) == 0 || (recipe.Digit && recipe.Digits.empty()))
         return 0;
     long double bits = 0;
     for (const std::uint32_t radix : SyllableRadices(recipe))

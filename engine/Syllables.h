@@ -58,7 +58,8 @@ int SyllableGroups(const TSyllableRecipe& recipe);
 /// each group) and the digit.
 std::vector<std::uint32_t> SyllableRadices(const TSyllableRecipe& recipe);
 
-/// log2 of the number of passwords, all distinct and equally likely.
+/// log2 of the number of passwords, all distinct and equally likely; 0 for
+/// a recipe left without a consonant, a vowel or the digit it asks for.
 double SyllableEntropy(const TSyllableRecipe& recipe);
 
 /// The fewest syllables (at most MaxSyllables) whose entropy reaches `bits`.

@@ -452,6 +452,7 @@ TEST(SyllableSets, Refusals)
     for (const char c : SyllableDigits)
         excluded[static_cast<unsigned char>(c)] = true;
     EXPECT_NE(MakeSyllableSets(excluded, recipe), "");
+    EXPECT_EQ(SyllableEntropy(recipe), 0); // no digit to draw: no passwords, not log2(0)
     recipe.Digit = false;
     EXPECT_EQ(MakeSyllableSets(excluded, recipe), "");
 }
