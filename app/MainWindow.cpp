@@ -308,11 +308,15 @@ void TfrmKorimbo::ShowTarget()
 {
     Loading = true;
     const auto loaded = qScopeGuard([this] { Loading = false; });
-    // The kind first: the length shown is the number of words when the
-    // settings now make passphrases, also when the ones before did too.
-    ShowLengthKind();
-    ui->seLength->SetValue(FLengthInWords ? Settings->Words : Settings->PasswordLength);
+    const bool wasInWords = FLengthInWords;
+    ui->seLength->SetValue(Settings->PasswordLength);
     ui->seStrength->SetValue(Settings->PasswordStrength);
+    ShowLengthKind();
+    // ShowLengthKind shows the words where the kind changes; from one
+    // passphrase recipe to another (a profile) they are shown here, as
+    // exactly.
+    if (wasInWords && FLengthInWords)
+        ui->seLength->SetText(QString::number(Settings->Words));
     if (Settings->TargetPasswordByLength)
         ui->rbSizeByLength->setChecked(true);
     else

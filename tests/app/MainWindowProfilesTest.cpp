@@ -104,13 +104,16 @@ TEST_F(MainWindowProfiles, APassphraseProfileShowsItsOwnNumberOfWords)
     WriteIni("[Options]\nProfile=bank\nCopyToClipboard=0\n[RNG]\nUseRNG=1\n"
              "[Profile bank]\nPasswordLength=16\nTargetPasswordByLength=1\n"
              "[Profile short]\nPassphraseMode=1\nWords=3\nTargetPasswordByLength=1\n"
-             "[Profile long]\nPassphraseMode=1\nWords=9\nTargetPasswordByLength=1\n");
+             "[Profile long]\nPassphraseMode=1\nWords=9\nTargetPasswordByLength=1\n"
+             "[Profile key]\nPasswordLength=200\nTargetPasswordByLength=1\n");
     Open();
     EXPECT_EQ(Length(), 16);
     QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(Length(), 3);
     QTest::keyClick(window.get(), Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(Length(), 9) << "from one passphrase profile to another";
+    QTest::keyClick(window.get(), Qt::Key_4, Qt::ControlModifier);
+    EXPECT_EQ(Length(), 200) << "characters again, beyond the most words";
 
     // Chosen in the options dialog from a profile of characters.
     QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
