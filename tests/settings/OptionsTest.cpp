@@ -679,6 +679,8 @@ TEST_F(OptionsTest, LabelAcceleratorsFocusTheControlsTheyName)
     EXPECT_EQ(Control<QLabel>("lblClearClipboardBefore")->buddy(), ClearSeconds());
     QTest::keyClick(dialog.get(), Qt::Key_B, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), ClearSeconds());
+    QTest::keyClick(dialog.get(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Control<QSpinBox>("seViewGroupSize"));
     Control<QTabWidget>("pcOptions")->setCurrentIndex(0);
     // A check box's own accelerator toggles it (after the button's press
     // animation).
