@@ -217,7 +217,6 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     ui->edPattern->setAccessibleName(QStringLiteral("Pattern"));
     ui->edPattern->setAccessibleDescription(ui->lblPatternHelp->text());
     ui->edPattern->setMaxLength(static_cast<int>(MaxPatternLength));
-    ui->lblFormatExample->setAccessibleName(QStringLiteral("Example"));
 
     ScaleLayout();
 
@@ -809,16 +808,23 @@ void TfrmOptions::UpdateFormatExample()
 {
     if (!Settings)
         return;
+    // A screen reader reads the label by its name, so the name carries what
+    // the label shows.
+    const auto show = [this](QString text) {
+        ui->lblFormatExample->setText(text);
+        ui->lblFormatExample->setAccessibleName(text.isEmpty() ? QStringLiteral("Example")
+                                                               : text.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    };
     TKorimboSettings settings = *Settings;
     ReadControls(settings);
     const TGenerationKind kind = SettingsKind(settings);
     if (kind != TGenerationKind::Syllables && kind != TGenerationKind::Pattern) {
-        ui->lblFormatExample->clear();
+        show(QString());
         return;
     }
     const TGenerationPlan plan = MakeGenerationPlan(settings);
     if (!plan.Usable()) {
-        ui->lblFormatExample->setText(QString::fromStdString(MessageForTerminal(PlanStatusMessage(plan))));
+        show(QString::fromStdString(MessageForTerminal(PlanStatusMessage(plan))));
         return;
     }
     // Not random: an example shows the shape and must never be a password
@@ -841,7 +847,7 @@ void TfrmOptions::UpdateFormatExample()
                        .arg(QString::fromLatin1(password), figure(plan.FormatEntropyBits), figure(plan.Count.EntropyBits));
     if (!plan.SyllableLengthNotice.empty())
         text += QStringLiteral("\n") + QString::fromStdString(plan.SyllableLengthNotice) + QStringLiteral(".");
-    ui->lblFormatExample->setText(text);
+    show(text);
 }
 
 void TfrmOptions::showEvent(QShowEvent* event)

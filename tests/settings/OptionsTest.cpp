@@ -1081,6 +1081,7 @@ TEST_F(OptionsTest, KindsFollowThePassphraseBoxAndShowALiveExample)
     auto* example = Control<QLabel>("lblFormatExample");
     EXPECT_TRUE(Radio("rbKindCharacters")->isChecked());
     EXPECT_EQ(example->text(), "");
+    EXPECT_EQ(example->accessibleName(), "Example");
     EXPECT_FALSE(Control<QGroupBox>("gbPattern")->isEnabled());
 
     // The Passphrases page's box and the kind say the same, either way round.
@@ -1095,6 +1096,7 @@ TEST_F(OptionsTest, KindsFollowThePassphraseBoxAndShowALiveExample)
     pattern->setText("d{6}");
     EXPECT_TRUE(example->text().startsWith("For example: ")) << example->text().toStdString();
     EXPECT_EQ(example->text().section('\n', 0, 0).size(), 13 + 6);
+    EXPECT_EQ(example->accessibleName(), QString(example->text()).replace('\n', ' '));
     EXPECT_EQ(example->text().section('\n', 1, 1),
               QStringLiteral("Password entropy: %1 bits, after rules: %1 bits")
                   .arg(QString::fromStdString(FormatEntropy(19.9316, QLocale().decimalPoint().toStdString()))));
@@ -1109,6 +1111,8 @@ TEST_F(OptionsTest, KindsFollowThePassphraseBoxAndShowALiveExample)
     Control<QSpinBox>("seMaximumConsecutive")->setValue(0);
     pattern->setText("dd[ab");
     EXPECT_EQ(example->text(), "The pattern cannot be used: unclosed [ at position 3.");
+    // A screen reader hears what the label shows.
+    EXPECT_EQ(example->accessibleName(), example->text());
     pattern->setText("Ah{3}");
 
     Radio("rbKindSyllables")->setChecked(true);
