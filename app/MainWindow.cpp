@@ -260,9 +260,15 @@ void TfrmKorimbo::ScaleLayout()
 void TfrmKorimbo::FitToAvailableHeight(int available)
 {
     // The spoken representation scrolls; the buttons under it must stay on
-    // the screen. It keeps room for a few lines.
+    // the screen. It keeps room for a few lines; where that is still too
+    // tall (a double scale on a low screen), the empty bands between the
+    // rows close up, and last it keeps two lines.
     const QTextEdit* report = ui->reReport;
-    GiveUpHeight(this, ui->reReport, available, 4 * report->fontMetrics().lineSpacing() + 2 * report->frameWidth());
+    const int line = report->fontMetrics().lineSpacing();
+    const int frame = 2 * report->frameWidth();
+    GiveUpHeight(this, ui->reReport, available, 4 * line + frame);
+    CloseUpGaps(this, available, ScaledDesignPixels(3, FLayoutScale));
+    GiveUpHeight(this, ui->reReport, available, 2 * line + frame);
 }
 
 int TfrmKorimbo::RoomToTheRight(const QWidget* caption) const

@@ -88,6 +88,66 @@ int GiveUpHeight(QWidget* form, QWidget* giver, int available, int least)
     return given;
 }
 
+int CloseUpGaps(QWidget* form, int available, int least)
+{
+    const int excess = form->height() - available;
+    if (excess <= 0)
+        return 0;
+    const QList<QWidget*> controls = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    std::vector<std::pair<int, int>> spans;
+    for (const QWidget* control : controls) {
+        if (!control->isHidden())
+            spans.emplace_back(control->y(), control->y() + control->height());
+    }
+    std::sort(spans.begin(), spans.end());
+
+    // The bands no control covers, each with its lower edge: what moves up
+    // is everything at or below that edge.
+    struct TGap {
+        int Bottom;
+        int Spare;
+    };
+    std::vector<TGap> gaps;
+    int covered = 0;
+    for (const auto& [top, bottom] : spans) {
+        if (top > covered)
+            gaps.push_back({top, std::max(0, top - covered - least)});
+        covered = std::max(covered, bottom);
+    }
+    gaps.push_back({form->height(), std::max(0, form->height() - covered - least)});
+    int spare = 0;
+    for (const TGap& gap : gaps)
+        spare += gap.Spare;
+    const int given = std::min(excess, spare);
+    if (given == 0)
+        return 0;
+
+    // Shares in proportion, the rounding left over taken from the first
+    // bands that can still spare it.
+    std::vector<int> taken(gaps.size());
+    int left = given;
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        taken[i] = static_cast<int>(static_cast<long long>(gaps[i].Spare) * given / spare);
+        left -= taken[i];
+    }
+    for (std::size_t i = 0; i < gaps.size() && left > 0; ++i) {
+        const int more = std::min(left, gaps[i].Spare - taken[i]);
+        taken[i] += more;
+        left -= more;
+    }
+    for (QWidget* control : controls) {
+        int shift = 0;
+        for (std::size_t i = 0; i < gaps.size(); ++i) {
+            if (control->y() >= gaps[i].Bottom)
+                shift += taken[i];
+        }
+        if (shift != 0)
+            control->move(control->x(), control->y() - shift);
+    }
+    form->setFixedSize(form->width(), form->height() - given);
+    return given;
+}
+
 int GiveUpWidth(QWidget* form, const std::vector<TWidthGiver>& givers, int available)
 {
     const int excess = form->width() - available;

@@ -49,6 +49,14 @@ double SmallestFittingScale(double start, double step, const std::function<bool(
 /// Returns the height given up.
 int GiveUpHeight(QWidget* form, QWidget* giver, int available, int least);
 
+/// Where the fixed-size `form` is still taller than `available` pixels, the
+/// empty bands between its rows of controls (and above the first and under
+/// the last) close up to no less than `least` pixels each, each giving in
+/// proportion to what it can spare; every control keeps its size and its
+/// order. Rows are the vertical spans of the controls shown. Returns the
+/// height given up.
+int CloseUpGaps(QWidget* form, int available, int least);
+
 /// A control that can be narrowed, and the width it keeps at least.
 struct TWidthGiver {
     QWidget* Control;

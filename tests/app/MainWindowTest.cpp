@@ -21,6 +21,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
@@ -307,9 +308,28 @@ TEST_F(MainWindowTest, OnAScreenTooLowTheSpokenRepresentationGivesUpHeightAndThe
             EXPECT_TRUE(window->rect().contains(control->geometry())) << control->objectName().toStdString();
         }
     }
-    // Never below a few lines: a screen far too small leaves the rest as it is.
+    // Still too low with a few lines left (a double scale on a low screen):
+    // the empty bands between the rows close up first, and the spoken
+    // representation keeps its four lines.
+    const int line = reReport()->fontMetrics().lineSpacing();
+    const int fewLines = 4 * line + 2 * reReport()->frameWidth();
+    const int lower = window->height() - (reReport()->height() - fewLines) - 20;
+    window->FitToAvailableHeight(lower);
+    EXPECT_EQ(window->height(), lower);
+    EXPECT_EQ(reReport()->height(), fewLines);
+    // Never below two lines, nor a band below a few pixels: a screen far too
+    // small leaves the rest as it is, every control in its order and whole.
     window->FitToAvailableHeight(100);
-    EXPECT_GE(reReport()->height(), 4 * reReport()->fontMetrics().lineSpacing());
+    EXPECT_EQ(reReport()->height(), fewLines - 2 * line);
+    EXPECT_GT(window->height(), 100);
+    for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
+            EXPECT_TRUE(window->rect().contains(control->geometry())) << control->objectName().toStdString();
+        }
+    }
+    EXPECT_LT(pbPrint()->geometry().bottom(), Control<QComboBox>("cbProfile")->geometry().top());
+    EXPECT_LT(reReport()->geometry().bottom(), pbPrint()->geometry().top());
+    EXPECT_LT(Control<QPushButton>("pbGeneratePassword")->geometry().bottom(), reReport()->geometry().top());
 }
 
 TEST_F(MainWindowTest, TheCopyNoticesCheckBoxTurnsTheNoticeOff)

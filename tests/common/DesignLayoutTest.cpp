@@ -1,6 +1,7 @@
 #include "DesignLayout.h"
 
 #include <QLabel>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,47 @@ TEST(DesignLayout, ALabelFitsOnlyAPlaceAsLargeAsItsCaption)
     const int height = label.heightForWidth(width);
     EXPECT_TRUE(CaptionFits(&label, QRect(0, 0, width, height)));
     EXPECT_FALSE(CaptionFits(&label, QRect(0, 0, width, height - 1)));
+}
+
+TEST(DesignLayout, GapsCloseUpInProportionKeepingSizesOrderAndTheLeastGap)
+{
+    // Rows at 10-40, a side-by-side pair at 60-80 and 65-90 (one row), and
+    // 120-150 in a form 170 high; a hidden control takes no room and moves
+    // with the rows above it. Bands: 10 above, 20, 30 between, 20 under.
+    QWidget form;
+    form.setFixedSize(100, 170);
+    const auto place = [&form](int top, int bottom) {
+        auto* control = new QWidget(&form);
+        control->setGeometry(0, top, 50, bottom - top);
+        return control;
+    };
+    QWidget* first = place(10, 40);
+    QWidget* pair = place(60, 80);
+    QWidget* beside = place(65, 90);
+    QWidget* last = place(120, 150);
+    QWidget* hidden = place(100, 110);
+    hidden->hide();
+
+    EXPECT_EQ(CloseUpGaps(&form, 170, 4), 0) << "a form that fits stays";
+    EXPECT_EQ(form.height(), 170);
+
+    // The bands can spare 6 + 16 + 26 + 16 = 64; 32 is half of each.
+    ASSERT_EQ(CloseUpGaps(&form, 138, 4), 32);
+    EXPECT_EQ(form.height(), 138);
+    EXPECT_EQ(first->geometry(), QRect(0, 7, 50, 30));
+    EXPECT_EQ(pair->geometry(), QRect(0, 7 + 30 + 12, 50, 20));
+    EXPECT_EQ(beside->y() - pair->y(), 5);
+    EXPECT_EQ(last->geometry(), QRect(0, 54 + 25 + 17, 50, 30));
+    EXPECT_EQ(hidden->y(), 100 - 3 - 8);
+    EXPECT_EQ(form.height() - (last->y() + last->height()), 12);
+
+    // Far too low: every band down to the least, and no further.
+    EXPECT_EQ(CloseUpGaps(&form, 10, 4), 32);
+    EXPECT_EQ(first->y(), 4);
+    EXPECT_EQ(pair->y(), 38);
+    EXPECT_EQ(last->y(), 72);
+    EXPECT_EQ(form.height(), 106);
+    EXPECT_EQ(CloseUpGaps(&form, 10, 4), 0);
 }
 
 } // namespace
