@@ -234,6 +234,23 @@ def check_about(app, frame):
     wait_for("the About box closed", lambda: find(app, pyatspi.ROLE_DIALOG, "About Korimbo") is None)
 
 
+def shown(app, role, name=None):
+    # A window that has closed can linger in the tree for a moment; only the
+    # one on the screen counts.
+    for node in descendants(app):
+        if node.getRole() == role and (name is None or node.name == name) and \
+                state_of(node).contains(pyatspi.STATE_SHOWING):
+            return node
+    return None
+
+
+def closed(node):
+    try:
+        return not state_of(node).contains(pyatspi.STATE_SHOWING)
+    except Exception:  # gone from the tree
+        return True
+
+
 def check_first_password_without_a_mouse(env, program_path):
     # From the default settings, as a new user who cannot use a mouse meets
     # them: the mouse dialog names its way out, and the copy notice can be
@@ -244,24 +261,29 @@ def check_first_password_without_a_mouse(env, program_path):
     try:
         app = wait_for("Korimbo on the accessibility bus", korimbo)
         frame = wait_for("the main window as a frame", lambda: find(app, pyatspi.ROLE_FRAME, "Korimbo"))
-        generate = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Generate password")
+        act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Generate password"), "Press")
         notice = None
-        # A password that breaks the default rule asks "Try again?" and
-        # opens the dialog anew.
+        retry = False
+        # A password that breaks the default rule asks "Try again?"; the
+        # next round's dialog says which rule it broke.
         for _ in range(8):
-            act(generate, "Press")
-            dialog = wait_for("the mouse dialog", lambda: find(app, pyatspi.ROLE_DIALOG, "Random Data Generation"))
-            check(dialog.description.startswith("In order to generate sufficient random data"),
+            dialog = wait_for("the mouse dialog", lambda: shown(app, pyatspi.ROLE_DIALOG, "Random Data Generation"))
+            check(retry == dialog.description.startswith("The last password broke a rule: "),
+                  "the dialog of %s round describes itself as %r" % ("another" if retry else "the first",
+                                                                     dialog.description))
+            check("In order to generate sufficient random data" in dialog.description,
                   "the mouse dialog describes itself as %r" % dialog.description)
             check(find(dialog, pyatspi.ROLE_CHECK_BOX, "Always use the system generator") is not None,
                   "no check box 'Always use the system generator'")
             act(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Use the system generator"), "Press")
-            alert = wait_for("a message after the dialog", lambda: find(app, pyatspi.ROLE_ALERT))
+            alert = wait_for("a message after the dialog", lambda: shown(app, pyatspi.ROLE_ALERT))
             if "Try again?" not in alert.description:
                 notice = alert
                 break
-            act(find(alert, pyatspi.ROLE_PUSH_BUTTON, "No"), "Press")
-            wait_for("the question closed", lambda: find(app, pyatspi.ROLE_ALERT) is None)
+            retry = True
+            act(find(alert, pyatspi.ROLE_PUSH_BUTTON, "Yes"), "Press")
+            wait_for("the question closed", lambda: closed(alert))
+            wait_for("the dialog of the round before closed", lambda: closed(dialog))
         check(notice is not None and notice.description == "The password generated has been copied to the clipboard.",
               "the copy notice reads %r" % (notice and notice.description))
         if notice is not None:
@@ -271,7 +293,7 @@ def check_first_password_without_a_mouse(env, program_path):
                 act(box, "Toggle")
                 wait_for("the check box ticked", lambda: state_of(box).contains(pyatspi.STATE_CHECKED))
             act(find(notice, pyatspi.ROLE_PUSH_BUTTON, "OK"), "Press")
-            wait_for("the copy notice closed", lambda: find(app, pyatspi.ROLE_ALERT) is None)
+            wait_for("the copy notice closed", lambda: closed(notice))
         field = find(frame, pyatspi.ROLE_TEXT, "Password:")
         check(len(password_in(field)) == 20, "the default 128 bits gave %r" % password_in(field))
         act(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Close"), "Press")
