@@ -260,9 +260,20 @@ def main_window(wine, program, cwd, shots, label, besides=frozenset()):
     return process, window
 
 
+def close_window(window):
+    """Alt+F4 to the window, sent again while the window stays: under load a
+    key can reach Wine before the activated window has the keyboard there,
+    and is lost. True once the window is gone."""
+    for _ in range(4):
+        key(window, "alt+F4")
+        if wait_gone(window, timeout=WAIT / 4):
+            return True
+    return False
+
+
 def close(process, window, label):
     dismiss_notices(window)
-    key(window, "alt+F4")
+    close_window(window)
     try:
         process.wait(timeout=WAIT)
         check(True, f"{label}: Close ends the program")
@@ -383,8 +394,7 @@ def installed(wine, setup, shots, version):
     screenshot(window, os.path.join(shots, "installed-main.png"))
     mouse_password(wine, window, shots)
     dismiss_notices(window)
-    key(window, "alt+F4")
-    check(wait_gone(window), "installed: Close ends the program")
+    check(close_window(window), "installed: Close ends the program")
     process.wait(timeout=WAIT)
     ini = os.path.join(settings, "Korimbo.ini")
     check_saved(ini, {("RNG", "UseRNG"): "0"}, version, created=True)
