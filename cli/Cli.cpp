@@ -190,6 +190,11 @@ std::string ApplyOptions(const TCliOptions& options, TKorimboSettings& settings,
     Override(settings.WordCase, options.WordCase);
     Override(settings.WordAddDigit, options.AddDigit);
     if (options.Rules) {
+        // Passphrases draw whole words and follow none of the rules, so a
+        // site's rules would be printed as met when they are not.
+        if (SettingsKind(settings) == TGenerationKind::Passphrase)
+            return "cannot follow the site rules with a passphrase, whose words follow no rules: add "
+                   "'--no-passphrase', or give '--syllables' or '--pattern'";
         const bool byStrength = options.Strength.has_value();
         std::string lengthReason;
         const std::string problem =
@@ -226,6 +231,35 @@ std::vector<std::string> WarningsForOptions(const TCliOptions& options, const TK
                 warnings.push_back(std::string("option '") + name +
                                    "' has no effect on passwords of characters: add '--passphrase' for "
                                    "passphrases of words");
+        }
+    }
+    if (kind == TGenerationKind::Passphrase) {
+        const auto named = [](const std::optional<bool>& given, const char* yes, const char* no) {
+            return std::pair<bool, const char*>(given.has_value(), given.value_or(false) ? yes : no);
+        };
+        const std::pair<bool, const char*> characterOptions[] = {
+            named(options.UseUppercase, "--upper", "--no-upper"),
+            named(options.UseLowercase, "--lower", "--no-lower"),
+            named(options.UseNumbers, "--digits", "--no-digits"),
+            {options.PunctuationSet.has_value() || options.UsePunctuation.value_or(false), "--punctuation"},
+            {options.UsePunctuation.has_value() && !*options.UsePunctuation, "--no-punctuation"},
+            named(options.UseSpace, "--space", "--no-space"),
+            {options.Rule.has_value(), "--rule"},
+            named(options.NoStartEndInSpace, "--no-edge-space", "--edge-space"),
+            {options.ExcludeLookAlike, "--exclude-similar"},
+            {options.ExcludeCharacters.has_value(), "--exclude"},
+            {options.SafeLayouts.has_value(), "--layouts"},
+            {options.MinimumUppercase.has_value(), "--min-upper"},
+            {options.MinimumLowercase.has_value(), "--min-lower"},
+            {options.MinimumNumbers.has_value(), "--min-digits"},
+            {options.MinimumPunctuation.has_value(), "--min-punctuation"},
+            {options.MaximumConsecutive.has_value(), "--max-consecutive"},
+        };
+        for (const auto& [given, name] : characterOptions) {
+            if (given)
+                warnings.push_back(std::string("option '") + name +
+                                   "' has no effect on passphrases of words: add '--no-passphrase' for "
+                                   "passwords of characters");
         }
     }
     const std::tuple<const std::optional<int>&, bool, const char*, const char*> minimums[] = {

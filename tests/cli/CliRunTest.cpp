@@ -328,6 +328,12 @@ TEST_F(CliRun, OptionsWithoutEffectAreWarnedAboutAndTheRunGoesOn)
                                             "'--rule=no-space' or '--rule=all' for the minimum to count"},
         {{"--no-digits", "--min-digits=2"}, "option '--min-digits' has no effect: that set is left out; add "
                                             "'--digits' to use it"},
+        {{"--passphrase", "--exclude=abc"}, "option '--exclude' has no effect on passphrases of words: add "
+                                             "'--no-passphrase' for passwords of characters"},
+        {{"--words=4", "--no-upper"}, "option '--no-upper' has no effect on passphrases of words: add "
+                                      "'--no-passphrase' for passwords of characters"},
+        {{"--passphrase", "--min-digits=2"}, "option '--min-digits' has no effect on passphrases of words: add "
+                                             "'--no-passphrase' for passwords of characters"},
         {{"--passphrase", "--separator=-", "--case=upper"}, ""},
         {{"--min-digits=3"}, ""},
     };
@@ -1230,6 +1236,10 @@ TEST_F(CliRun, SiteRulesGeneratePasswordsThatMeetThemOrAreRefusedByName)
         // length of the rules that the pattern would not have had.
         {{"--pattern=uuuu", "--rules=minlength: 12"},
          "korimbo-cli: The site's rule 'minlength: 12' cannot be met: the pattern gives at most 4 characters.\n"},
+        // A passphrase would be printed as if it met them.
+        {{"--words=3", "--rules=required: digit; maxlength: 8"},
+         "korimbo-cli: cannot follow the site rules with a passphrase, whose words follow no rules: add "
+         "'--no-passphrase', or give '--syllables' or '--pattern'\n"},
     };
     for (const auto& [arguments, message] : refused)
         ExpectRefusedBeforeDrawing(arguments, message);
