@@ -659,6 +659,10 @@ void TfrmOptions::pbApplySiteRulesClick()
         if (!lengthReason.empty())
             summary += QStringLiteral(", ") + QString::fromUtf8(lengthReason);
     }
+    // The sets change, but the words drawn do not: nothing must suggest the
+    // passphrase now meets the site's rules.
+    if (kind == TGenerationKind::Passphrase)
+        summary += QStringLiteral("; a passphrase of words follows none of them");
     summary += QStringLiteral(". OK stores them.");
     // The characters left out are said beside what was applied.
     if (!notice.empty())

@@ -1155,3 +1155,14 @@ TEST_F(OptionsTest, SiteRulesAPatternCannotMeetAreRefusedNamingTheRule)
     PressOK();
     EXPECT_EQ(settings.Pattern, "d{6}");
 }
+
+TEST_F(OptionsTest, SiteRulesAppliedWithAPassphraseSayItFollowsNoneOfThem)
+{
+    Open();
+    Radio("rbKindPassphrase")->setChecked(true);
+    Control<QLineEdit>("edSiteRules")->setText(QStringLiteral("maxlength: 8; required: digit"));
+    QTest::mouseClick(Control<QPushButton>("pbApplySiteRules"), Qt::LeftButton);
+    const QString summary = Control<QLabel>("lblSiteRulesResult")->text();
+    EXPECT_EQ(summary, QStringLiteral("Applied to the character sets and the rules above; a passphrase of words "
+                                      "follows none of them. OK stores them."));
+}
