@@ -172,6 +172,19 @@ void PlanSyllables(const TKorimboSettings& settings, const TValidityTable& rules
     recipe.Capital = settings.SyllableCapital;
     recipe.Digit = settings.SyllableDigit;
     plan.FormatMessage = MakeSyllableSets(FormatExcluded(settings, plan), recipe);
+    // Letters or digits that only the layouts take away are not the user's
+    // exclusions to take back.
+    if (!plan.FormatMessage.empty() && !NoLayoutsNamed(settings.SafeLayouts)) {
+        TSyllableRecipe unlaid = recipe;
+        if (MakeSyllableSets(ExcludedCharacters(settings), unlaid).empty()) {
+            const bool letters = recipe.Onsets.empty() || recipe.Vowels.empty();
+            plan.FormatMessage = "The keyboard layouts " + LayoutsNamed(settings) + " type " +
+                                 (letters ? "every consonant or every vowel the syllables are made of"
+                                          : "every digit the syllables take") +
+                                 " on different keys or not at all: please name other layouts" +
+                                 (letters ? "." : ", or no digit.");
+        }
+    }
     TSyllableRecipe most = recipe;
     most.Syllables = MaxSyllables;
     plan.MaxStrength = std::clamp(static_cast<int>(SyllableEntropy(most)), 1, MaxStrengthBits);
@@ -455,6 +468,9 @@ std::string PlanStatusMessage(const TGenerationPlan& plan)
         return LayoutSafetyMessage(plan.Layouts);
     if (plan.Status == TPlanStatus::GroupsRefused)
         return plan.GroupsMessage;
+    if (plan.Status == TPlanStatus::NothingLeft && !plan.LayoutLeftOut.empty())
+        return "Every character of the selected character sets is excluded or typed apart by the keyboard layouts: "
+               "please exclude fewer characters, select more sets or name other layouts";
     if (plan.Status == TPlanStatus::FormatRefused || plan.Status == TPlanStatus::FormatUnmeetable)
         return plan.FormatMessage;
     return std::string(PlanStatusMessage(plan.Status));

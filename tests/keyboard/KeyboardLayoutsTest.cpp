@@ -168,6 +168,39 @@ TEST(KeyboardLayouts, PatternsAndSyllablesKeepOnlyWhatTheLayoutsType)
     EXPECT_EQ(MakeGenerationPlan(settings).Status, TPlanStatus::LayoutRefused);
 }
 
+TEST(KeyboardLayouts, WhatOnlyTheLayoutsLeaveOutIsNamedAsTheirs)
+{
+    UseKeyboardLayouts();
+    TKorimboSettings settings;
+    settings.UseUppercase = settings.UseLowercase = settings.UsePunctuation = settings.UseSpace = false;
+    settings.UseNumbers = true;
+    settings.TargetPasswordByLength = true;
+    settings.PasswordLength = 8;
+    // The digits need Shift on an AZERTY keyboard and none on a US one.
+    settings.SafeLayouts = "us,fr(azerty)";
+    TGenerationPlan plan = MakeGenerationPlan(settings);
+    EXPECT_EQ(plan.Status, TPlanStatus::NothingLeft);
+    EXPECT_EQ(PlanStatusMessage(plan), "Every character of the selected character sets is excluded or typed apart by "
+                                       "the keyboard layouts: please exclude fewer characters, select more sets or "
+                                       "name other layouts");
+
+    settings.UseLowercase = true;
+    SetSettingsKind(settings, TGenerationKind::Syllables);
+    settings.SyllableDigit = true;
+    // One group, so that no separator is typed.
+    settings.SyllableGroup = 8;
+    plan = MakeGenerationPlan(settings);
+    EXPECT_EQ(plan.Status, TPlanStatus::FormatRefused);
+    EXPECT_EQ(PlanStatusMessage(plan), "The keyboard layouts us,fr(azerty) type every digit the syllables take on "
+                                       "different keys or not at all: please name other layouts, or no digit.");
+    // Digits the user excluded stay the user's to take back.
+    settings.ExcludeCharacters = "23456789";
+    EXPECT_EQ(PlanStatusMessage(MakeGenerationPlan(settings)),
+              "Every digit the syllables take is excluded: please exclude fewer digits, or no digit.");
+    settings.SyllableDigit = false;
+    EXPECT_TRUE(MakeGenerationPlan(settings).Usable());
+}
+
 #ifdef KORIMBO_TEST_WITH_XKB
 namespace {
 
