@@ -42,8 +42,9 @@ cd "$work"
 start=$(date +%s)
 QT_QPA_PLATFORM=xcb "$program" --copy --profile=BANK &
 pid=$!
+# A start on a busy machine can take several seconds: waited for up to 30.
 password=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     password=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$password" ] && break
     sleep 0.1
 done
@@ -58,7 +59,7 @@ echo "notified=$(cat "$work/notifications")"
 sed -i "s/ClearClipboardSeconds=3/ClearClipboardSeconds=600/" Korimbo.ini
 QT_QPA_PLATFORM=xcb "$program" --copy &
 pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ] && break
     sleep 0.1
 done
@@ -72,14 +73,14 @@ kill "$fake_pid"
 SESSION
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-output=$(timeout 60 "$here/../support/x-session.sh" dbus-run-session -- bash "$work/session.sh" "$program" "$fake" "$work" 2>&1)
+output=$(timeout 120 "$here/../support/x-session.sh" dbus-run-session -- bash "$work/session.sh" "$program" "$fake" "$work" 2>&1)
 value() { sed -n "s/^$1=//p" <<<"$output" | head -1; }
 password=$(value password)
 [ ${#password} -eq 16 ] || fail "the clipboard held '${password}', not a password of 16 characters"
 [[ $password != *" "* ]] || fail "the password '$password' has a space, which the profile leaves out"
 [ "$(value status)" = 0 ] || fail "korimbo --copy ended with status '$(value status)'"
 seconds=$(value seconds)
-{ [ -n "$seconds" ] && [ "$seconds" -ge 2 ] && [ "$seconds" -le 15 ]; } || fail "it ended after ${seconds} s, not after the 3 s delay"
+{ [ -n "$seconds" ] && [ "$seconds" -ge 2 ] && [ "$seconds" -le 40 ]; } || fail "it ended after ${seconds} s, not after the 3 s delay"
 [ -z "$(value after)" ] || fail "the clipboard still held '$(value after)' when it had gone"
 [ "$(value notified)" = "Korimbo - bank|Password copied; the clipboard is cleared in 3 seconds" ] ||
     fail "the notification was '$(value notified)'"

@@ -62,7 +62,7 @@ if(TARGET Qt6::DBus AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
   target_link_libraries(FakeNotifications PRIVATE Qt6::DBus)
   add_test(NAME korimbo_copy_and_go
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/CopyAndGoTest.sh $<TARGET_FILE:korimbo> $<TARGET_FILE:FakeNotifications>)
-  set_tests_properties(korimbo_copy_and_go PROPERTIES TIMEOUT 90 SKIP_RETURN_CODE 77
+  set_tests_properties(korimbo_copy_and_go PROPERTIES TIMEOUT 150 SKIP_RETURN_CODE 77
     # The real program on X: libxkbcommon-x11's strndup over X replies is no
     # overflow (see the accessibility test).
     ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
