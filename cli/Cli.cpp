@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -219,25 +220,26 @@ std::vector<std::string> WarningsForOptions(const TCliOptions& options, const TK
 {
     std::vector<std::string> warnings;
     const TGenerationKind kind = SettingsKind(settings);
+    using TGiven = std::pair<bool, const char*>;
+    const auto warnGiven = [&warnings](std::span<const TGiven> given, const char* why) {
+        for (const auto& [isGiven, name] : given) {
+            if (isGiven)
+                warnings.push_back(std::string("option '") + name + "' has no effect on " + why);
+        }
+    };
     if (kind != TGenerationKind::Passphrase) {
-        const std::pair<bool, const char*> wordOptions[] = {
+        const TGiven wordOptions[] = {
             {options.Separator.has_value(), "--separator"},
             {options.WordCase.has_value(), "--case"},
             {options.AddDigit.has_value(), "--add-digit"},
             {options.WordList.has_value(), "--wordlist"},
         };
-        for (const auto& [given, name] : wordOptions) {
-            if (given)
-                warnings.push_back(std::string("option '") + name +
-                                   "' has no effect on passwords of characters: add '--passphrase' for "
-                                   "passphrases of words");
-        }
-    }
-    if (kind == TGenerationKind::Passphrase) {
+        warnGiven(wordOptions, "passwords of characters: add '--passphrase' for passphrases of words");
+    } else {
         const auto named = [](const std::optional<bool>& given, const char* yes, const char* no) {
-            return std::pair<bool, const char*>(given.has_value(), given.value_or(false) ? yes : no);
+            return TGiven(given.has_value(), given.value_or(false) ? yes : no);
         };
-        const std::pair<bool, const char*> characterOptions[] = {
+        const TGiven characterOptions[] = {
             named(options.UseUppercase, "--upper", "--no-upper"),
             named(options.UseLowercase, "--lower", "--no-lower"),
             named(options.UseNumbers, "--digits", "--no-digits"),
@@ -255,12 +257,7 @@ std::vector<std::string> WarningsForOptions(const TCliOptions& options, const TK
             {options.MinimumPunctuation.has_value(), "--min-punctuation"},
             {options.MaximumConsecutive.has_value(), "--max-consecutive"},
         };
-        for (const auto& [given, name] : characterOptions) {
-            if (given)
-                warnings.push_back(std::string("option '") + name +
-                                   "' has no effect on passphrases of words: add '--no-passphrase' for "
-                                   "passwords of characters");
-        }
+        warnGiven(characterOptions, "passphrases of words: add '--no-passphrase' for passwords of characters");
     }
     const std::tuple<const std::optional<int>&, bool, const char*, const char*> minimums[] = {
         {options.MinimumUppercase, settings.UseUppercase, "--min-upper", "--upper"},
