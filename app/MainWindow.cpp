@@ -46,9 +46,11 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QThread>
 #include <QThreadPool>
+#include <QtMath>
 
 #include <algorithm>
 #include <chrono>
@@ -265,7 +267,9 @@ void TfrmKorimbo::FitToAvailableHeight(int available)
     // rows close up, and last it keeps two lines.
     const QTextEdit* report = ui->reReport;
     const int line = report->fontMetrics().lineSpacing();
-    const int frame = 2 * report->frameWidth();
+    // The document's own margin lies inside the frame, above and below the
+    // lines; without it the last line kept would be cut.
+    const int frame = 2 * report->frameWidth() + 2 * qCeil(report->document()->documentMargin());
     GiveUpHeight(this, ui->reReport, available, 4 * line + frame);
     CloseUpGaps(this, available, ScaledDesignPixels(3, FLayoutScale));
     GiveUpHeight(this, ui->reReport, available, 2 * line + frame);

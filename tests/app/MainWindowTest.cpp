@@ -21,6 +21,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QTextDocument>
+#include <QtMath>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QClipboard>
@@ -312,7 +314,8 @@ TEST_F(MainWindowTest, OnAScreenTooLowTheSpokenRepresentationGivesUpHeightAndThe
     // the empty bands between the rows close up first, and the spoken
     // representation keeps its four lines.
     const int line = reReport()->fontMetrics().lineSpacing();
-    const int fewLines = 4 * line + 2 * reReport()->frameWidth();
+    const int fewLines = 4 * line + 2 * reReport()->frameWidth() +
+                         2 * qCeil(reReport()->document()->documentMargin());
     const int lower = window->height() - (reReport()->height() - fewLines) - 20;
     window->FitToAvailableHeight(lower);
     EXPECT_EQ(window->height(), lower);
