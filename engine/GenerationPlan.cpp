@@ -144,15 +144,16 @@ std::array<bool, 256> FormatExcluded(const TKorimboSettings& settings, const TGe
     return excluded;
 }
 
-// The layouts as the messages name them: the list without its spaces.
-std::string LayoutsNamed(const TKorimboSettings& settings)
+// "The keyboard layouts us,de type WHAT on different keys or not at all",
+// the layouts named as in the list without its spaces.
+std::string LayoutsTypeApart(const TKorimboSettings& settings, std::string_view what)
 {
     std::string layouts;
     for (const char c : settings.SafeLayouts) {
         if (c != ' ')
             layouts += c;
     }
-    return layouts;
+    return "The keyboard layouts " + layouts + " type " + std::string(what) + " on different keys or not at all";
 }
 
 // A format's own characters, which no set filters, are typed too: one the
@@ -178,11 +179,10 @@ void PlanSyllables(const TKorimboSettings& settings, const TValidityTable& rules
         TSyllableRecipe unlaid = recipe;
         if (MakeSyllableSets(ExcludedCharacters(settings), unlaid).empty()) {
             const bool letters = recipe.Onsets.empty() || recipe.Vowels.empty();
-            plan.FormatMessage = "The keyboard layouts " + LayoutsNamed(settings) + " type " +
-                                 (letters ? "every consonant or every vowel the syllables are made of"
-                                          : "every digit the syllables take") +
-                                 " on different keys or not at all: please name other layouts" +
-                                 (letters ? "." : ", or no digit.");
+            const char* what =
+                letters ? "every consonant or every vowel the syllables are made of" : "every digit the syllables take";
+            plan.FormatMessage =
+                LayoutsTypeApart(settings, what) + ": please name other layouts" + (letters ? "." : ", or no digit.");
         }
     }
     TSyllableRecipe most = recipe;
@@ -198,8 +198,7 @@ void PlanSyllables(const TKorimboSettings& settings, const TValidityTable& rules
     recipe.Syllables = plan.ByLength ? SyllablesForLength(recipe, plan.Target) : FewestSyllablesFor(recipe, plan.Target);
     if (SyllableGroups(recipe) > 1 && TypedApart(settings, plan, recipe.Separator)) {
         plan.Status = TPlanStatus::FormatRefused;
-        plan.FormatMessage = "The keyboard layouts " + LayoutsNamed(settings) +
-                             " type the separator of the syllables on different keys or not at all.";
+        plan.FormatMessage = LayoutsTypeApart(settings, "the separator of the syllables") + ".";
         return;
     }
     if (plan.ByLength) {
@@ -241,9 +240,9 @@ void PlanPattern(const TKorimboSettings& settings, const TValidityTable& rules, 
     for (const TPatternPosition& position : plan.Pattern.Positions) {
         if (position.Literal && TypedApart(settings, plan, position.Chars)) {
             plan.Status = TPlanStatus::FormatRefused;
-            plan.FormatMessage = "The keyboard layouts " + LayoutsNamed(settings) + " type the character '" +
-                                 position.Chars + "' at position " + std::to_string(position.Source) +
-                                 " of the pattern on different keys or not at all.";
+            plan.FormatMessage = LayoutsTypeApart(settings, "the character '" + position.Chars + "' at position " +
+                                                                std::to_string(position.Source) + " of the pattern") +
+                                 ".";
             return;
         }
     }
@@ -669,7 +668,7 @@ std::string LayoutNotice(const TKorimboSettings& settings, const TGenerationPlan
             named += ' ';
         named += c;
     }
-    return "The keyboard layouts " + LayoutsNamed(settings) + " type these characters on different keys or not at all; " +
+    return LayoutsTypeApart(settings, "these characters") + "; " +
            (plan.LayoutLeftOut.size() == 1 ? "it was" : "they were") + " left out: " + named;
 }
 
