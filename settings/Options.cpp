@@ -296,8 +296,7 @@ void TfrmOptions::FormShow()
     FillProfileList();
     ShowSettings(*Settings);
     EnableDisableControls();
-    UpdateFormatExample();
-    UpdateGenerateRefusal();
+    UpdateAfterEdits();
 }
 
 TKorimboSettings TfrmOptions::RecipeSettings(int recipe) const
@@ -779,9 +778,18 @@ void TfrmOptions::UpdateGenerateRefusal()
     FRefusalTimer.stop();
     if (!Settings)
         return;
+    ShowGenerateRefusal(PlanOfControls());
+}
+
+TGenerationPlan TfrmOptions::PlanOfControls()
+{
     TKorimboSettings settings = *Settings;
     ReadControls(settings);
-    const TGenerationPlan plan = MakeGenerationPlan(settings);
+    return MakeGenerationPlan(settings);
+}
+
+void TfrmOptions::ShowGenerateRefusal(const TGenerationPlan& plan)
+{
     std::string refusal = PlanStatusMessage(plan);
     // Under the every-set rule alone the window asks its questions instead
     // of refusing; the rules are still ones no password meets.
@@ -803,15 +811,24 @@ void TfrmOptions::UpdateGenerateRefusal()
 
 void TfrmOptions::UpdateAfterEdits()
 {
-    UpdateGenerateRefusal();
-    // The example's figures follow the sets and rules of the other pages too.
-    UpdateFormatExample();
+    FRefusalTimer.stop();
+    if (!Settings)
+        return;
+    // One plan for both: the example's figures follow the sets and rules of
+    // the other pages too.
+    const TGenerationPlan plan = PlanOfControls();
+    ShowGenerateRefusal(plan);
+    ShowFormatExample(plan);
 }
 
 void TfrmOptions::UpdateFormatExample()
 {
-    if (!Settings)
-        return;
+    if (Settings)
+        ShowFormatExample(PlanOfControls());
+}
+
+void TfrmOptions::ShowFormatExample(const TGenerationPlan& plan)
+{
     // A screen reader reads the label by its name, so the name carries what
     // the label shows.
     const auto show = [this](QString text) {
@@ -819,14 +836,10 @@ void TfrmOptions::UpdateFormatExample()
         ui->lblFormatExample->setAccessibleName(text.isEmpty() ? QStringLiteral("Example")
                                                                : text.replace(QLatin1Char('\n'), QLatin1Char(' ')));
     };
-    TKorimboSettings settings = *Settings;
-    ReadControls(settings);
-    const TGenerationKind kind = SettingsKind(settings);
-    if (kind != TGenerationKind::Syllables && kind != TGenerationKind::Pattern) {
+    if (!plan.Format()) {
         show(QString());
         return;
     }
-    const TGenerationPlan plan = MakeGenerationPlan(settings);
     if (!plan.Usable()) {
         show(QString::fromStdString(MessageForTerminal(PlanStatusMessage(plan))));
         return;

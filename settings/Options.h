@@ -17,6 +17,7 @@
 
 class QRadioButton;
 class QShowEvent;
+struct TGenerationPlan;
 
 /// The recipes the options dialog chooses from.
 struct TProfileChoice {
@@ -88,8 +89,8 @@ public:
     /// The line under the page control: what Generate would refuse with the
     /// controls as they stand, in the plan's own words; empty when nothing.
     void UpdateGenerateRefusal();
-    /// What follows any edit once the edits pause: UpdateGenerateRefusal and
-    /// UpdateFormatExample.
+    /// What follows any edit once the edits pause, and the showing: the
+    /// refusal line and the example, both from one plan of the controls.
     void UpdateAfterEdits();
 
     /// The factor by which the layout was enlarged so that the platform's
@@ -110,6 +111,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The plan of the settings as the controls stand.
+    TGenerationPlan PlanOfControls();
+    void ShowGenerateRefusal(const TGenerationPlan& plan);
+    void ShowFormatExample(const TGenerationPlan& plan);
+
     /// The one mapping from the settings to the controls, and the one back;
     /// ReadControls leaves the settings no control shows as they are.
     void ShowSettings(const TKorimboSettings& settings);
