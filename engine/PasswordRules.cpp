@@ -255,6 +255,14 @@ TPasswordRulesParse ParsePasswordRules(std::string_view text)
 
 namespace {
 
+// Why a length above or at the rules' minlength was chosen.
+std::string MinLengthReason(bool strengthNeedsMore, int bits, int minLength)
+{
+    return strengthNeedsMore ? "the length " + std::to_string(bits) + " bits need, above the rules' minlength of " +
+                                   std::to_string(minLength)
+                             : "the rules' minlength, which reaches the " + std::to_string(bits) + " bits asked for";
+}
+
 // Syllable passwords vary in length with their syllables, and a length
 // target only sets their shortest: the rules' length is met by the count of
 // syllables whose every password fits, the most that do under a maxlength,
@@ -284,11 +292,7 @@ void SyllableLengthForRules(const TPasswordRules& rules, TKorimboSettings& setti
     } else {
         const int shortest = SyllablesForLength(recipe, *rules.MinLength);
         recipe.Syllables = std::max(shortest, needed);
-        reason = needed > shortest ? "the length " + std::to_string(plan.Target) +
-                                         " bits need, above the rules' minlength of " +
-                                         std::to_string(*rules.MinLength)
-                                   : "the rules' minlength, which reaches the " + std::to_string(plan.Target) +
-                                         " bits asked for";
+        reason = MinLengthReason(needed > shortest, plan.Target, *rules.MinLength);
     }
     settings.PasswordLength = static_cast<std::int32_t>(ShortestSyllablePassword(recipe));
     if (lengthReason != nullptr)
@@ -464,12 +468,8 @@ std::string ApplyPasswordRules(const TPasswordRules& rules, std::optional<int> l
         if (lengthReason != nullptr && lengthApplies) {
             if (!measured)
                 *lengthReason = "the rules' minlength";
-            else if (needed > shortest)
-                *lengthReason = "the length " + std::to_string(plan.Target) +
-                                " bits need, above the rules' minlength of " + std::to_string(shortest);
             else
-                *lengthReason =
-                    "the rules' minlength, which reaches the " + std::to_string(plan.Target) + " bits asked for";
+                *lengthReason = MinLengthReason(needed > shortest, plan.Target, shortest);
         }
     } else if (!length && rules.MaxLength && lengthReason != nullptr && lengthApplies) {
         *lengthReason = "the longest the rules allow (maxlength: " + std::to_string(longest) + ")";
